@@ -1,0 +1,104 @@
+// File and environment services with DOS semantics on this host.
+//
+// Handles are small non-negative numbers, -1 means failure. Names are
+// resolved against a current directory (the process's own unless set), and
+// the last path element is matched case-blind when no exact match exists,
+// since the mail reader's files often come from a DOS disk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace keb {
+
+// Environment lookup; the real one reads the process environment.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::string> Get(const std::string& name) const = 0;
+};
+
+class ProcessEnvironment : public Environment {
+ public:
+  std::optional<std::string> Get(const std::string& name) const override;
+};
+
+class MapEnvironment : public Environment {
+ public:
+  std::optional<std::string> Get(const std::string& name) const override;
+  std::map<std::string, std::string> vars;
+};
+
+enum : int { OPEN_READ = 0, OPEN_READ_WRITE = 2 };
+
+class HostFiles {
+ public:
+  explicit HostFiles(const Environment* env = nullptr);
+  ~HostFiles();
+  HostFiles(const HostFiles&) = delete;
+  HostFiles& operator=(const HostFiles&) = delete;
+
+  // The directory relative names are taken from; empty means the process's.
+  void SetCurrentDirectory(std::string dir) { cwd_ = std::move(dir); }
+  const std::string& CurrentDirectory() const { return cwd_; }
+
+  // Opens a regular file; mode OPEN_READ or OPEN_READ_WRITE. -1 on failure.
+  int Open(const std::string& name, int mode);
+  // Reads up to n bytes; returns the count read, or -1.
+  int Read(int handle, void* buffer, int n);
+  // Writes n bytes; returns the count written, or -1.
+  int Write(int handle, const void* buffer, int n);
+  // Seeks from the start / from the end; returns the position reached or -1.
+  long SeekSet(int handle, long position);
+  long SeekEnd(int handle, long offset);
+  // 0, or -1 when the close failed.
+  int Close(int handle);
+
+  // DOS find-first with attribute 0: true for a regular file that is not
+  // hidden (dot file); directories are never found.
+  bool FindFirstNormal(const std::string& name);
+
+  std::optional<std::string> GetEnv(const std::string& name) const;
+
+  // Resolves a name to an existing host path (case-blind on the last
+  // element, exact case first); empty when there is none.
+  std::string Resolve(const std::string& name) const;
+
+ private:
+  const Environment* env_;
+  ProcessEnvironment processEnv_;
+  std::string cwd_;
+  std::map<int, int> fds_;  // handle -> host descriptor
+  int nextHandle_ = 5;
+};
+
+// A file read as DOS text: CR bytes dropped, a 1Ah byte ends the file,
+// lines read with the C fgets convention.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  bool Open(HostFiles& files, const std::string& name);
+  // Reads at most limit characters, stopping after an LF, into buffer
+  // (which holds limit + 1 bytes) and terminates it. False when nothing
+  // could be read (the end-of-file state is then set).
+  bool Gets(char* buffer, int limit);
+  bool Eof() const { return eof_; }
+  void Close();
+
+ private:
+  int ReadByte();
+  HostFiles* files_ = nullptr;
+  int handle_ = -1;
+  bool eof_ = false;
+  uint8_t buf_[512];
+  int len_ = 0;
+  int pos_ = 0;
+};
+
+}  // namespace keb

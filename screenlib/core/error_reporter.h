@@ -1,0 +1,44 @@
+// The error file, the error window, and the error and message boxes.
+#pragma once
+
+#include <cstdint>
+
+#include "screenlib/core/types.h"
+
+namespace keb {
+
+struct Library;
+
+enum : int { KIND_FATAL = 1, KIND_ERROR = 2, KIND_NOTICE = 3 };
+
+class ErrorReporter {
+ public:
+  explicit ErrorReporter(Library& lib) : lib_(lib) {}
+
+  // 0, -1 file missing or wrong, -2 error window not created.
+  int OpenErrorFile();
+  void CloseErrorFile();
+  // Title text of the error; *detail receives the detail message number.
+  const char* GetError(ErrorNumber e, int value, MessageNumber* detail);
+  void ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args = {});
+  void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {});
+  void ShowErrorWindow(const char* header, const char* detail, int kind);
+  // Next free row, -1 no room left, -2 no current window.
+  int WriteWrapped(int row, int col, const char* text, int attrIndex);
+
+  int errorWindow() const { return window_; }
+  int depth() const { return depth_; }
+
+ private:
+  Library& lib_;
+  int handle_ = -1;
+  long base_ = 0;
+  int window_ = -1;
+  char title_[42] = {};
+  char fallbackTitle_[257] = {};
+  int depth_ = 0;
+  uint8_t saveBuffer_[2 * 18 * 70] = {};
+  bool wrappedFull_ = false;
+};
+
+}  // namespace keb

@@ -1,0 +1,111 @@
+// The screen library: one object holding every subsystem's state, the host
+// services it works through, and start-up and shut-down in their order.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/host_files.h"
+#include "platform/keyboard_source.h"
+#include "platform/mouse_source.h"
+#include "platform/video_driver.h"
+#include "screenlib/core/error_reporter.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/datetime/date_time.h"
+#include "screenlib/help/help_file.h"
+#include "screenlib/help/help_viewer.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_keys.h"
+#include "screenlib/input/mouse.h"
+#include "screenlib/menu/list_window.h"
+#include "screenlib/menu/lists.h"
+#include "screenlib/menu/menu_engine.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/menu/prompt.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/direct_text.h"
+#include "screenlib/video/title_line.h"
+#include "screenlib/video/window_manager.h"
+
+namespace keb {
+
+// The host services. Every pointer must be set before start-up.
+struct Platform {
+  HostFiles* files = nullptr;
+  Clock* clock = nullptr;
+  KeyboardSource* keyboard = nullptr;
+  MouseSource* mouse = nullptr;  // may be null: no mouse
+  VideoDriver* video = nullptr;
+  Console* console = nullptr;
+  ProgramExit* exit = nullptr;
+};
+
+// What the application stores before start-up.
+struct LibraryConfig {
+  // File names; each holds at most as many characters as its default.
+  std::string errorFile = "SYS$ERR.DAT";
+  std::string helpFile = "SYS$HELP.DAT";
+  std::string messageFile = "SYS$MSG.DAT";
+  std::string overlayFile = "$RUN.OVL";
+  // The two sign-on lines, 80 characters each.
+  std::string signOn[2] = {
+      std::string(80, ' '),
+      std::string(80, ' '),
+  };
+  // The application's own texts, message numbers 0 and up.
+  const char* const* programMessages = nullptr;
+  int programMessageCount = 0;
+
+  // Stores a name, cut to the length of the library default it replaces.
+  static void StoreName(std::string& slot, const std::string& name, std::size_t limit);
+};
+
+struct Library {
+  explicit Library(const Platform& p);
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  // Returns only on success; failures write their console lines and exit 1.
+  void LibraryStartup(MessageNumber title, MessageNumber version, MessageNumber exitName,
+                      int titleStyle, const char* helpFile);
+  void LibraryShutdown();
+  void ShowSignOn(MessageNumber title, MessageNumber version);
+  void SetExitHotKey(MessageNumber exitName);
+  [[noreturn]] void FailStartup();
+
+  // Shorthands used everywhere.
+  const char* GetMessage(MessageNumber n) { return messages.GetMessage(n); }
+  VideoDriver& video() { return *platform.video; }
+  Clock& clock() { return *platform.clock; }
+  HostFiles& files() { return *platform.files; }
+  Console& console() { return *platform.console; }
+  [[noreturn]] void Exit(int status) { platform.exit->Exit(status); }
+
+  Platform platform;
+  LibraryConfig config;
+  bool started = false;
+  int animationOverride = 0;
+
+  Overlay overlay;
+  MessageLibrary messages;
+  ErrorReporter errors;
+  WindowManager windows;
+  DirectText directText;
+  Animation animation;
+  TitleLine titleLine;
+  EventInput input;
+  Mouse mouse;
+  HotKeys hotKeys;
+  Lists lists;
+  MenuEngine menus;
+  MessageWindows messageWindows;
+  ListWindow listWindow;
+  Prompt prompt;
+  Help help;
+  HelpViewer helpViewer;
+  DateTime dateTime;
+};
+
+}  // namespace keb

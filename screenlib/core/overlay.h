@@ -1,0 +1,55 @@
+// The overlay resource file and its loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screenlib/core/types.h"
+
+namespace keb {
+
+struct Library;
+
+constexpr int kKeyTableSize = 480;
+constexpr int kDisplayCharCount = 45;
+constexpr int kMaxKeyLabels = 58;
+constexpr int kDriverEntryCount = 26;
+
+struct DriverEntry {
+  uint16_t offset = 0;
+  uint16_t segment = 0;
+};
+
+class Overlay {
+ public:
+  explicit Overlay(Library& lib) : lib_(lib) {}
+
+  // 0 success (also when loaded already), -1 read or memory failure,
+  // -2 file not found, -3 wrong file type or version. The workstation
+  // prefix used goes to *prefix when given.
+  int LoadOverlay(std::string* prefix = nullptr);
+  void FreeOverlay();
+
+  // Fills the wanted outputs from the network shell's workstation record;
+  // there is no network shell on this host, so all are empty.
+  static void GetWorkstationNames(std::string* osName, std::string* osVersion,
+                                  std::string* longName, std::string* shortName);
+
+  bool loaded = false;
+  PaletteTable first;
+  PaletteTable second;
+  uint8_t keyTable[kKeyTableSize] = {};
+  uint8_t displayChars[kDisplayCharCount] = {};
+  std::vector<std::string> keyLabels;  // string n: label of key number n
+  DriverEntry driverEntries[kDriverEntryCount] = {};
+  std::vector<uint8_t> codeImage;
+
+  // The label of key number n, or "" when the string block has none.
+  const char* KeyLabel(int n) const;
+
+ private:
+  Library& lib_;
+};
+
+}  // namespace keb

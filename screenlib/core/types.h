@@ -1,0 +1,108 @@
+// Shared records and small helpers of the screen library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace keb {
+
+// A message number: 0 and up are the application's texts, -1 none,
+// -2..-11 user slots, other negatives the message library file.
+using MessageNumber = int16_t;
+// An error number: negative, naming an entry of the error file.
+using ErrorNumber = int16_t;
+
+// Writes a number the way the design lists it (33192 for 81A8h).
+constexpr int16_t Msg(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
+constexpr int16_t Err(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
+
+// One palette entry: normal, intense, reverse, then the same three with blink.
+struct PaletteEntry {
+  uint8_t attr[6];
+};
+
+// A palette table: a count byte (0..127) and that many entries.
+struct PaletteTable {
+  int8_t count = 0;
+  std::vector<PaletteEntry> entries;
+};
+
+// The twelve window parameter bytes in their file order, and a title.
+struct WindowParams {
+  uint8_t top = 0;
+  uint8_t left = 0;
+  uint8_t height = 0;
+  uint8_t width = 0;
+  uint8_t bufferRows = 0;
+  uint8_t bufferCols = 0;
+  uint8_t cursorOn = 0;
+  uint8_t frameStyle = 0;
+  uint8_t frameAttr = 0;
+  uint8_t saveUnder = 0;
+  uint8_t direct = 0;
+  uint8_t titleAttr = 0;
+  const char* title = nullptr;  // NUL-terminated, or none
+};
+
+// Event kinds of ReadEvent.
+enum : int16_t { EV_KEY = 1, EV_CHAR = 2, EV_COMMAND = 3, EV_MOUSE = 4 };
+
+// An input event. For kinds 1-3 code/length/key are used, for 4 the mouse fields.
+struct Event {
+  int16_t kind = 0;
+  uint8_t reserved = 0;
+  uint16_t code = 0;
+  uint8_t length = 0;
+  uint8_t key[2] = {0, 0};
+  uint8_t buttons = 0;
+  uint8_t changed = 0;
+  uint16_t x = 0;
+  uint16_t y = 0;
+};
+
+// Key states.
+enum : uint8_t { KS_OFF = 0, KS_COMMAND = 1, KS_HOTKEY = 2 };
+
+constexpr int kKeyCount = 60;
+
+// Key numbers with fixed roles.
+enum KeyNumber : int {
+  KEY_CANCEL = 0,
+  KEY_EXIT = 1,
+  KEY_ERASE = 3,
+  KEY_SELECT = 7,
+  KEY_HELP = 8,
+  KEY_NEXT = 10,
+  KEY_UP = 12,
+  KEY_DOWN = 13,
+  KEY_LEFT = 14,
+  KEY_RIGHT = 15,
+  KEY_FIRST = 16,
+  KEY_LAST = 17,
+  KEY_PAGE_UP = 20,
+  KEY_PAGE_DOWN = 21,
+};
+
+// Hot-key handlers and hooks are plain function pointers over the library.
+struct Library;
+using HotKeyHandler = void (*)(Library&);
+using IdleHook = int (*)(Library&);
+
+// A typed argument for message formatting: a number or a text.
+struct FormatArg {
+  enum class Type { Number, Text } type = Type::Number;
+  long number = 0;
+  std::string text;
+
+  FormatArg(int n) : type(Type::Number), number(n) {}
+  FormatArg(long n) : type(Type::Number), number(n) {}
+  FormatArg(unsigned n) : type(Type::Number), number(static_cast<long>(n)) {}
+  FormatArg(const char* s) : type(Type::Text), text(s ? s : "") {}
+  FormatArg(const std::string& s) : type(Type::Text), text(s) {}
+};
+using FormatArgs = std::vector<FormatArg>;
+
+}  // namespace keb

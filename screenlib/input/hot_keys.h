@@ -1,0 +1,45 @@
+// The library's two global hot keys (help and exit), the switch between
+// library and application hot-key sets, the exit hook and timed waits.
+#pragma once
+
+#include <cstdint>
+
+#include "screenlib/core/types.h"
+
+namespace keb {
+
+struct Library;
+
+using ExitHook = void (*)(Library&, int reason);
+
+class HotKeys {
+ public:
+  explicit HotKeys(Library& lib) : lib_(lib) {}
+
+  int SetExitHelp(int context);
+  ExitHook SetExitHook(ExitHook hook);
+  void LibraryHotKeys();
+  void AppHotKeys();
+  void SetAppIdle(IdleHook idle);
+  int InAppHotKeys() const { return mode_; }
+  void ExitKey();
+  int ConfirmExit();
+  void WaitSeconds(int n);
+  void WaitSecondsFrom(int32_t start, int n);
+  // Calls the exit hook, if any, with the reason.
+  void CallExitHook(int reason);
+
+  static void ExitKeyHandler(Library& lib);
+
+  MessageNumber exitQuestion = 1;
+  int exitHelpContext = Msg(32799);
+
+ private:
+  Library& lib_;
+  int mode_ = 0;
+  IdleHook appIdle_ = nullptr;
+  ExitHook exitHook_ = nullptr;
+  char question_[80] = {};
+};
+
+}  // namespace keb

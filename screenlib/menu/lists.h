@@ -1,0 +1,98 @@
+// The library's current list of entries, the list stack and slots, sorting
+// and the collating comparison, and the entry builders.
+#pragma once
+
+#include <cstdint>
+
+#include "screenlib/core/types.h"
+
+namespace keb {
+
+struct Library;
+
+struct ListEntry {
+  uint8_t flags = 0;  // bit 0: tagged
+  ListEntry* previous = nullptr;
+  ListEntry* next = nullptr;
+  void* data = nullptr;  // owned block: MenuItem, or one int16_t value
+  char* text = nullptr;  // owned copy, NUL-terminated
+};
+
+using CompareFn = int (*)(const ListEntry*, const ListEntry*);
+
+struct ListState {
+  ListEntry* head = nullptr;
+  ListEntry* tail = nullptr;
+  CompareFn compare = nullptr;
+};
+
+struct MenuItem {
+  uint8_t flags = 0;  // bit 0: separator row above
+  uint8_t hotLetter = 0xFF;
+  uint8_t row = 0;
+  uint8_t col = 0;
+  uint8_t length = 0;
+  int16_t value = 0;
+  int16_t helpContext = -1;
+  MessageNumber description = -1;
+};
+
+constexpr int kListStackSize = 11;
+constexpr int kListSlots = 11;
+constexpr int kMenuTextArea = 82;
+
+int CollateCompare(const char* a, const char* b, int count);
+int CompareEntryTexts(const ListEntry* a, const ListEntry* b);
+int NoSort(const ListEntry* a, const ListEntry* b);
+extern const uint8_t kCollatingTable[256];
+
+inline MenuItem* ItemOf(ListEntry* e) { return static_cast<MenuItem*>(e->data); }
+inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<int16_t*>(e->data) : 0; }
+
+class Lists {
+ public:
+  explicit Lists(Library& lib) : lib_(lib) { current.compare = CompareEntryTexts; }
+  ~Lists();
+
+  int BeginList();
+  int PushList();
+  int PopList();
+  int SaveListSlot(int slot);
+  int RestoreListSlot(int slot);
+  void StoreListState(ListState* record) const { *record = current; }
+  void LoadListState(const ListState& record) { current = record; }
+  static int ResetListState(ListState* record);
+  int FreeList();
+  ListEntry* AppendEntry(const char* text, void* data);
+  ListEntry* InsertEntryBefore(const char* text, void* data, ListEntry* before);
+  ListEntry* RemoveEntry(ListEntry* e);
+  ListEntry* FirstEntry();
+  ListEntry* LastEntry();
+  ListEntry* EntryAt(int steps);
+  int CountEntries();
+  void ClearTags();
+  void ShiftTagsUp();
+  void ShiftTagsDown();
+  int AnyTagged();
+  int AnyOtherTagged(const ListEntry* e);
+  CompareFn SetListCompare(CompareFn f);
+  CompareFn GetListCompare() const { return current.compare; }
+  void SortList(CompareFn f);
+  ListEntry* AddMenuItem(MessageNumber m, int value, int helpContext);
+  ListEntry* AddValueEntry(MessageNumber m, int value);
+
+  int StackDepth() const { return depth_; }
+
+  ListState current;
+  // Test seam: when set, the next allocations fail after this many succeed.
+  int failAllocationsAfter = -1;
+
+ private:
+  void* Allocate(std::size_t size);
+  Library& lib_;
+  ListState stack_[kListStackSize];
+  int depth_ = 0;
+  ListState slots_[kListSlots];
+};
+
+}  // namespace keb

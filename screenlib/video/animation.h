@@ -1,0 +1,32 @@
+// Exploding windows and the busy notice.
+#pragma once
+
+#include <cstdint>
+
+namespace keb {
+
+struct Library;
+
+class Animation {
+ public:
+  explicit Animation(Library& lib) : lib_(lib) {}
+
+  void ExplodeWindow(uint8_t fill, int attrIndex);
+  void DrawOutlineStep(int top, int bottom, int left, int right, uint8_t fill, int attrIndex);
+  void ShowBusyNotice(int rowCode, int colCode, int frameIndex, int textIndex);
+  void ShowBusyNoticeIntense(int rowCode, int colCode) { ShowBusyNotice(rowCode, colCode, 1, 4); }
+  void ShowBusyNoticeReverse(int rowCode, int colCode) { ShowBusyNotice(rowCode, colCode, 2, 5); }
+  void CloseBusyNotice();
+
+  int16_t animationSteps = 6;
+  // Milliseconds each step is paced by on a real screen, so the growth is
+  // visible; 0 in tests.
+  int stepPauseMs = 0;
+  int busyNotice = -1;
+
+ private:
+  Library& lib_;
+  int lastTop_ = 0, lastBottom_ = 0, lastLeft_ = 0, lastRight_ = 0;
+};
+
+}  // namespace keb

@@ -1,0 +1,32 @@
+// The framed title band at the top of the screen, with its clock.
+#pragma once
+
+#include <string>
+
+namespace keb {
+
+struct Library;
+
+class TitleLine {
+ public:
+  explicit TitleLine(Library& lib) : lib_(lib) {}
+
+  int OpenTitleLine(int title, int version, int style);  // 0 or OpenWindow's result
+  int RefreshTitleClock();
+  int RedrawTitleClock();
+  void ScreenCentre(int* row, int* col);
+  // The idle hook form of RefreshTitleClock.
+  static int IdleHook(Library& lib);
+
+  int window = -1;
+  bool switchedOff = false;
+
+ private:
+  Library& lib_;
+  int lastMinute_ = -1;
+  int lastDay_ = -1;
+  std::string dateText_;
+  int lastLength_ = 0;
+};
+
+}  // namespace keb

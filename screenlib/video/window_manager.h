@@ -1,0 +1,115 @@
+// Up to 50 windows on the text screen: frames, titles, buffers, the palette
+// indices they draw with, and the placement rule.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video_driver.h"
+#include "screenlib/core/types.h"
+
+namespace keb {
+
+struct Library;
+
+constexpr int kWindowSlots = 50;
+
+struct Window {
+  WindowParams params;            // title points at titleText below, or none
+  std::vector<uint8_t> buffer;    // 2 x bufferRows x bufferCols; empty if direct
+  std::vector<uint8_t> saveBuffer;  // 2 x height x width; empty unless saveUnder
+  uint8_t innerTop = 0, innerLeft = 0, innerHeight = 0, innerWidth = 0;
+  uint8_t viewRow = 0, viewCol = 0;
+  uint8_t cursorRow = 0, cursorCol = 0;
+  uint8_t palette = 0;
+  uint8_t framePending = 1;
+  bool hasTitle = false;
+  std::string titleText;
+
+  CellBuffer Cells() {
+    return CellBuffer{buffer.empty() ? nullptr : buffer.data(), params.bufferRows,
+                      params.bufferCols};
+  }
+};
+
+struct ScreenGeometry {
+  int rows = 25;
+  int cols = 80;
+  int firstRow = 0;  // first usable row below the title line
+};
+
+class WindowManager {
+ public:
+  explicit WindowManager(Library& lib) : lib_(lib) {}
+
+  // Windows.
+  int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
+                 int saveUnder, const char* title, int titleAttr, int frameStyle,
+                 int frameAttr, int cursorOn, int direct);
+  int CreateWindow(const WindowParams& p);  // handle, -1 table full, -2 no memory
+  void CloseWindow(int handle);
+  void SelectWindow(int handle);
+  int CurrentWindow(Window** out = nullptr);
+  void RefreshWindow();
+  void DrawWindowFrame();
+  int DimCurrentFrame();
+  void ReselectWindow(int handle);
+  void SetFrameStyle(int style);
+  void SetWindowCursor(int row, int col);
+  int GetWindowCursor(int* row, int* col);
+  void WindowCursorOn();
+  void WindowCursorOff();
+  int PlaceWindow(int rowCode, int colCode, int height, int width, int* top, int* left);
+  int PointInWindow(const Event& e);
+  Window* WindowAt(int handle);  // null for an empty slot or a bad handle
+
+  // Drawing into the current window (buffer cells, or interior cells).
+  void WinPutText(int row, int col, const char* text, int count);
+  void WinPutTextAttr(int row, int col, const char* text, int attrIndex, int count);
+  void WinScroll(int top, int left, int height, int width, int attrIndex, int lines,
+                 int direction);
+  void WinFill(int top, int left, int height, int width, uint8_t ch, int attrIndex);
+  void WinFillAttr(int top, int left, int height, int width, int attrIndex);
+  void ClearWindow();
+
+  // Drawing on the screen outside any window, colours by attribute index.
+  void PutText(int row, int col, const char* text, int count);
+  void PutTextAttr(int row, int col, const char* text, int attrIndex, int count);
+  void ScrollRect(int top, int left, int height, int width, int attrIndex, int lines,
+                  int direction);
+  void FillRect(int top, int left, int height, int width, uint8_t ch, int attrIndex);
+  void FillAttr(int top, int left, int height, int width, int attrIndex);
+  void SaveRect(int top, int left, int height, int width, uint8_t* buf, std::size_t size);
+  void RestoreRect(int top, int left, int height, int width, const uint8_t* buf,
+                   std::size_t size);
+
+  // Palettes.
+  void SetWindowPalette(int index);
+  int PushWindowPalette(int index);
+  int PopWindowPalette();
+  int GetWindowPalette() const { return windowPalette_; }
+  void SelectPaletteEntry(int index);
+  uint8_t AttrOf(int attrIndex) const;  // byte of DrawingEntry
+
+  // Start-up: all slots empty, no current window, frame sets from the overlay.
+  void ResetWindows();
+
+  // The active palette table (set from VideoInit's answer).
+  PaletteTable* activeTable = nullptr;
+  ScreenGeometry geometry;
+  uint8_t frameSetA[8] = {};
+  uint8_t frameSetB[8] = {};
+
+ private:
+  Library& lib_;
+  std::unique_ptr<Window> slots_[kWindowSlots];
+  int current_ = -1;
+  PaletteEntry drawingEntry_{};
+  int windowPalette_ = 0;
+  uint8_t paletteStack_[20] = {};
+  int paletteDepth_ = 0;
+};
+
+}  // namespace keb

@@ -1,0 +1,127 @@
+// Keyboard and mouse driven by a script of keys and mouse reports.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+
+#include "platform/keyboard_source.h"
+#include "platform/mouse_source.h"
+#include "tests/support/fake_clock.h"
+
+namespace keb {
+
+// PC key pairs of the keys the overlay's key table uses.
+namespace keys {
+constexpr KeyPair Esc{0x1B, 0x01};
+constexpr KeyPair Enter{0x0D, 0x1C};
+constexpr KeyPair Backspace{0x08, 0x0E};
+constexpr KeyPair Tab{0x09, 0x0F};
+constexpr KeyPair ShiftTab{0x00, 0x0F};
+constexpr KeyPair Up{0x00, 0x48};
+constexpr KeyPair Down{0x00, 0x50};
+constexpr KeyPair Left{0x00, 0x4B};
+constexpr KeyPair Right{0x00, 0x4D};
+constexpr KeyPair Home{0x00, 0x47};
+constexpr KeyPair End{0x00, 0x4F};
+constexpr KeyPair PgUp{0x00, 0x49};
+constexpr KeyPair PgDn{0x00, 0x51};
+constexpr KeyPair F1{0x00, 0x3B};
+constexpr KeyPair AltX{0x00, 0x2D};
+inline KeyPair Char(char c) { return KeyPair{static_cast<uint8_t>(c), 0}; }
+}  // namespace keys
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted input ran out while the program waited") {}
+};
+
+class ScriptedInput : public KeyboardSource, public MouseSource {
+ public:
+  struct Item {
+    enum class Type { Key, Mouse, Idle } type;
+    KeyPair key;
+    uint8_t buttons = 0;
+    int col = 0, row = 0;  // cells
+  };
+
+  explicit ScriptedInput(FakeClock* clock = nullptr) : clock_(clock) {}
+
+  void Key(KeyPair k) { script_.push_back({Item::Type::Key, k}); }
+  void Keys(std::initializer_list<KeyPair> ks) {
+    for (auto k : ks) Key(k);
+  }
+  void Text(const char* s) {
+    while (*s) Key(keys::Char(*s++));
+  }
+  // A mouse report at a cell; delivered at the next poll when installed.
+  void Mouse(uint8_t buttons, int col, int row) {
+    script_.push_back({Item::Type::Mouse, {}, buttons, col, row});
+  }
+  void Click(int col, int row, uint8_t button = 1) {
+    Mouse(button, col, row);
+    Mouse(0, col, row);
+  }
+  // One poll that finds nothing (lets idle hooks run).
+  void Idle() { script_.push_back({Item::Type::Idle, {}}); }
+  bool Done() const { return script_.empty(); }
+  std::size_t Left() const { return script_.size(); }
+
+  // After this many empty polls in a row the script is exhausted.
+  int emptyPollLimit = 20000;
+  // Hundredths the clock moves on for each empty poll.
+  int hundredthsPerEmptyPoll = 2;
+
+  // KeyboardSource.
+  bool KeyWaiting() override {
+    for (;;) {
+      if (script_.empty()) {
+        if (clock_) clock_->Advance(hundredthsPerEmptyPoll);
+        if (++emptyPolls_ > emptyPollLimit) throw ScriptExhausted();
+        return false;
+      }
+      Item& it = script_.front();
+      if (it.type == Item::Type::Key) {
+        emptyPolls_ = 0;
+        return true;
+      }
+      if (it.type == Item::Type::Idle) {
+        script_.pop_front();
+        if (clock_) clock_->Advance(hundredthsPerEmptyPoll);
+        return false;
+      }
+      Item m = it;
+      script_.pop_front();
+      if (notify_) notify_(context_, m.buttons, uint16_t(m.col * 8), uint16_t(m.row * 8));
+      emptyPolls_ = 0;
+      return false;
+    }
+  }
+  KeyPair ReadKey() override {
+    if (script_.empty() || script_.front().type != Item::Type::Key) return KeyPair{};
+    KeyPair k = script_.front().key;
+    script_.pop_front();
+    return k;
+  }
+
+  // MouseSource.
+  bool Install(MouseNotifyFn notify, void* context) override {
+    if (!mousePresent) return false;
+    notify_ = notify;
+    context_ = context;
+    return true;
+  }
+  void Remove() override { notify_ = nullptr; }
+  void Show() override {}
+  void Hide() override {}
+  bool mousePresent = true;
+  bool installed() const { return notify_ != nullptr; }
+
+ private:
+  FakeClock* clock_;
+  std::deque<Item> script_;
+  int emptyPolls_ = 0;
+  MouseNotifyFn notify_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace keb

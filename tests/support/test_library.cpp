@@ -1,0 +1,76 @@
+#include "tests/support/test_library.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace keb {
+
+const char* const kTestProgramMessages[4] = {"KEBColor Palette Adjuster", "KEBColor", "v0.50",
+                                             "Select Palette"};
+
+std::filesystem::path BinDir() { return KEB_BIN_DIR; }
+std::filesystem::path SourceDir() { return KEB_SOURCE_DIR; }
+
+std::filesystem::path MakeTempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kebtest.XXXXXX").string();
+  char* made = ::mkdtemp(tmpl.data());
+  return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+std::string ReadFileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+TestLibrary::TestLibrary(int rows, int cols) : screen(rows, cols) {
+  files.SetCurrentDirectory(BinDir().string());
+  Platform p;
+  p.files = &files;
+  p.clock = &clock;
+  p.keyboard = &input;
+  p.mouse = &input;
+  p.video = &screen;
+  p.console = &console;
+  p.exit = &exit;
+  library = std::make_unique<Library>(p);
+  LibraryConfig& c = library->config;
+  LibraryConfig::StoreName(c.errorFile, "KEB$ERR.DAT", 11);
+  LibraryConfig::StoreName(c.helpFile, "KEB$HELP.DAT", 12);
+  LibraryConfig::StoreName(c.messageFile, "KEB$MSG.DAT", 11);
+  LibraryConfig::StoreName(c.overlayFile, "$KEB.OVL", 8);
+  c.signOn[0] = "Test sign-on line one";
+  c.signOn[1] = "Test sign-on line two";
+  c.programMessages = kTestProgramMessages;
+  c.programMessageCount = 4;
+}
+
+TestLibrary::~TestLibrary() {
+  library.reset();
+  if (!tempDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+  }
+}
+
+void TestLibrary::Start() { library->LibraryStartup(0, 2, 1, 0, nullptr); }
+
+std::filesystem::path TestLibrary::UseTempDir() {
+  tempDir = MakeTempDir();
+  for (const char* name : {"KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL"}) {
+    std::error_code ec;
+    std::filesystem::copy_file(BinDir() / name, tempDir / name, ec);
+  }
+  files.SetCurrentDirectory(tempDir.string());
+  return tempDir;
+}
+
+}  // namespace keb

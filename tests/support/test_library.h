@@ -1,0 +1,54 @@
+// A whole screen library on fakes: an in-memory 25x80 screen, a fake clock,
+// scripted keys and mouse, a captured console and an exit that throws
+// ProgramEnded. The data files are the ones the build made (build/bin), or
+// copies of them in a temporary directory when a test writes files.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/cell_screen.h"
+#include "platform/console.h"
+#include "platform/host_files.h"
+#include "screenlib/core/library.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_input.h"
+
+namespace keb {
+
+// The application's four texts, as the program has them.
+extern const char* const kTestProgramMessages[4];
+
+struct TestLibrary {
+  explicit TestLibrary(int rows = 25, int cols = 80);
+  ~TestLibrary();
+
+  // Library with this program's file names and texts, not started.
+  Library& lib() { return *library; }
+  // LibraryStartup(0, 2, 1, 0, null): title line, error window, menus ready.
+  void Start();
+  // Copies the built data files (and any extra files) into a fresh temporary
+  // directory and makes it the current directory of the file services.
+  std::filesystem::path UseTempDir();
+
+  CellScreen screen;
+  FakeClock clock;
+  ScriptedInput input{&clock};
+  CapturedConsole console;
+  ThrowingProgramExit exit;
+  MapEnvironment env;
+  HostFiles files{&env};
+  std::unique_ptr<Library> library;
+  std::filesystem::path tempDir;
+};
+
+// The folder of the built program, tool and data files.
+std::filesystem::path BinDir();
+std::filesystem::path SourceDir();
+// A new empty temporary directory, removed by the caller.
+std::filesystem::path MakeTempDir();
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+
+}  // namespace keb
