@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "screenlib/core/types.h"
 
@@ -30,6 +31,23 @@ class ErrorReporter {
   int depth() const { return depth_; }
 
  private:
+  // Raises the reporting depth for one report and puts it back, also when
+  // the report is left early.
+  struct ReportScope {
+    explicit ReportScope(ErrorReporter& r) : reporter(r), switched(r.EnterReport()) {}
+    ~ReportScope() { reporter.LeaveReport(switched); }
+    ErrorReporter& reporter;
+    bool switched;
+  };
+  bool EnterReport();
+  void LeaveReport(bool switchedHotKeys);
+  std::string Text(MessageNumber n);
+  [[noreturn]] void FatalExit();
+  const char* Fallback(MessageNumber* detail);
+  bool SeekTo(long position);
+  bool ReadExactly(void* buffer, int count, int atLeast);
+  int MarkFull(int window);
+
   Library& lib_;
   int handle_ = -1;
   long base_ = 0;
@@ -39,6 +57,7 @@ class ErrorReporter {
   int depth_ = 0;
   uint8_t saveBuffer_[2 * 18 * 70] = {};
   bool wrappedFull_ = false;
+  int fullWindow_ = -1;
 };
 
 }  // namespace keb

@@ -1,6 +1,39 @@
 #include "screenlib/core/library.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "screenlib/core/formatter.h"
+
 namespace keb {
+
+namespace {
+
+constexpr int kSignOnWidth = 80;
+constexpr int kSignOnAttr = 1;
+constexpr int kCalibrationReads = 500;
+constexpr char kFailureLine[] = "\r\nProgram Initialization Failure - Execution Terminated.\r\n";
+
+// A text from a data file on its way to the console: line ends and tabs
+// pass, every other control byte and every byte above 7Eh is shown as its
+// PC glyph, so a damaged file cannot send terminal controls.
+std::string ConsoleText(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t')
+      out += static_cast<char>(c);
+    else if (c != 0)
+      out += Cp437ToUtf8(c);
+  }
+  return out;
+}
+
+int16_t ClampSteps(long n) { return static_cast<int16_t>(std::clamp<long>(n, -32768, 32767)); }
+
+}  // namespace
 
 Library::Library(const Platform& p)
     : platform(p),
@@ -25,6 +58,188 @@ Library::Library(const Platform& p)
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {
   slot = name.substr(0, limit);
+}
+
+void Library::WriteFileMessage(MessageNumber m, const std::string& argument) {
+  const char* format = GetMessage(m);
+  console().Write(ConsoleText(FormatMessage(format ? format : "", {argument})));
+}
+
+void Library::ClearScreen() {
+  int rows = 0, cols = 0;
+  video().GetScreenSize(&rows, &cols);
+  windows.SelectPaletteEntry(0);
+  windows.FillRect(0, 0, rows, cols, ' ', 0);
+  video().SetCursorPosition(0, 0);
+}
+
+void Library::LibraryStartup(MessageNumber title, MessageNumber version, MessageNumber exitName,
+                             int titleStyle, const char* helpFile) {
+  if (started) return;
+
+  // Nothing below may touch the terminal until the video driver is up, so
+  // these failures read the same on a pipe.
+  const int opened = messages.OpenMessageLibrary();
+  if (opened != 0) {
+    const std::string& name = config.messageFile;
+    if (opened == -2) {
+      console().Write("The system message library file \"" + name + "\" could not be opened.");
+    } else if (opened == -3) {
+      console().Write("The system message library file \"" + name +
+                      "\" is the wrong\nversion for this utility.");
+    } else {
+      console().Write("A Read error occurred while attempting to initialize\n"
+                      "the system message library file \"" + name + "\".");
+    }
+    FailStartup();
+  }
+
+  std::string prefix;
+  const int loaded = overlay.LoadOverlay(&prefix);
+  if (loaded != 0) {
+    MessageNumber m = Msg(32877);
+    if (loaded == -2) m = Msg(32778);
+    if (loaded == -3) m = Msg(32878);
+    WriteFileMessage(m, prefix);
+    FailStartup();
+  }
+
+  input.StartInput(0xFF);
+  startStage_ = kInputStarted;
+  video().ResumeDriver();
+  SetExitHotKey(exitName);
+  animationOverride = video().VideoInit(&overlay.first, &overlay.second,
+                                        mouse.MousePresent() != 0, &windows.activeTable);
+  startStage_ = kScreenTaken;
+  windows.PushWindowPalette(1);
+  video().SetCursorPosition(0, 0);
+  video().HideCursor();
+  windows.SelectPaletteEntry(1);
+  ShowSignOn(title, version);
+  video().GetScreenSize(&windows.geometry.rows, &windows.geometry.cols);
+  uint8_t xDiv = 8, yDiv = 8;
+  input.SetMouseScale(&xDiv, &yDiv, 1);
+
+  const int errorFile = errors.OpenErrorFile();
+  if (errorFile != 0) {
+    // The terminal is given back before the line is written, so that it
+    // stays readable in the shell.
+    ClearScreen();
+    input.StopInput();
+    video().VideoShutdown();
+    startStage_ = kNotStarted;
+    WriteFileMessage(errorFile == -2 ? Msg(32784) : Msg(32783), config.errorFile);
+    FailStartup();
+  }
+
+  windows.SelectPaletteEntry(1);
+  const int titleResult = titleLine.OpenTitleLine(title, version, titleStyle);
+  if (titleResult < 0) {
+    errors.ReportError(Err(32775), titleResult, KIND_ERROR);
+    ClearScreen();
+    errors.CloseErrorFile();
+    input.StopInput();
+    video().VideoShutdown();
+    startStage_ = kNotStarted;
+    FailStartup();
+  }
+
+  help.OpenHelp(helpFile);
+  lists.BeginList();
+  windows.PopWindowPalette();
+  started = true;
+  startStage_ = kNotStarted;
+  dateTime.LoadDateNames();
+  dateTime.LoadTimeNames();
+}
+
+void Library::FailStartup() {
+  messages.CloseMessageLibrary();
+  console().Write(kFailureLine);
+  hotKeys.CallExitHook(1);
+  Exit(1);
+}
+
+void Library::LibraryShutdown() {
+  if (!started) {
+    // A fatal exit in the middle of start-up still gives the terminal back.
+    if (startStage_ == kNotStarted) return;
+    const int stage = startStage_;
+    startStage_ = kNotStarted;
+    if (stage >= kScreenTaken) ClearScreen();
+    errors.CloseErrorFile();
+    input.StopInput();
+    if (stage >= kScreenTaken) video().VideoShutdown();
+    messages.CloseMessageLibrary();
+    return;
+  }
+  ClearScreen();
+  dateTime.FreeDateNames();
+  dateTime.FreeTimeNames();
+  help.CloseHelp();
+  errors.CloseErrorFile();
+  input.StopInput();
+  video().VideoShutdown();
+  messages.CloseMessageLibrary();
+  started = false;
+  overlay.FreeOverlay();
+}
+
+void Library::SetExitHotKey(MessageNumber exitName) {
+  hotKeys.exitQuestion = exitName;
+  input.SetHotKey(KEY_EXIT, HotKeys::ExitKeyHandler);
+}
+
+void Library::ShowSignOn(MessageNumber title, MessageNumber version) {
+  windows.ResetWindows();
+  int titleLength = 0;
+  if (title != -1) {
+    const char* t = GetMessage(title);
+    const std::string text = t ? t : "";
+    titleLength = static_cast<int>(text.size());
+    windows.PutTextAttr(0, 0, text.c_str(), kSignOnAttr, titleLength);
+  }
+  if (version != -1) {
+    const char* v = GetMessage(version);
+    const std::string text = v ? v : "";
+    windows.PutTextAttr(0, titleLength + 2, text.c_str(), kSignOnAttr,
+                        static_cast<int>(text.size()));
+  }
+  if (title != -1 || version != -1) {
+    for (int i = 0; i < 2; ++i) {
+      // Each line up to its end or its first zero byte, at most 80 columns.
+      const std::string& line = config.signOn[i];
+      const std::size_t length = std::min<std::size_t>(
+          std::strlen(line.c_str()), static_cast<std::size_t>(kSignOnWidth));
+      windows.PutTextAttr(1 + i, 0, line.c_str(), kSignOnAttr, static_cast<int>(length));
+    }
+  }
+  animation.animationSteps = ClampSteps(CalibrateReads() >> 6);
+  if (animationOverride != 0) animation.animationSteps = ClampSteps(animationOverride);
+
+  int rows = 0, cols = 0;
+  video().GetScreenSize(&rows, &cols);
+  windows.FillRect(0, 0, rows, cols, overlay.displayChars[44], 0);
+}
+
+long Library::CalibrateReads() {
+  const int noted = clock().Now().hundredths;
+  long reads = 0;
+  int previous = noted;
+  do {
+    previous = clock().Now().hundredths;
+    ++reads;
+  } while (previous == noted && reads < kCalibrationReads);
+  if (reads >= kCalibrationReads) return reads;
+  // About one second of reads: the hundredths passing between reads add up.
+  long passed = 0;
+  while (passed < 100) {
+    const int now = clock().Now().hundredths;
+    ++reads;
+    passed += now < previous ? now + 100 - previous : now - previous;
+    previous = now;
+  }
+  return reads;
 }
 
 }  // namespace keb

@@ -2,6 +2,7 @@
 // services it works through, and start-up and shut-down in their order.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/clock.h"
@@ -81,12 +82,17 @@ struct Library {
   Clock& clock() { return *platform.clock; }
   HostFiles& files() { return *platform.files; }
   Console& console() { return *platform.console; }
-  [[noreturn]] void Exit(int status) { platform.exit->Exit(status); }
+  [[noreturn]] void Exit(int status) {
+    platform.exit->Exit(status);
+    std::abort();  // an exit that came back would leave the library in pieces
+  }
 
   Platform platform;
   LibraryConfig config;
   bool started = false;
   int animationOverride = 0;
+  // The application's own state, for its menu callbacks.
+  void* appData = nullptr;
 
   Overlay overlay;
   MessageLibrary messages;
@@ -106,6 +112,20 @@ struct Library {
   Help help;
   HelpViewer helpViewer;
   DateTime dateTime;
+
+ private:
+  // How far an unfinished start-up has taken the host, so that a fatal exit
+  // during it can give the keyboard and the screen back.
+  enum : int { kNotStarted = 0, kInputStarted = 1, kScreenTaken = 2 };
+
+  // Writes a message of the message file, formatted with one text, to the console.
+  void WriteFileMessage(MessageNumber m, const std::string& argument);
+  // Palette entry 0, blanks over the whole screen, cursor home.
+  void ClearScreen();
+  // Time-of-day reads in about one second (or the 500 that found no tick).
+  long CalibrateReads();
+
+  int startStage_ = kNotStarted;
 };
 
 }  // namespace keb

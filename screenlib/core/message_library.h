@@ -17,19 +17,33 @@ class MessageLibrary {
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
   int OpenMessageLibrary();
   void CloseMessageLibrary();
-  // A NUL-terminated text; file texts live in one shared buffer (see design).
-  // Never null except for an unset user slot.
+  // A NUL-terminated text. File texts live in one shared buffer, valid until
+  // the next file lookup of another number. Null only for an unset user slot.
   const char* GetMessage(MessageNumber n);
   void SetUserMessage(MessageNumber n, const char* text);
 
   bool IsOpen() const { return handle_ >= 0; }
   // Test seam: how many index reads the file has seen.
   int fileReads = 0;
+  // Test seam: the reports made so far (GetMessage failures, bad slots), and
+  // the last one. Reports before start-up show nothing, so this is how a
+  // test sees them.
+  struct ReportSeen {
+    bool isError = false;  // ReportError (an error number) or ReportMessage
+    int16_t number = 0;
+    int value = 0;
+    int kind = 0;
+  };
+  int reportCount = 0;
+  ReportSeen lastReport;
 
  private:
   const char* Fail();
   bool TooDeep() const { return depth_ >= 3; }
   [[noreturn]] void FatalExit();
+  void Report(bool isError, int16_t number, int value, int kind, const FormatArgs& args);
+  const char* ReportAndFail(bool isError, int16_t number, int value, int kind,
+                            const FormatArgs& args);
 
   Library& lib_;
   int handle_ = -1;
@@ -38,6 +52,7 @@ class MessageLibrary {
   long cachedIndex_ = -1;
   const char* userSlots_[10] = {};
   int depth_ = 0;
+  bool exiting_ = false;  // the fatal exit is under way
 };
 
 }  // namespace keb

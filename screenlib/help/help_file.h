@@ -17,10 +17,12 @@ struct HelpPage {
   std::string text;
 };
 
+// An open help file: handle (-1 closed), index entry count, the data offset
+// its own header gives (each file keeps its own), and its name for reports.
 struct HelpFileState {
   int handle = -1;
   int count = 0;
-  long dataOffset = 0;  // each file keeps its own
+  long dataOffset = 0;
   std::string name;
 };
 
@@ -50,10 +52,16 @@ class Help {
   int overflow() const { return overflow_; }
 
  private:
+  static constexpr int kStackSize = 25;
+  // The context, or -1 when its file is closed or its entry is past the index.
   int Validate(int context);
+  void PushValidated(int16_t context);
+  // The help screen for the top of the stack, inside ShowHelp's set-up.
+  void ShowTopContext();
+
   Library& lib_;
   bool systemSwitch_ = false;
-  int16_t stack_[25] = {};
+  int16_t stack_[kStackSize] = {};
   int depth_ = 0;
   int overflow_ = 0;
 };

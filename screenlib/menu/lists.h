@@ -2,7 +2,9 @@
 // and the collating comparison, and the entry builders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 #include "screenlib/core/types.h"
 
@@ -52,6 +54,7 @@ inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<
 class Lists {
  public:
   explicit Lists(Library& lib) : lib_(lib) { current.compare = CompareEntryTexts; }
+  // Frees every entry still alive, in any list.
   ~Lists();
 
   int BeginList();
@@ -81,6 +84,13 @@ class Lists {
   ListEntry* AddMenuItem(MessageNumber m, int value, int helpContext);
   ListEntry* AddValueEntry(MessageNumber m, int value);
 
+  // A data block for AppendEntry or InsertEntryBefore. The entry that takes
+  // it frees it, so a caller's own blocks must come from here. Null when no
+  // memory is left.
+  void* NewDataBlock(std::size_t size) { return Allocate(size); }
+  // Frees a block from NewDataBlock that no entry took.
+  void FreeDataBlock(void* block);
+
   int StackDepth() const { return depth_; }
 
   ListState current;
@@ -89,7 +99,16 @@ class Lists {
 
  private:
   void* Allocate(std::size_t size);
+  ListEntry* NewEntry(const char* text, void* data);
+  void DeleteEntry(ListEntry* e);
+  void Exchange(ListEntry* a, ListEntry* b);
+  void SortRange(ListEntry* first, ListEntry* last, CompareFn f);
+
   Library& lib_;
+  // Every entry not yet freed, whichever list holds it, so that the library's
+  // end can free what nested menus left behind (an exit from deep inside a
+  // menu, for instance) without walking lists that may share entries.
+  std::unordered_set<ListEntry*> live_;
   ListState stack_[kListStackSize];
   int depth_ = 0;
   ListState slots_[kListSlots];

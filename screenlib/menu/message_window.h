@@ -24,6 +24,7 @@ class MessageWindows {
   void Beep();
 
  private:
+  void DrawText(const char* text, int width, int rows);
   Library& lib_;
 };
 

@@ -103,10 +103,14 @@ class WindowManager {
   uint8_t frameSetB[8] = {};
 
  private:
+  // SetCursorPosition at the window's cursor, then ShowCursor.
+  void PlaceHardwareCursor(const Window& w);
+
   Library& lib_;
   std::unique_ptr<Window> slots_[kWindowSlots];
   int current_ = -1;
-  PaletteEntry drawingEntry_{};
+  // Until a table is active, indices draw in plain PC colours.
+  PaletteEntry drawingEntry_{{0x07, 0x0F, 0x70, 0x87, 0x8F, 0xF0}};
   int windowPalette_ = 0;
   uint8_t paletteStack_[20] = {};
   int paletteDepth_ = 0;

@@ -1,0 +1,72 @@
+#include "app/colour_line.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "app/app_state.h"
+#include "platform/host_files.h"
+
+namespace keb {
+
+namespace {
+
+struct LetterColour {
+  char letter;
+  uint8_t colour;
+};
+
+constexpr LetterColour kLetters[] = {
+    {'b', 1}, {'g', 2},  {'c', 3},  {'r', 4},  {'n', 5},  {'y', 6},  {'w', 7},
+    {'B', 9}, {'G', 10}, {'C', 11}, {'R', 12}, {'M', 13}, {'Y', 14}, {'W', 15},
+};
+
+constexpr char kKeyword[] = "KEBColor";
+constexpr int kKeywordLength = 8;
+// Longest piece of a line taken at once; a longer line goes on in the next piece.
+constexpr int kLineLimit = 79;
+constexpr char kWordSeparators[] = " \t\n";
+
+}  // namespace
+
+int LetterToAttribute(int ch) {
+  auto c = static_cast<signed char>(ch & 0xFF);
+  for (const LetterColour& lc : kLetters)
+    if (lc.letter == c) return lc.colour;
+  return 0;
+}
+
+uint8_t AttributeToLetter(int colour) {
+  for (const LetterColour& lc : kLetters)
+    if (lc.colour == colour) return static_cast<uint8_t>(lc.letter);
+  return 0;
+}
+
+void ReadColourLine(HostFiles& files, uint16_t colours[7]) {
+  char letters[80] = "CGBwYMR";
+  TextFile file;
+  if (!file.Open(files, "CONFIG.KEB")) return;
+
+  char line[kLineLimit + 1];
+  file.Gets(line, kLineLimit);
+  // A read that meets the end of the file ends the loop before its line is
+  // looked at, so a last line without a line end is never examined.
+  while (!file.Eof()) {
+    if (::strncasecmp(line, kKeyword, kKeywordLength) == 0) {
+      char* save = nullptr;
+      char* first = ::strtok_r(line, kWordSeparators, &save);
+      char* second = first ? ::strtok_r(nullptr, kWordSeparators, &save) : nullptr;
+      // The word and its zero byte overwrite only the start of the buffer;
+      // letters of an earlier line beyond it stay.
+      if (second) std::memcpy(letters, second, std::strlen(second) + 1);
+    }
+    file.Gets(line, kLineLimit);
+  }
+  file.Close();
+
+  for (int slot = 0; slot < kMessageSlots; ++slot) {
+    int colour = LetterToAttribute(letters[slot]);
+    colours[slot] = colour ? static_cast<uint16_t>(colour) : kDefaultColours[slot];
+  }
+}
+
+}  // namespace keb

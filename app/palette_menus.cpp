@@ -1,0 +1,273 @@
+#include "app/palette_menus.h"
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/colour_line.h"
+#include "screenlib/core/library.h"
+
+namespace keb {
+namespace {
+
+constexpr uint16_t kMenuStyle = MS_HOTKEY_SELECTS | MS_WRAP | MS_NO_SORT;
+constexpr int kFrameStyle = 2;
+
+// Colour names in value order.
+constexpr MessageNumber kColourNames[16] = {
+    Msg(33143), Msg(33136), Msg(33139), Msg(33141), Msg(33137), Msg(33140),
+    Msg(33151), Msg(33149), Msg(33150), Msg(33144), Msg(33145), Msg(33146),
+    Msg(33147), Msg(33148), Msg(33138), Msg(33142),
+};
+
+constexpr const char* kSamples[kMessageSlots] = {
+    "To: Header Text", "Re: Extended...", "In a message to", " JT> Quoted...",
+    "Not Quoted...",   "--- KEB 286/OVL", " * Origin: LUN",
+};
+
+// Entry MainChoice of the second palette table. The main menu only offers
+// entries the table holds, so the index is always inside it.
+uint8_t* EditedEntry(Library& lib) {
+  PaletteTable& t = lib.overlay.second;
+  int i = App(lib).mainChoice;
+  if (i >= static_cast<int>(t.entries.size())) return nullptr;
+  return t.entries[i].attr;
+}
+
+void AddChoice(Library& lib, MessageNumber message, int value) {
+  AppState& app = App(lib);
+  ListEntry* e = lib.lists.AddMenuItem(message, value, -1);
+  if (e == nullptr) {
+    lib.errors.ReportError(Err(32776), 0, KIND_FATAL);
+    return;
+  }
+  // A colour menu starts on the current colour, else on its first entry.
+  if (app.initialItem == nullptr || value == app.currentValue || value == 0)
+    app.initialItem = e;
+}
+
+// The frame every menu here is built and run in.
+template <typename AddItems>
+void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, bool colourMenu,
+                MenuCallback callback, AddItems addItems) {
+  if (lib.lists.PushList() == 0) {
+    lib.errors.ReportError(Err(32772), 0, KIND_ERROR);
+    return;
+  }
+  lib.lists.BeginList();
+  AppState& app = App(lib);
+  app.initialItem = nullptr;
+  addItems();
+  lib.menus.RunMenu(title, rowCode, colCode, kFrameStyle, colourMenu ? &app.initialItem : nullptr,
+                    kMenuStyle, -1, callback);
+  app.initialItem = nullptr;
+  lib.lists.FreeList();
+  lib.lists.PopList();
+}
+
+}  // namespace
+
+AppState& App(Library& lib) { return *static_cast<AppState*>(lib.appData); }
+
+void RunMainMenu(Library& lib) {
+  RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {
+    int entries = static_cast<int>(lib.overlay.second.entries.size());
+    for (int i = 0; i < 6 && i < entries; ++i) AddChoice(lib, Msg(33130 + i), i);
+    AddChoice(lib, Msg(33194), 6);
+  });
+}
+
+int OnMainChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+  AppState& app = App(lib);
+  app.mainChoice = static_cast<uint8_t>(value);
+  if (value == -1) return 0;
+  if (value == 6)
+    EditMessageColours(lib);
+  else
+    EditPaletteEntry(lib);
+  return -1;
+}
+
+void EditPaletteEntry(Library& lib) {
+  AppState& app = App(lib);
+  lib.windows.DimCurrentFrame();
+  app.previewWindow = ShowPalettePreview(lib);
+  PaletteAttributeMenu(lib);
+  lib.windows.CloseWindow(app.previewWindow);
+  app.previewWindow = -1;
+}
+
+void EditMessageColours(Library& lib) {
+  AppState& app = App(lib);
+  lib.windows.DimCurrentFrame();
+  app.previewWindow = ShowMessagePreview(lib);
+  MessageSlotMenu(lib);
+  lib.windows.CloseWindow(app.previewWindow);
+  app.previewWindow = -1;
+}
+
+void PaletteAttributeMenu(Library& lib) {
+  RunOneMenu(lib, Msg(33191), 9, 14, false, OnAttributeChoice, [&] {
+    AddChoice(lib, Msg(33189), 3);
+    AddChoice(lib, Msg(33156), 2);
+    AddChoice(lib, Msg(33190), 4);
+    AddChoice(lib, Msg(33152), 0);
+    AddChoice(lib, Msg(33153), 1);
+  });
+}
+
+void MessageSlotMenu(Library& lib) {
+  RunOneMenu(lib, Msg(33191), 10, 14, false, OnSlotChoice, [&] {
+    for (int slot = 0; slot < kMessageSlots; ++slot) AddChoice(lib, Msg(33195 + slot), slot);
+  });
+}
+
+int OnAttributeChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+  AppState& app = App(lib);
+  app.slotChoice = static_cast<int8_t>(value);
+  if (value == -1) return 0;
+  if (value < 2)
+    BackgroundMenu(lib);
+  else
+    ForegroundMenu(lib);
+  lib.windows.CloseWindow(app.previewWindow);
+  app.previewWindow = ShowPalettePreview(lib);
+  return -1;
+}
+
+int OnSlotChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+  AppState& app = App(lib);
+  app.slotChoice = static_cast<int8_t>(value);
+  if (value == -1) return 0;
+  MessageColourMenu(lib);
+  lib.windows.CloseWindow(app.previewWindow);
+  app.previewWindow = ShowMessagePreview(lib);
+  return -1;
+}
+
+void BackgroundMenu(Library& lib) {
+  AppState& app = App(lib);
+  const uint8_t* e = EditedEntry(lib);
+  if (e == nullptr) return;
+  // Shifted as a signed byte: a blinking byte matches no item.
+  app.currentValue = static_cast<int8_t>(static_cast<int8_t>(app.slotChoice == 0 ? e[1] : e[2]) >> 4);
+  RunOneMenu(lib, Msg(33193), 14, 64, true, OnBackground, [&] {
+    for (int v = 0; v < 8; ++v) AddChoice(lib, kColourNames[v], v);
+  });
+}
+
+void ForegroundMenu(Library& lib) {
+  AppState& app = App(lib);
+  const uint8_t* e = EditedEntry(lib);
+  if (e == nullptr) return;
+  int byte = app.slotChoice == 3 ? 0 : app.slotChoice == 2 ? 1 : 2;
+  app.currentValue = static_cast<int8_t>(e[byte] & 0x0F);
+  RunOneMenu(lib, Msg(33193), 14, 65, true, OnForeground, [&] {
+    for (int v = 0; v < 16; ++v) AddChoice(lib, kColourNames[v], v);
+  });
+}
+
+void MessageColourMenu(Library& lib) {
+  AppState& app = App(lib);
+  if (app.slotChoice < 0 || app.slotChoice >= kMessageSlots) return;
+  app.currentValue = static_cast<int8_t>(app.messageColours[app.slotChoice] & 0xFF);
+  RunOneMenu(lib, Msg(33193), 14, 65, true, OnMessageColour, [&] {
+    // Black and dark grey have no letter in the colour line, so a message
+    // slot cannot be saved with them: they are not offered here.
+    for (int v = 0; v < 16; ++v)
+      if (AttributeToLetter(v) != 0) AddChoice(lib, kColourNames[v], v);
+  });
+}
+
+int OnBackground(Library& lib, int value, ListEntry**, const PassWords&) {
+  if (value == -1) return 0;
+  uint8_t* e = EditedEntry(lib);
+  if (e == nullptr || value < 0 || value > 7) return 0;
+  AppState& app = App(lib);
+  const uint8_t bg = static_cast<uint8_t>(value << 4);
+  if (app.slotChoice == 0) {
+    if ((e[0] & 0x70) == bg) return 0;
+    e[0] = static_cast<uint8_t>((e[0] & 0x0F) | bg);
+    e[1] = static_cast<uint8_t>((e[1] & 0x0F) | bg);
+    e[3] = e[0] | 0x80;
+    e[4] = e[1] | 0x80;
+  } else {
+    if ((e[2] & 0x70) == bg) return 0;
+    e[2] = static_cast<uint8_t>((e[2] & 0x0F) | bg);
+    e[5] = e[2] | 0x80;
+  }
+  app.paletteChanged = 1;
+  return 0;
+}
+
+int OnForeground(Library& lib, int value, ListEntry**, const PassWords&) {
+  if (value == -1) return 0;
+  uint8_t* e = EditedEntry(lib);
+  if (e == nullptr || value < 0 || value > 15) return 0;
+  AppState& app = App(lib);
+  int byte = app.slotChoice == 3 ? 0 : app.slotChoice == 2 ? 1 : 2;
+  if ((e[byte] & 0x0F) == value) return 0;
+  e[byte] = static_cast<uint8_t>((e[byte] & 0x70) | value);
+  e[byte + 3] = e[byte] | 0x80;
+  app.paletteChanged = 1;
+  return 0;
+}
+
+int OnMessageColour(Library& lib, int value, ListEntry**, const PassWords&) {
+  if (value == -1) return 0;
+  AppState& app = App(lib);
+  int slot = app.slotChoice;
+  if (slot < 0 || slot >= kMessageSlots) return 0;
+  uint8_t letter = AttributeToLetter(value);
+  if (letter == 0) {
+    // Not storable in the colour line; the menu never offers it.
+    lib.messageWindows.Beep();
+    return 0;
+  }
+  if (app.messageColours[slot] != value) {
+    app.messageColours[slot] = static_cast<uint16_t>(value);
+    app.paletteChanged = 1;
+    app.colourLetters[slot] = static_cast<char>(letter);
+  }
+  return 0;
+}
+
+int ShowPalettePreview(Library& lib) {
+  AppState& app = App(lib);
+  WindowManager& w = lib.windows;
+  w.SelectPaletteEntry(app.mainChoice);
+  w.PushWindowPalette(app.mainChoice);
+  int handle = w.OpenWindow(16, 4, 7, 20, 3, 18, 1, "Current Palette", 0, 1, 0, 0, 0);
+  if (handle >= 0) {
+    w.SelectWindow(handle);
+    static constexpr const char* kRows[3] = {"Normal", "Intense", "Reverse"};
+    for (int r = 0; r < 3; ++r) {
+      w.WinFillAttr(r, 0, 1, 18, r);
+      w.WinPutText(r, 0, kRows[r], static_cast<int>(std::strlen(kRows[r])));
+    }
+    lib.animation.ExplodeWindow(' ', 0);
+    w.RefreshWindow();
+  }
+  w.PopWindowPalette();
+  return handle;
+}
+
+int ShowMessagePreview(Library& lib) {
+  AppState& app = App(lib);
+  WindowManager& w = lib.windows;
+  w.SelectPaletteEntry(3);
+  w.PushWindowPalette(3);
+  int handle = w.OpenWindow(15, 4, 9, 19, 7, 17, 1, nullptr, 0, 1, 1, 0, 0);
+  if (handle >= 0) {
+    w.SelectWindow(handle);
+    lib.animation.ExplodeWindow(' ', 2);
+    w.RefreshWindow();
+  }
+  w.PopWindowPalette();
+  // Without its window the samples would land on whatever lies there.
+  if (handle < 0) return handle;
+  for (int slot = 0; slot < kMessageSlots; ++slot)
+    lib.directText.WriteTextAt(16 + slot, 6, app.messageColours[slot], kSamples[slot]);
+  return handle;
+}
+
+}  // namespace keb

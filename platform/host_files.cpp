@@ -1,0 +1,232 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <strings.h>
+
+namespace keb {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Splits "dir/name" into "dir/" and "name"; a name without '/' has an empty dir.
+void SplitLast(const std::string& path, std::string* dir, std::string* last) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir->clear();
+    *last = path;
+  } else {
+    *dir = path.substr(0, slash + 1);
+    *last = path.substr(slash + 1);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment::Get(const std::string& name) const {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> MapEnvironment::Get(const std::string& name) const {
+  auto it = vars.find(name);
+  if (it == vars.end()) return std::nullopt;
+  return it->second;
+}
+
+HostFiles::HostFiles(const Environment* env) : env_(env) {}
+
+HostFiles::~HostFiles() {
+  for (auto& [handle, fd] : fds_) ::close(fd);
+}
+
+std::string HostFiles::Resolve(const std::string& name) const {
+  if (name.empty()) return {};
+  std::string path = name;
+  if (name[0] != '/' && !cwd_.empty()) {
+    path = cwd_;
+    if (path.back() != '/') path += '/';
+    path += name;
+  }
+  if (Exists(path)) return path;
+
+  std::string dir, last;
+  SplitLast(path, &dir, &last);
+  if (last.empty() || last == "." || last == "..") return {};
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  // Several case variants may exist; take the smallest so the choice does not
+  // depend on directory order.
+  std::string best;
+  while (struct dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, last.c_str()) != 0) continue;
+    if (best.empty() || best.compare(e->d_name) > 0) best = e->d_name;
+  }
+  ::closedir(d);
+  if (best.empty()) return {};
+  return dir + best;
+}
+
+int HostFiles::Open(const std::string& name, int mode) {
+  int flags;
+  switch (mode) {
+    case OPEN_READ: flags = O_RDONLY; break;
+    case 1: flags = O_WRONLY; break;
+    case OPEN_READ_WRITE: flags = O_RDWR; break;
+    default: return -1;
+  }
+  std::string path = Resolve(name);
+  if (path.empty()) return -1;
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  // O_NONBLOCK only kept the open from hanging on a FIFO; regular files
+  // ignore it, but clear it anyway.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  while (fds_.count(nextHandle_) || nextHandle_ < 5) {
+    nextHandle_ = nextHandle_ >= 0x7FFF ? 5 : nextHandle_ + 1;
+  }
+  int handle = nextHandle_++;
+  fds_[handle] = fd;
+  return handle;
+}
+
+int HostFiles::Read(int handle, void* buffer, int n) {
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
+  int done = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (done < n) {
+    ssize_t got = ::read(it->second, out + done, static_cast<std::size_t>(n - done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (got == 0) break;
+    done += static_cast<int>(got);
+  }
+  return done;
+}
+
+int HostFiles::Write(int handle, const void* buffer, int n) {
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
+  int done = 0;
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  while (done < n) {
+    ssize_t put = ::write(it->second, in + done, static_cast<std::size_t>(n - done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (put == 0) break;
+    done += static_cast<int>(put);
+  }
+  return done;
+}
+
+long HostFiles::SeekSet(int handle, long position) {
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || position < 0) return -1;
+  off_t reached = ::lseek(it->second, static_cast<off_t>(position), SEEK_SET);
+  return reached < 0 ? -1 : static_cast<long>(reached);
+}
+
+long HostFiles::SeekEnd(int handle, long offset) {
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  off_t reached = ::lseek(it->second, static_cast<off_t>(offset), SEEK_END);
+  return reached < 0 ? -1 : static_cast<long>(reached);
+}
+
+int HostFiles::Close(int handle) {
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  int fd = it->second;
+  fds_.erase(it);
+  return ::close(fd) == 0 ? 0 : -1;
+}
+
+bool HostFiles::FindFirstNormal(const std::string& name) {
+  std::string path = Resolve(name);
+  if (path.empty()) return false;
+  std::string dir, last;
+  SplitLast(path, &dir, &last);
+  if (last.empty() || last[0] == '.') return false;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> HostFiles::GetEnv(const std::string& name) const {
+  return env_ ? env_->Get(name) : processEnv_.Get(name);
+}
+
+TextFile::~TextFile() { Close(); }
+
+bool TextFile::Open(HostFiles& files, const std::string& name) {
+  Close();
+  handle_ = files.Open(name, OPEN_READ);
+  if (handle_ < 0) return false;
+  files_ = &files;
+  eof_ = false;
+  len_ = pos_ = 0;
+  return true;
+}
+
+// The next byte with CRs dropped, or -1 at the end (a 1Ah byte is the end).
+int TextFile::ReadByte() {
+  for (;;) {
+    if (eof_ || handle_ < 0) return -1;
+    if (pos_ >= len_) {
+      int got = files_->Read(handle_, buf_, static_cast<int>(sizeof buf_));
+      if (got <= 0) {
+        eof_ = true;
+        return -1;
+      }
+      len_ = got;
+      pos_ = 0;
+    }
+    uint8_t b = buf_[pos_++];
+    if (b == '\r') continue;
+    if (b == 0x1A) {
+      eof_ = true;
+      return -1;
+    }
+    return b;
+  }
+}
+
+bool TextFile::Gets(char* buffer, int limit) {
+  if (!buffer || limit < 0) return false;
+  int n = 0;
+  while (n < limit) {
+    int c = ReadByte();
+    if (c < 0) break;
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[n] = '\0';
+  return n > 0;
+}
+
+void TextFile::Close() {
+  if (handle_ >= 0 && files_) files_->Close(handle_);
+  handle_ = -1;
+  files_ = nullptr;
+}
+
+}  // namespace keb

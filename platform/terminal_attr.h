@@ -1,0 +1,26 @@
+// PC colour attributes as terminal SGR sequences.
+//
+// An attribute byte holds the foreground in bits 0-3 (bit 3 bright), the
+// background in bits 4-6 and blink in bit 7. Terminals number the eight base
+// colours in the other bit order (red and blue swapped), so every colour goes
+// through PcToAnsiColour first. Bright foregrounds use the aixterm codes
+// 90-97, which keeps them independent of the bold attribute.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace keb {
+
+// The terminal's number (0-7) of a PC colour 0-7.
+int PcToAnsiColour(int pc);
+
+// The complete SGR sequence for an attribute, starting from a reset, so it is
+// right whatever the terminal had before: ESC [ 0 ; fg ; bg [; 5] m.
+std::string SgrFor(uint8_t attr);
+
+// Appends the shortest sequence taking the terminal from attribute `from`
+// (-1: unknown) to `to`; nothing when they are equal.
+void AppendSgrChange(std::string& out, int from, uint8_t to);
+
+}  // namespace keb

@@ -1,0 +1,46 @@
+#include "platform/terminal_host.h"
+
+#include <csignal>
+
+namespace keb {
+
+TerminalHost::~TerminalHost() {
+  keyboard_.reset();
+  screen_.reset();
+}
+
+void TerminalHost::Open() {
+  if (screen_) return;
+  int rc = session_.Open();
+  if (rc != TERMINAL_OK) {
+    console_.Write(TerminalSession::FailureText(rc));
+    exit_.Exit(1);
+  }
+  screen_ = std::make_unique<TerminalScreen>(session_);
+  TerminalKeyboardHooks hooks;
+  hooks.flush = [this] { screen_->Flush(); };
+  hooks.wake = [this] { screen_->ServiceSignals(); };
+  hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
+  hooks.mayWait = [this] { return !mayWait_ || mayWait_(); };
+  // A terminal that went away ends the program as a hang-up would.
+  hooks.hangup = [] { std::raise(SIGHUP); };
+  keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);
+}
+
+TerminalScreen& TerminalHost::Screen() {
+  Open();
+  return *screen_;
+}
+
+TerminalKeyboard& TerminalHost::Keyboard() {
+  Open();
+  return *keyboard_;
+}
+
+void TerminalHost::Video::VideoShutdown() {
+  h_.Screen().VideoShutdown();
+  // Late replies and mouse reports in flight must not land in the shell.
+  h_.Keyboard().DrainInput();
+}
+
+}  // namespace keb

@@ -1,0 +1,198 @@
+#include "platform/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace keb {
+
+namespace {
+
+// Button-event tracking (1002) with SGR coordinates (1006).
+constexpr char kTrackingOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr char kTrackingOff[] = "\x1b[?1006l\x1b[?1002l";
+
+constexpr int kReadSize = 256;
+// A flood of input (a large paste) is taken in slices, so one call stays short.
+constexpr int kMaxReadsPerCall = 16;
+constexpr int kDrainQuietMs = 50;
+constexpr int kDrainLimitMs = 500;
+
+void WriteAll(int fd, const char* s, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, s, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void ReadEmpty(int fd) {
+  char buf[64];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+    if (::read(fd, buf, sizeof buf) <= 0) return;
+  }
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int ttyFd, int wakeFd, TerminalKeyboardHooks hooks)
+    : tty_(ttyFd), wake_(wakeFd), hooks_(std::move(hooks)) {}
+
+bool TerminalKeyboard::KeyWaiting() {
+  if (!keys_.empty()) return true;
+  // Without word from the event layer, whatever was just handed over is
+  // taken to be still queued there, and the next call does not wait.
+  bool mayWait = hooks_.mayWait ? hooks_.mayWait() : !delivered_;
+  delivered_ = false;
+  int wait = 0;
+  if (decoder_.Pending()) {
+    int left = MsUntilSettle();
+    if (left <= 0) {
+      Settle();
+      if (!keys_.empty()) delivered_ = true;
+      return !keys_.empty();
+    }
+    if (mayWait) wait = left;
+  } else if (mayWait) {
+    wait = kIdleWaitMs;
+  }
+  if (wait > 0 && hooks_.flush) hooks_.flush();
+  WaitAndRead(wait);
+  if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
+  if (!keys_.empty()) delivered_ = true;
+  return !keys_.empty();
+}
+
+KeyPair TerminalKeyboard::ReadKey() {
+  if (keys_.empty()) return KeyPair{};
+  KeyPair k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+bool TerminalKeyboard::Install(MouseNotifyFn notify, void* context) {
+  if (!notify) return false;
+  decoder_.ResetMouse();
+  notify_ = notify;
+  context_ = context;
+  SetTracking(true);
+  return true;
+}
+
+// The mouse is removed only when input stops, on the way out: reports the
+// terminal sent before tracking went off are read away here.
+void TerminalKeyboard::Remove() {
+  if (!notify_) return;
+  SetTracking(false);
+  notify_ = nullptr;
+  context_ = nullptr;
+  DrainInput();
+}
+
+void TerminalKeyboard::DrainInput() {
+  if (tty_ >= 0 && !hungUp_) {
+    Steady::time_point start = Steady::now();
+    char buf[kReadSize];
+    for (;;) {
+      int spent = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count());
+      if (spent >= kDrainLimitMs) break;
+      pollfd p{tty_, POLLIN, 0};
+      int r = ::poll(&p, 1, kDrainQuietMs);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0 || !(p.revents & POLLIN)) break;
+      if (::read(tty_, buf, sizeof buf) <= 0) break;
+    }
+  }
+  decoder_ = TerminalInputDecoder();
+  keys_.clear();
+}
+
+void TerminalKeyboard::WaitAndRead(int ms) {
+  pollfd fds[2];
+  int n = 0;
+  int ttyIndex = -1, wakeIndex = -1;
+  if (tty_ >= 0 && !hungUp_) {
+    ttyIndex = n;
+    fds[n++] = pollfd{tty_, POLLIN, 0};
+  }
+  if (wake_ >= 0) {
+    wakeIndex = n;
+    fds[n++] = pollfd{wake_, POLLIN, 0};
+  }
+  int r = ::poll(fds, static_cast<nfds_t>(n), ms);
+  // A signal interrupts the wait as well as writing to the wake descriptor.
+  bool woken = r < 0 && errno == EINTR;
+  if (r > 0 && wakeIndex >= 0) woken = (fds[wakeIndex].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  if (woken) {
+    if (hooks_.wake)
+      hooks_.wake();
+    else if (wake_ >= 0)
+      ReadEmpty(wake_);
+  }
+  if (r <= 0) return;
+  if (ttyIndex >= 0 && (fds[ttyIndex].revents & (POLLIN | POLLHUP | POLLERR))) ReadTty();
+}
+
+void TerminalKeyboard::ReadTty() {
+  char buf[kReadSize];
+  for (int i = 0; i < kMaxReadsPerCall; ++i) {
+    ssize_t got = ::read(tty_, buf, sizeof buf);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (got <= 0) {
+      // End of file or a failing tty: stop watching it, so waits keep
+      // sleeping instead of returning at once forever.
+      hungUp_ = true;
+      if (hooks_.hangup) hooks_.hangup();
+      break;
+    }
+    lastByte_ = Steady::now();
+    decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(got)), items_);
+    Deliver();
+    if (got < kReadSize) break;
+    // Read on only when more is there, whether or not the tty blocks.
+    pollfd p{tty_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+  }
+}
+
+void TerminalKeyboard::Deliver() {
+  for (const InputItem& it : items_) {
+    if (it.kind == InputItem::Kind::Key) {
+      keys_.push_back(it.key);
+    } else if (notify_) {
+      delivered_ = true;
+      notify_(context_, it.mouse.buttons, static_cast<uint16_t>(it.mouse.col * 8),
+              static_cast<uint16_t>(it.mouse.row * 8));
+    }
+  }
+  items_.clear();
+}
+
+int TerminalKeyboard::MsUntilSettle() const {
+  int limit = decoder_.OnlyEscPending() ? kEscTimeoutMs : kSequenceTimeoutMs;
+  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - lastByte_);
+  return spent.count() >= limit ? 0 : limit - static_cast<int>(spent.count());
+}
+
+void TerminalKeyboard::Settle() {
+  decoder_.Timeout(items_);
+  Deliver();
+}
+
+void TerminalKeyboard::SetTracking(bool on) {
+  if (hooks_.mouseTracking) {
+    hooks_.mouseTracking(on);
+  } else if (tty_ >= 0) {
+    const char* s = on ? kTrackingOn : kTrackingOff;
+    WriteAll(tty_, s, std::strlen(s));
+  }
+}
+
+}  // namespace keb

@@ -1,0 +1,203 @@
+#include "platform/terminal_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/terminal_attr.h"
+
+namespace keb {
+
+namespace {
+
+int Digits(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+void AppendNumber(std::string& out, int n) {
+  char buf[12];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out += buf[--len];
+}
+
+// CSI n <final>, with the count left out when it is 1.
+void AppendRelative(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+int RelativeCost(int n) { return 3 + (n != 1 ? Digits(n) : 0); }
+
+// Absolute position (0-based in, 1-based on the wire), short forms for
+// column 1 and the home cell.
+void AppendAbsolute(std::string& out, int row, int col) {
+  out += "\x1b[";
+  if (row != 0 || col != 0) AppendNumber(out, row + 1);
+  if (col != 0) {
+    out += ';';
+    AppendNumber(out, col + 1);
+  }
+  out += 'H';
+}
+
+int AbsoluteCost(int row, int col) {
+  if (row == 0 && col == 0) return 3;
+  return 3 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
+}
+
+std::size_t GlyphLength(uint8_t ch) { return std::strlen(Cp437ToUtf8(ch)); }
+
+}  // namespace
+
+void TerminalOutput::SetTerminalSize(int rows, int cols) {
+  rows = std::max(rows, 0);
+  cols = std::max(cols, 0);
+  if (rows == termRows_ && cols == termCols_) return;
+  termRows_ = rows;
+  termCols_ = cols;
+  fullRepaint_ = true;
+}
+
+void TerminalOutput::Invalidate() { fullRepaint_ = true; }
+
+void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
+  AppendSgrChange(out, curAttr_, cell.attr);
+  curAttr_ = cell.attr;
+  out += Cp437ToUtf8(cell.ch);
+  shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);
+  curRow_ = row;
+  // With autowrap off the cursor sticks at the last column, and terminals
+  // disagree on where it then is; only an absolute move is trusted after it.
+  curCol_ = col + 1 < termCols_ ? col + 1 : -1;
+  if (curCol_ < 0) curRow_ = -1;
+}
+
+// Moves the terminal cursor to (row, col) by the cheapest of: an absolute
+// move, relative moves, a carriage return, or (when mayRewrite) writing again
+// the unchanged cells in between, if they need no colour change.
+void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowCells,
+                            bool mayRewrite) {
+  if (curRow_ == row && curCol_ == col) return;
+  int best = AbsoluteCost(row, col);
+  enum { ABSOLUTE, FORWARD, BACK, RETURN, REWRITE, VERTICAL, RETURN_VERTICAL } how = ABSOLUTE;
+  if (curRow_ >= 0) {
+    int dr = row - curRow_;
+    int dc = col - curCol_;
+    auto consider = [&](int cost, decltype(how) way) {
+      if (cost < best) {
+        best = cost;
+        how = way;
+      }
+    };
+    if (dr == 0) {
+      if (dc > 0) {
+        consider(RelativeCost(dc), FORWARD);
+        if (mayRewrite) {
+          int cost = 0;
+          for (int c = curCol_; c < col && cost < best; ++c)
+            cost = rowCells[c].attr == curAttr_
+                       ? cost + static_cast<int>(GlyphLength(rowCells[c].ch))
+                       : best;
+          consider(cost, REWRITE);
+        }
+      } else {
+        consider(RelativeCost(-dc), BACK);
+        consider(1 + (col > 0 ? RelativeCost(col) : 0), RETURN);
+      }
+    } else {
+      int vertical = RelativeCost(dr > 0 ? dr : -dr);
+      if (dc == 0) consider(vertical, VERTICAL);
+      if (col == 0) consider(1 + vertical, RETURN_VERTICAL);
+    }
+  }
+  int dr = row - curRow_;
+  switch (how) {
+    case ABSOLUTE:
+      AppendAbsolute(out, row, col);
+      break;
+    case FORWARD:
+      AppendRelative(out, col - curCol_, 'C');
+      break;
+    case BACK:
+      AppendRelative(out, curCol_ - col, 'D');
+      break;
+    case RETURN:
+      out += '\r';
+      if (col > 0) AppendRelative(out, col, 'C');
+      break;
+    case REWRITE:
+      for (int c = curCol_; c < col; ++c) out += Cp437ToUtf8(rowCells[c].ch);
+      break;
+    case VERTICAL:
+      AppendRelative(out, dr > 0 ? dr : -dr, dr > 0 ? 'B' : 'A');
+      break;
+    case RETURN_VERTICAL:
+      out += '\r';
+      AppendRelative(out, dr > 0 ? dr : -dr, dr > 0 ? 'B' : 'A');
+      break;
+  }
+  curRow_ = row;
+  curCol_ = col;
+}
+
+std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cursorRow,
+                                   int cursorCol, bool cursorVisible) {
+  if (!cells) rows = cols = 0;
+  rows = std::max(rows, 0);
+  cols = std::max(cols, 0);
+  if (rows != gridRows_ || cols != gridCols_) {
+    gridRows_ = rows;
+    gridCols_ = cols;
+    fullRepaint_ = true;
+  }
+  std::string& out = out_;
+  out.clear();
+  if (fullRepaint_) {
+    shown_.assign(static_cast<std::size_t>(rows) * cols, -1);
+    // Default colours for the clear, so cells outside the grid (a wider
+    // terminal) are the terminal's own blank.
+    out += "\x1b[0m\x1b[2J";
+    curAttr_ = -1;
+    curRow_ = curCol_ = -1;
+    cursorShown_ = -1;
+    fullRepaint_ = false;
+  }
+
+  int visibleRows = std::min(rows, termRows_);
+  int visibleCols = std::min(cols, termCols_);
+  for (int r = 0; r < visibleRows; ++r) {
+    const Cell* rowCells = cells + static_cast<std::size_t>(r) * cols;
+    const int* shownRow = shown_.data() + static_cast<std::size_t>(r) * cols;
+    for (int c = 0; c < visibleCols; ++c) {
+      if (shownRow[c] == Code(rowCells[c])) continue;
+      MoveTo(out, r, c, rowCells, true);
+      Put(out, r, c, rowCells[c]);
+    }
+  }
+
+  bool showCursor = cursorVisible && cursorRow >= 0 && cursorCol >= 0 &&
+                    cursorRow < visibleRows && cursorCol < visibleCols;
+  if (showCursor) {
+    MoveTo(out, cursorRow, cursorCol, nullptr, false);
+    if (cursorShown_ != 1) out += "\x1b[?25h";
+    cursorShown_ = 1;
+  } else if (cursorShown_ != 0) {
+    out += "\x1b[?25l";
+    cursorShown_ = 0;
+  }
+
+  if (!out.empty()) sink_.Write(out);
+  return out.size();
+}
+
+}  // namespace keb

@@ -1,0 +1,66 @@
+// The diff writer: keeps what the terminal shows and, on each Render, sends
+// only the cells that differ from the grid, with as few cursor moves and
+// colour changes as it can find, in one write.
+//
+// It draws on the terminal's top-left rows x cols cells and never past the
+// terminal's real size (so nothing scrolls), with autowrap assumed off.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cell_screen.h"
+
+namespace keb {
+
+// Where the writer's bytes go: the terminal, or a capture in tests.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+class TerminalOutput {
+ public:
+  explicit TerminalOutput(OutputSink& sink) : sink_(sink) {}
+
+  // The terminal's real size. A change forces a full repaint.
+  void SetTerminalSize(int rows, int cols);
+  int terminalRows() const { return termRows_; }
+  int terminalCols() const { return termCols_; }
+
+  // Forgets what the terminal shows: the next Render clears it and draws
+  // every cell that fits.
+  void Invalidate();
+
+  // Brings the terminal to the grid (rows x cols cells, row-major) and its
+  // cursor. Writes nothing at all when the terminal already shows it.
+  // Returns the number of bytes written.
+  std::size_t Render(const Cell* cells, int rows, int cols, int cursorRow, int cursorCol,
+                     bool cursorVisible);
+
+ private:
+  // -1: unknown; otherwise attr << 8 | ch.
+  static int Code(const Cell& c) { return c.attr << 8 | c.ch; }
+  void MoveTo(std::string& out, int row, int col, const Cell* rowCells, bool mayRewrite);
+  void Put(std::string& out, int row, int col, const Cell& cell);
+
+  OutputSink& sink_;
+  int termRows_ = 0;
+  int termCols_ = 0;
+  int gridRows_ = -1;
+  int gridCols_ = -1;
+  bool fullRepaint_ = true;
+  std::vector<int> shown_;  // gridRows_ x gridCols_, -1 where not known
+  // The terminal's state as the last Render left it (-1: unknown).
+  int curRow_ = -1;
+  int curCol_ = -1;
+  int curAttr_ = -1;
+  int cursorShown_ = -1;
+  std::string out_;  // reused so a render does not allocate
+};
+
+}  // namespace keb

@@ -1,0 +1,80 @@
+// The video driver on a real terminal: the library draws into the cell grid
+// it inherits, and Flush sends the difference to the terminal.
+//
+// Typical use (the program's entry point):
+//   TerminalSession session;
+//   if (int rc = session.Open(); rc != TERMINAL_OK) {
+//     write TerminalSession::FailureText(rc) to standard output; exit 1
+//   }
+//   TerminalScreen screen(session);   // gridRows() x 80
+//   ... platform.video = &screen; LibraryStartup ...
+//
+// The keyboard source calls Flush() before every blocking wait, the
+// animation once per step; Flush writes nothing when nothing changed. The
+// keyboard source polls ttyFd() and wakeFd() and calls ServiceSignals()
+// whenever its poll returns (see terminal_session.h).
+#pragma once
+
+#include "platform/cell_screen.h"
+#include "platform/terminal_output.h"
+#include "platform/terminal_session.h"
+
+namespace keb {
+
+class TerminalScreen : public CellScreen {
+ public:
+  // The animation step count this back end asks for.
+  static constexpr int kAnimationSteps = 6;
+
+  // The session must outlive the screen.
+  explicit TerminalScreen(TerminalSession& session);
+  ~TerminalScreen() override;
+
+  // Enters full-screen mode; the second table (colour screens) becomes the
+  // active one, and the result asks for kAnimationSteps.
+  int VideoInit(PaletteTable* first, PaletteTable* second, bool mousePresent,
+                PaletteTable** active) override;
+  // Hands the terminal back: main screen, cursor, colours, modes, settings.
+  void VideoShutdown() override;
+  void Flush() override;
+
+  // Acts on the signals the handlers noted:
+  //  SIGWINCH: reads the new size and repaints (the grid keeps its size; a
+  //    smaller terminal shows what fits, and a full repaint follows when it
+  //    grows);
+  //  SIGTSTP: hands the terminal back, stops, and on continuing enters
+  //    full-screen mode again and repaints;
+  //  SIGCONT (stopped from outside): sets the modes again and repaints;
+  //  SIGINT, SIGTERM, SIGHUP, SIGQUIT: hands the terminal back and ends the
+  //    program by the signal, touching no file.
+  void ServiceSignals();
+
+  // For a terminal that has gone away (end of file on it): hands it back as
+  // far as it still listens and ends the program as a hangup would.
+  [[noreturn]] void HangUp();
+
+  int ttyFd() const { return session_.ttyFd(); }
+  int wakeFd() const { return session_.wakeFd(); }
+  void SetMouseTracking(bool on) { session_.SetMouseTracking(on); }
+  // Clears the terminal and draws the whole grid again.
+  void Repaint();
+
+ private:
+  class SessionSink : public OutputSink {
+   public:
+    explicit SessionSink(TerminalSession& s) : session_(s) {}
+    void Write(std::string_view bytes) override { session_.Write(bytes); }
+
+   private:
+    TerminalSession& session_;
+  };
+
+  void ReadTerminalSize();
+  void Suspend();
+
+  TerminalSession& session_;
+  SessionSink sink_;
+  TerminalOutput output_;
+};
+
+}  // namespace keb

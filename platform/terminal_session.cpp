@@ -1,0 +1,151 @@
+#include "platform/terminal_session.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace keb {
+
+namespace {
+
+constexpr std::string_view kRestore =
+    "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1002l\x1b[?1006l\x1b[?1000l";
+
+termios MakeRaw(const termios& t) {
+  termios raw = t;
+  raw.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+  raw.c_oflag &= ~OCRNL;
+  raw.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  Leave();
+  if (wakeRead_ >= 0) ::close(wakeRead_);
+  if (wakeWrite_ >= 0) ::close(wakeWrite_);
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+}
+
+std::string_view TerminalSession::RestoreBytes() { return kRestore; }
+
+const char* TerminalSession::FailureText(int code) {
+  if (code == TERMINAL_TOO_SMALL)
+    return "kebcolor needs a terminal of at least 80 columns and 24 rows.\n";
+  return "kebcolor needs a terminal to run in.\n";
+}
+
+int TerminalSession::Open(const char* path) {
+  if (fd_ >= 0 || !path) return TERMINAL_NONE;
+  int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return TERMINAL_NONE;
+  return Setup(fd, true);
+}
+
+int TerminalSession::Attach(int fd) {
+  if (fd_ >= 0 || fd < 0) return TERMINAL_NONE;
+  return Setup(fd, false);
+}
+
+int TerminalSession::Setup(int fd, bool owned) {
+  auto fail = [&](int code) {
+    if (owned) ::close(fd);
+    return code;
+  };
+  if (!::isatty(fd)) return fail(TERMINAL_NONE);
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col < kColumns || ws.ws_row < kMinRows)
+    return fail(TERMINAL_TOO_SMALL);
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return fail(TERMINAL_NONE);
+  fd_ = fd;
+  ownsFd_ = owned;
+  wakeRead_ = pipeFds[0];
+  wakeWrite_ = pipeFds[1];
+  gridRows_ = std::clamp<int>(ws.ws_row, kMinRows, kMaxRows);
+  return TERMINAL_OK;
+}
+
+bool TerminalSession::QuerySize(int* rows, int* cols) const {
+  winsize ws{};
+  if (fd_ < 0 || ::ioctl(fd_, TIOCGWINSZ, &ws) != 0) return false;
+  if (rows) *rows = ws.ws_row;
+  if (cols) *cols = ws.ws_col;
+  return true;
+}
+
+std::string TerminalSession::EnterBytes() const {
+  std::string bytes(kEnter);
+  if (mouse_) bytes += kMouseOn;
+  return bytes;
+}
+
+bool TerminalSession::Enter() {
+  if (fd_ < 0) return false;
+  if (fullScreen()) return true;
+  if (::tcgetattr(fd_, &saved_) != 0) return false;
+  raw_ = MakeRaw(saved_);
+  // Armed but not in full-screen mode only after a crash handler restored;
+  // arm afresh so the record holds these settings.
+  if (restore_.armed()) restore_.Disarm();
+  if (!restore_.Arm(fd_, saved_, kRestore, wakeWrite_)) return false;
+  // Marked before the first byte goes out, so a signal from here on finds
+  // something to undo.
+  restore_.SetFullScreen(true);
+  ::tcsetattr(fd_, TCSANOW, &raw_);
+  Write(EnterBytes());
+  return true;
+}
+
+void TerminalSession::Reassert() {
+  if (!fullScreen()) return;
+  ::tcsetattr(fd_, TCSANOW, &raw_);
+  Write(EnterBytes());
+}
+
+void TerminalSession::Leave() {
+  if (!restore_.armed()) return;
+  restore_.Restore();
+  restore_.Disarm();
+}
+
+void TerminalSession::SetMouseTracking(bool on) {
+  if (on == mouse_) return;
+  mouse_ = on;
+  if (fullScreen()) Write(on ? kMouseOn : kMouseOff);
+}
+
+void TerminalSession::Write(std::string_view bytes) {
+  if (fd_ < 0) return;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalSession::DrainWake() {
+  if (wakeRead_ < 0) return;
+  char buf[64];
+  while (::read(wakeRead_, buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace keb

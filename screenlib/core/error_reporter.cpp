@@ -1,0 +1,311 @@
+#include "screenlib/core/error_reporter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "screenlib/core/file_header.h"
+#include "screenlib/core/formatter.h"
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+// The error window and the screen rectangle it covers.
+constexpr int kTop = 5, kLeft = 5, kHeight = 18, kWidth = 70;
+constexpr int kRows = 14, kCols = 68;
+constexpr int kTextAttr = 2;
+constexpr int kPaletteEntry = 3;
+
+constexpr std::size_t kHeaderSize = 80;
+constexpr std::size_t kDetailSize = 400;
+constexpr int kTitleRead = 41;
+constexpr int kTitleMax = 40;
+
+// Code list terminators: the detail is the generic message, or the pair's code.
+constexpr int16_t kListEndGeneric = -1;
+constexpr int16_t kListEndCode = -2;
+
+int16_t LowWord(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+int16_t ReadWord(const uint8_t* b) { return static_cast<int16_t>(b[0] | (b[1] << 8)); }
+
+uint32_t ReadLong(const uint8_t* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+MessageNumber ActionText(int kind) {
+  if (kind == KIND_FATAL) return Msg(32773);
+  if (kind == KIND_ERROR) return Msg(32776);
+  return Msg(32775);
+}
+
+}  // namespace
+
+std::string ErrorReporter::Text(MessageNumber n) {
+  const char* t = lib_.GetMessage(n);
+  return t ? t : "";
+}
+
+int ErrorReporter::OpenErrorFile() {
+  HostFiles& files = lib_.files();
+  handle_ = OpenOnPath(files, lib_.config.errorFile, OPEN_READ);
+  if (handle_ < 0) {
+    handle_ = -1;
+    return -1;
+  }
+  if (CheckFileHeader(files, handle_, FILE_TYPE_ERRORS, 1, 0, &base_) != 0) {
+    files.Close(handle_);
+    handle_ = -1;
+    return -1;
+  }
+  const std::string title = Text(Msg(32772));
+  lib_.windows.PushWindowPalette(kPaletteEntry);
+  window_ = lib_.windows.OpenWindow(kTop, kLeft, kHeight, kWidth, kRows, kCols, 0, title.c_str(),
+                                    kTextAttr, 2, kTextAttr, 0, 0);
+  lib_.windows.PopWindowPalette();
+  if (window_ < 0) {
+    window_ = -1;
+    files.Close(handle_);
+    handle_ = -1;
+    return -2;
+  }
+  return 0;
+}
+
+void ErrorReporter::CloseErrorFile() {
+  if (window_ >= 0) {
+    lib_.windows.CloseWindow(window_);
+    window_ = -1;
+  }
+  if (handle_ >= 0) {
+    lib_.files().Close(handle_);
+    handle_ = -1;
+  }
+}
+
+// ---- GetError ----
+
+void ErrorReporter::FatalExit() {
+  lib_.hotKeys.CallExitHook(1);
+  lib_.LibraryShutdown();
+  lib_.console().Write("GetError unable to access the system error file \"" +
+                       lib_.config.errorFile + "\".\r\n");
+  lib_.console().Write("The system error file is probably not the most current version.\r\n");
+  lib_.Exit(1);
+}
+
+const char* ErrorReporter::Fallback(MessageNumber* detail) {
+  if (depth_ >= 2) FatalExit();
+  if (detail) *detail = Msg(32770);
+  const std::string title = Text(Msg(32881));
+  std::snprintf(fallbackTitle_, sizeof fallbackTitle_, "%s", title.c_str());
+  return fallbackTitle_;
+}
+
+bool ErrorReporter::SeekTo(long position) {
+  const long reached = lib_.files().SeekSet(handle_, position);
+  if (reached == position) return true;
+  if (depth_ >= 2) FatalExit();
+  ReportError(Err(32770), LowWord(reached), KIND_ERROR, {lib_.config.errorFile});
+  return false;
+}
+
+bool ErrorReporter::ReadExactly(void* buffer, int count, int atLeast) {
+  const int got = lib_.files().Read(handle_, buffer, count);
+  if (got >= atLeast) return true;
+  if (depth_ >= 2) FatalExit();
+  ReportError(Err(32771), std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, atLeast});
+  return false;
+}
+
+const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* detail) {
+  const long k = static_cast<uint16_t>(e) & 0x7FFF;
+  uint8_t offsets[8];
+  if (!SeekTo(base_ + 8 * k)) return Fallback(detail);
+  if (!ReadExactly(offsets, 4, 4) || !ReadExactly(offsets + 4, 4, 4)) return Fallback(detail);
+  const uint32_t titleOffset = ReadLong(offsets);
+  const uint32_t listOffset = ReadLong(offsets + 4);
+  if (titleOffset == 0 || listOffset == 0) {
+    if (depth_ >= 2) FatalExit();
+    ReportMessage(Msg(32882), KIND_NOTICE);
+    return Fallback(detail);
+  }
+
+  if (!SeekTo(base_ + static_cast<long>(titleOffset))) return Fallback(detail);
+  const int got = lib_.files().Read(handle_, title_, kTitleRead);
+  if (got < 2) {
+    if (depth_ >= 2) FatalExit();
+    ReportError(Err(32771), std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, 2});
+    return Fallback(detail);
+  }
+  title_[std::min(got, kTitleMax)] = '\0';
+
+  if (!SeekTo(base_ + static_cast<long>(listOffset))) return Fallback(detail);
+  const int16_t wanted = LowWord(value);
+  MessageNumber found = Msg(32770);
+  for (;;) {
+    uint8_t pair[4];
+    if (!ReadExactly(pair, 2, 2) || !ReadExactly(pair + 2, 2, 2)) return Fallback(detail);
+    const int16_t code = ReadWord(pair);
+    const int16_t message = ReadWord(pair + 2);
+    if (message == kListEndGeneric) break;
+    if (message == kListEndCode) {
+      found = code;
+      break;
+    }
+    if (code == wanted) {
+      found = message;
+      break;
+    }
+  }
+  if (detail) *detail = found;
+  return title_;
+}
+
+// ---- Reports ----
+
+bool ErrorReporter::EnterReport() {
+  ++depth_;
+  if (depth_ != 1) return false;
+  lib_.animation.CloseBusyNotice();
+  lib_.windows.SaveRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
+  if (lib_.hotKeys.InAppHotKeys() != 1) return false;
+  lib_.hotKeys.LibraryHotKeys();
+  return true;
+}
+
+void ErrorReporter::LeaveReport(bool switchedHotKeys) {
+  if (switchedHotKeys) lib_.hotKeys.AppHotKeys();
+  --depth_;
+}
+
+void ErrorReporter::ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args) {
+  if (window_ < 0) return;
+  ReportScope scope(*this);
+  MessageNumber detailNumber = Msg(32770);
+  const char* t = GetError(e, value, &detailNumber);
+  const std::string title = t ? t : "";
+
+  char header[kHeaderSize];
+  FormatMessage(header, sizeof header, Text(Msg(33039)).c_str(),
+                {title, static_cast<int>(LowWord(value))});
+  char detail[kDetailSize];
+  FormatMessage(detail, sizeof detail, Text(detailNumber).c_str(), args);
+  ShowErrorWindow(header, detail, kind);
+}
+
+void ErrorReporter::ReportMessage(MessageNumber m, int kind, const FormatArgs& args) {
+  if (window_ < 0) return;
+  ReportScope scope(*this);
+  char text[kDetailSize];
+  FormatMessage(text, sizeof text, Text(m).c_str(), args);
+  ShowErrorWindow(nullptr, text, kind);
+}
+
+void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int kind) {
+  // Every text is fetched before drawing starts: a failed lookup shows a
+  // report of its own, which must not break into this window half-drawn.
+  const bool hasHeader = header != nullptr;
+  const std::string headerText = header ? header : "";
+  const std::string detailText = detail ? detail : "";
+  const std::string headerLabel = hasHeader ? Text(Msg(32771)) : std::string();
+  const std::string detailLabel = Text(Msg(32769));
+  const std::string actionLabel = Text(Msg(32774));
+  const std::string action = Text(ActionText(kind));
+  const std::string prompt = Text(Msg(32795));
+
+  WindowManager& wm = lib_.windows;
+  lib_.help.PushHelpContext(-1);
+  const int previous = wm.DimCurrentFrame();
+  wm.SelectWindow(window_);
+  if (Window* w = wm.WindowAt(window_)) w->framePending = 1;
+  wrappedFull_ = false;
+
+  wm.WinFill(0, 0, kRows, kCols, ' ', kTextAttr);
+  int row = 0;
+  if (hasHeader) {
+    row = WriteWrapped(row, 1, headerLabel.c_str(), kTextAttr);
+    row = WriteWrapped(row, 4, headerText.c_str(), kTextAttr);
+    if (row >= 0) ++row;
+  }
+  row = WriteWrapped(row, 1, detailLabel.c_str(), kTextAttr);
+  row = WriteWrapped(row, 4, detailText.c_str(), kTextAttr);
+  if (row >= 0) ++row;
+  row = WriteWrapped(row, 1, actionLabel.c_str(), kTextAttr);
+  WriteWrapped(row, 4, action.c_str(), kTextAttr);
+
+  const int length = std::min<int>(static_cast<int>(prompt.size()), kCols);
+  wm.WinPutTextAttr(kRows - 1, (kCols - length) / 2, prompt.c_str(), kTextAttr, length);
+
+  lib_.animation.ExplodeWindow(' ', kTextAttr);
+  wm.RefreshWindow();
+  lib_.messageWindows.Beep();
+  lib_.input.WaitForCancel();
+
+  if (kind == KIND_FATAL) {
+    lib_.hotKeys.CallExitHook(1);
+    lib_.LibraryShutdown();
+    lib_.Exit(1);
+  }
+  wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
+  wm.ReselectWindow(previous);
+  lib_.help.PopHelpContext();
+}
+
+// ---- Word wrapping ----
+
+int ErrorReporter::WriteWrapped(int row, int col, const char* text, int attrIndex) {
+  if (!text || !*text) return row;
+  Window* w = nullptr;
+  const int current = lib_.windows.CurrentWindow(&w);
+  if (current < 0 || !w) {
+    ReportError(Err(32794), current, KIND_ERROR);
+    return -2;
+  }
+  // A text sequence starts at row 0; a window that filled up in the current
+  // sequence takes nothing more.
+  if (row == 0 || current != fullWindow_) wrappedFull_ = false;
+  if (wrappedFull_ || row < 0) return -1;
+
+  const bool direct = w->params.direct != 0;
+  const int width = (direct ? w->innerWidth : w->params.bufferCols) - col;
+  const int lastRow = (direct ? w->innerHeight : w->params.bufferRows) - 1;
+  if (width <= 0 || col < 0) return MarkFull(current);
+
+  const int length = static_cast<int>(std::strlen(text));
+  int p = 0;
+  for (;;) {
+    if (row > lastRow) return MarkFull(current);
+    int b;
+    if (length - p <= width) {
+      b = length;
+    } else {
+      b = p + width;
+      for (int i = p + width - 1; i > p; --i) {
+        if (text[i] == ' ' || text[i] == '\n') {
+          b = i;
+          break;
+        }
+      }
+    }
+    int end = p;
+    while (end < b && text[end] != '\n') ++end;
+    lib_.windows.WinPutTextAttr(row, col, text + p, attrIndex, end - p);
+    ++row;
+    p = end;
+    while (p < length && text[p] == ' ') ++p;
+    if (p < length && text[p] == '\n') ++p;
+    if (p >= length) return row;
+  }
+}
+
+int ErrorReporter::MarkFull(int window) {
+  wrappedFull_ = true;
+  fullWindow_ = window;
+  return -1;
+}
+
+}  // namespace keb

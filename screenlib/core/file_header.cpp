@@ -1,0 +1,46 @@
+#include "screenlib/core/file_header.h"
+
+#include <cstring>
+
+#include "platform/host_files.h"
+
+namespace keb {
+
+int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
+                    long* base) {
+  uint8_t head[kMaxHeaderSize];
+  int got = files.Read(handle, head, kMaxHeaderSize);
+  if (got < 1) return -3;
+  const void* eot = std::memchr(head, 0x1A, static_cast<std::size_t>(got));
+  if (!eot) return -1;
+  int at = static_cast<int>(static_cast<const uint8_t*>(eot) - head);
+  // Magic, type and both version bytes must all lie inside what was read.
+  if (at + 6 >= got) return -1;
+  if (std::memcmp(head + at + 1, kHeaderMagic, sizeof kHeaderMagic) != 0) return -1;
+  if (static_cast<int8_t>(head[at + 4]) != type) return -1;
+  if (head[at + 5] != major || head[at + 6] != minor) return -2;
+  if (base) *base = at + 7;
+  return 0;
+}
+
+int OpenOnPath(HostFiles& files, const std::string& name, int mode) {
+  int handle = files.Open(name, mode);
+  if (handle >= 0) return handle;
+  if (name.empty() || name[0] == '/') return -1;
+  auto path = files.GetEnv("PATH");
+  if (!path) return -1;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sep = path->find(':', start);
+    std::string element = path->substr(start, sep == std::string::npos ? std::string::npos
+                                                                        : sep - start);
+    // An empty element is the root, as on DOS.
+    if (element.empty() || element.back() != '/') element += '/';
+    handle = files.Open(element + name, mode);
+    if (handle >= 0) return handle;
+    if (sep == std::string::npos) return -1;
+    start = sep + 1;
+  }
+}
+
+}  // namespace keb

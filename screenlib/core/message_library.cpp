@@ -1,0 +1,150 @@
+#include "screenlib/core/message_library.h"
+
+#include "platform/host_files.h"
+#include "screenlib/core/error_reporter.h"
+#include "screenlib/core/file_header.h"
+#include "screenlib/core/formatter.h"
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr MessageNumber kFirstUserSlot = -2;
+constexpr MessageNumber kLastUserSlot = -11;
+constexpr int kTextBytes = 256;
+
+bool InUserRange(MessageNumber n) { return n <= kFirstUserSlot && n >= kLastUserSlot; }
+
+}  // namespace
+
+int MessageLibrary::OpenMessageLibrary() {
+  CloseMessageLibrary();
+  HostFiles& files = lib_.files();
+  int handle = OpenOnPath(files, lib_.config.messageFile, OPEN_READ);
+  if (handle < 0) return -2;
+  long base = 0;
+  int header = CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, 1, 0, &base);
+  if (header != 0) {
+    files.Close(handle);
+    return header == -3 ? -1 : -3;
+  }
+  handle_ = handle;
+  base_ = base;
+  return 0;
+}
+
+void MessageLibrary::CloseMessageLibrary() {
+  if (handle_ >= 0) lib_.files().Close(handle_);
+  handle_ = -1;
+  // A text cached from the closed file must not outlive it.
+  cachedIndex_ = -1;
+}
+
+const char* MessageLibrary::GetMessage(MessageNumber n) {
+  ++depth_;
+  if (n >= 0) {
+    const LibraryConfig& c = lib_.config;
+    const char* text = "";
+    if (c.programMessages && n < c.programMessageCount && c.programMessages[n])
+      text = c.programMessages[n];
+    --depth_;
+    return text;
+  }
+  if (InUserRange(n)) {
+    const char* text = userSlots_[kFirstUserSlot - n];
+    --depth_;
+    return text;
+  }
+  // Once the fatal exit has begun, nothing more is looked up or reported.
+  if (exiting_) return Fail();
+  if (n == -1) {
+    return ReportAndFail(false, Msg(32879), 0, KIND_NOTICE, {});
+  }
+
+  long index = n & 0x7FFF;
+  if (index == cachedIndex_) {
+    --depth_;
+    return buffer_;
+  }
+
+  HostFiles& files = lib_.files();
+  const std::string& name = lib_.config.messageFile;
+  long entry = base_ + 4 * index;
+  if (handle_ < 0 || files.SeekSet(handle_, entry) != entry) {
+    return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
+  }
+  uint8_t raw[4];
+  int got = files.Read(handle_, raw, 4);
+  ++fileReads;
+  if (got != 4) {
+    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, 4});
+  }
+  unsigned long offset = raw[0] | (raw[1] << 8) | (raw[2] << 16) |
+                         (static_cast<unsigned long>(raw[3]) << 24);
+  if (offset == 0) {
+    return ReportAndFail(false, Msg(32880), 0, KIND_NOTICE, {});
+  }
+  long at = base_ + static_cast<long>(offset);
+  if (files.SeekSet(handle_, at) != at) {
+    return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
+  }
+  got = files.Read(handle_, buffer_, kTextBytes);
+  if (got < 2) {
+    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, 2});
+  }
+  // The text ends at its zero byte; one past the bytes read keeps an
+  // unterminated text inside the buffer.
+  buffer_[got] = '\0';
+  cachedIndex_ = index;
+  --depth_;
+  return buffer_;
+}
+
+void MessageLibrary::SetUserMessage(MessageNumber n, const char* text) {
+  if (!InUserRange(n)) {
+    Report(false, Msg(32856), 0, KIND_ERROR, {static_cast<int>(n)});
+    return;
+  }
+  userSlots_[kFirstUserSlot - n] = text;
+}
+
+void MessageLibrary::Report(bool isError, int16_t number, int value, int kind,
+                            const FormatArgs& args) {
+  ++reportCount;
+  lastReport = {isError, number, value, kind};
+  if (isError)
+    lib_.errors.ReportError(number, value, kind, args);
+  else
+    lib_.errors.ReportMessage(number, kind, args);
+}
+
+// A failed lookup is reported unless the nesting is already too deep, in
+// which case the report itself could only fail again.
+const char* MessageLibrary::ReportAndFail(bool isError, int16_t number, int value, int kind,
+                                          const FormatArgs& args) {
+  if (TooDeep()) FatalExit();
+  Report(isError, number, value, kind, args);
+  return Fail();
+}
+
+const char* MessageLibrary::Fail() {
+  if (TooDeep() && !exiting_) FatalExit();
+  cachedIndex_ = -1;
+  buffer_[0] = '\0';
+  --depth_;
+  return buffer_;
+}
+
+void MessageLibrary::FatalExit() {
+  exiting_ = true;
+  lib_.hotKeys.CallExitHook(1);
+  lib_.LibraryShutdown();
+  lib_.console().Write(FormatMessage(
+      "GetMessage unable to access the system message file \"%s\".\r\n",
+      {lib_.config.messageFile}));
+  lib_.console().Write("The system message file is probably not the most current version.\r\n");
+  lib_.Exit(1);
+}
+
+}  // namespace keb

@@ -1,0 +1,259 @@
+#include "screenlib/help/help_file.h"
+
+#include <new>
+
+#include "screenlib/core/file_header.h"
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr int kNoHelp = -1;
+constexpr int kMaxNameLength = 64;
+constexpr int kPageHeadSize = 20;
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int16_t AsContext(int context) { return static_cast<int16_t>(context); }
+// Contexts go into reports as the unsigned word they are written as.
+int ContextWord(int context) { return context & 0xFFFF; }
+bool IsSystemContext(int16_t context) { return (context & 0x8000) != 0; }
+int EntryOf(int16_t context) { return context & 0x7FFF; }
+
+void CloseFile(HostFiles& files, HelpFileState& file) {
+  if (file.handle >= 0) files.Close(file.handle);
+  file.handle = -1;
+  file.count = 0;
+  file.dataOffset = 0;
+}
+
+}  // namespace
+
+int Help::OpenHelp(const char* userFile) {
+  if (user.handle >= 0 || system.handle >= 0) CloseHelp();
+  depth_ = 0;
+  overflow_ = 0;
+  lib_.input.SetHotKey(KEY_HELP, &Help::ShowHelpHandler);
+
+  int result = 0;
+  if (userFile) {
+    user.name = std::string(userFile).substr(0, kMaxNameLength);
+    if (OpenHelpFile(user.name, &user.count, &user.handle, &user.dataOffset) != 0) result = -1;
+  }
+  if (systemSwitch_) {
+    system.name = lib_.config.helpFile;
+    if (OpenHelpFile(system.name, &system.count, &system.handle, &system.dataOffset) != 0)
+      result -= 2;
+  }
+  return result;
+}
+
+void Help::CloseHelp() {
+  CloseFile(lib_.files(), user);
+  user.name.clear();
+  CloseFile(lib_.files(), system);
+  // The selection would otherwise keep a handle that is no longer ours.
+  selected = HelpFileState{};
+}
+
+int Help::OpenHelpFile(const std::string& name, int* count, int* handle, long* dataOffset) {
+  HostFiles& files = lib_.files();
+  int h = OpenOnPath(files, name, OPEN_READ);
+  if (h < 0) return -2;
+
+  long base = 0;
+  uint8_t word[2];
+  bool ok = CheckFileHeader(files, h, FILE_TYPE_HELP, 1, 0, &base) == 0 &&
+            files.SeekSet(h, base) == base && files.Read(h, word, 2) == 2;
+  if (!ok) {
+    files.Close(h);
+    return -1;
+  }
+  if (count) *count = word[0] | word[1] << 8;
+  if (dataOffset) *dataOffset = base;
+  if (handle) *handle = h;
+  return 0;
+}
+
+int Help::SelectHelpFile(int context) {
+  const HelpFileState& file = IsSystemContext(AsContext(context)) ? system : user;
+  if (file.handle < 0) return -1;
+  selected = file;
+  return 0;
+}
+
+int Help::Validate(int context) {
+  int16_t c = AsContext(context);
+  if (c == kNoHelp) return kNoHelp;
+  if (SelectHelpFile(c) != 0) return kNoHelp;
+  if (EntryOf(c) >= selected.count) {
+    lib_.errors.ReportMessage(Msg(32957), KIND_NOTICE, {ContextWord(c), selected.count});
+    return kNoHelp;
+  }
+  return c;
+}
+
+void Help::PushValidated(int16_t context) {
+  if (depth_ < kStackSize) {
+    stack_[depth_++] = context;
+    return;
+  }
+  if (context != kNoHelp) lib_.errors.ReportMessage(Msg(32955), KIND_NOTICE, {ContextWord(context)});
+  ++overflow_;
+}
+
+int Help::PushHelpContext(int context) {
+  PushValidated(AsContext(Validate(context)));
+  return 0;
+}
+
+int Help::PopHelpContext() {
+  if (overflow_ > 0) {
+    --overflow_;
+  } else if (depth_ > 0) {
+    --depth_;
+  } else {
+    lib_.errors.ReportMessage(Msg(32956), KIND_NOTICE);
+  }
+  return 0;
+}
+
+int Help::SetHelpContext(int context) {
+  int16_t c = AsContext(Validate(context));
+  if (depth_ == 0) {
+    PushValidated(c);
+  } else if (overflow_ == 0) {
+    stack_[depth_ - 1] = c;
+  }
+  return 0;
+}
+
+int Help::CurrentHelpContext() const { return depth_ > 0 ? stack_[depth_ - 1] : kNoHelp; }
+
+void Help::ShowHelp() {
+  HotKeys& hotKeys = lib_.hotKeys;
+  EventInput& input = lib_.input;
+  WindowManager& windows = lib_.windows;
+
+  const bool switched = hotKeys.InAppHotKeys() == 1;
+  if (switched) hotKeys.LibraryHotKeys();
+
+  HotKeyPair savedHotKeys[kKeyCount + 1];
+  uint8_t savedCommandKeys[kKeyCount + 1];
+  input.SaveHotKeys(savedHotKeys);
+  input.SaveCommandKeys(savedCommandKeys);
+  static constexpr uint8_t kHelpKeys[] = {KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HELP,  KEY_NEXT,
+                                          KEY_CANCEL,  KEY_UP,        KEY_DOWN,  KEY_RIGHT,
+                                          KEY_LEFT,    0xFF};
+  input.SetCommandKeys(kHelpKeys);
+
+  const int kept = windows.DimCurrentFrame();
+  windows.PushWindowPalette(2);
+
+  ShowTopContext();
+
+  windows.PopWindowPalette();
+  windows.ReselectWindow(kept);
+  input.SetHotKeys(savedHotKeys);
+  input.SetCommandKeys(savedCommandKeys);
+  if (switched) hotKeys.AppHotKeys();
+}
+
+void Help::ShowTopContext() {
+  const int16_t context = AsContext(CurrentHelpContext());
+  // A context whose file has been closed since it was pushed has no help either.
+  if (depth_ == 0 || context == kNoHelp || overflow_ > 0 || SelectHelpFile(context) != 0) {
+    lib_.helpViewer.ShowNoHelp();
+    return;
+  }
+
+  HostFiles& files = lib_.files();
+  const long position = selected.dataOffset + 2 + 4L * EntryOf(context);
+  const long reached = files.SeekSet(selected.handle, position);
+  if (reached != position) {
+    lib_.errors.ReportError(Err(32770), static_cast<int16_t>(reached), KIND_ERROR,
+                            {selected.name});
+    return;
+  }
+  uint8_t entry[4];
+  const int got = files.Read(selected.handle, entry, 4);
+  if (got != 4) {
+    lib_.errors.ReportError(Err(32771), got, KIND_ERROR, {selected.name, 4});
+    return;
+  }
+  const uint32_t first = Le32(entry);
+  if (first == 0) {
+    lib_.helpViewer.ShowNoHelp();
+  } else {
+    lib_.helpViewer.ShowHelpPage(first);
+  }
+}
+
+int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpPage* page) {
+  HostFiles& files = lib_.files();
+  ErrorReporter& errors = lib_.errors;
+
+  const long reached = files.SeekSet(handle, position);
+  if (reached != position) {
+    errors.ReportError(Err(32770), static_cast<int16_t>(reached), KIND_ERROR, {name});
+    return -1;
+  }
+  uint8_t head[kPageHeadSize];
+  int got = files.Read(handle, head, kPageHeadSize);
+  if (got != kPageHeadSize) {
+    errors.ReportError(Err(32771), got, KIND_ERROR, {name, kPageHeadSize});
+    return -1;
+  }
+  uint8_t word[2];
+  // The title word is read to keep the file position; page windows have no title.
+  got = files.Read(handle, word, 2);
+  if (got != 2) {
+    errors.ReportError(Err(32771), got, KIND_ERROR, {name, 2});
+    return -1;
+  }
+  got = files.Read(handle, word, 2);
+  if (got != 2) {
+    errors.ReportError(Err(32771), got, KIND_ERROR, {name, 2});
+    return -1;
+  }
+  const int length = word[0] | word[1] << 8;
+
+  std::string text;
+  try {
+    text.resize(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    errors.ReportError(Err(32777), 0, KIND_ERROR, {length + 1});
+    return -1;
+  }
+  got = length > 0 ? files.Read(handle, text.data(), length) : 0;
+  if (got != length) {
+    errors.ReportError(Err(32771), got, KIND_ERROR, {name, length});
+    return -1;
+  }
+
+  page->next = Le32(head);
+  page->previous = Le32(head + 4);
+  WindowParams& p = page->params;
+  p.top = head[8];
+  p.left = head[9];
+  p.height = head[10];
+  p.width = head[11];
+  p.bufferRows = head[12];
+  p.bufferCols = head[13];
+  p.cursorOn = head[14];
+  p.frameStyle = head[15];
+  p.frameAttr = head[16];
+  p.saveUnder = head[17];
+  p.direct = head[18];
+  p.titleAttr = head[19];
+  p.title = nullptr;
+  page->text = std::move(text);
+  return 0;
+}
+
+void Help::ShowHelpHandler(Library& lib) { lib.help.ShowHelp(); }
+
+}  // namespace keb

@@ -1,0 +1,420 @@
+#include "screenlib/help/help_viewer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr int kTextAttr = 2;
+constexpr int kLegendRows = 24;
+
+struct LegendRow {
+  MessageNumber name;
+  MessageNumber description;
+};
+
+// Name and description of key numbers 0 to 23, in key order.
+constexpr LegendRow kLegend[kLegendRows] = {
+    {Msg(32874), Msg(32883)}, {Msg(32884), Msg(32885)}, {Msg(32886), Msg(32887)},
+    {Msg(32888), Msg(32889)}, {Msg(32890), Msg(32891)}, {Msg(32893), Msg(32892)},
+    {Msg(32894), Msg(32895)}, {Msg(32896), Msg(32897)}, {Msg(32872), Msg(32899)},
+    {Msg(32900), Msg(32901)}, {Msg(32902), Msg(32903)}, {Msg(32953), Msg(32954)},
+    {Msg(32904), Msg(32905)}, {Msg(32906), Msg(32907)}, {Msg(32908), Msg(32909)},
+    {Msg(32910), Msg(32911)}, {Msg(32912), Msg(32913)}, {Msg(32914), Msg(32915)},
+    {Msg(32918), Msg(32916)}, {Msg(32917), Msg(32919)}, {Msg(32868), Msg(32920)},
+    {Msg(32870), Msg(32921)}, {Msg(32922), Msg(32923)}, {Msg(32924), Msg(32925)},
+};
+
+constexpr int kLegendNameCol = 0;
+constexpr int kLegendLabelCol = 20;
+constexpr int kLegendDescriptionCol = 40;
+
+// The lines WriteWrapped needs for a text at a width, by the same break
+// rule; -1 when no width is left.
+int WrappedLineCount(const std::string& text, int width) {
+  const int length = static_cast<int>(text.size());
+  if (length == 0) return 0;
+  if (width <= 0) return -1;
+  int lines = 0;
+  int p = 0;
+  while (p < length) {
+    int b;
+    if (length - p <= width) {
+      b = length;
+    } else {
+      b = p + width;
+      for (int k = p + width - 1; k > p; --k) {
+        if (text[k] == ' ' || text[k] == '\n') {
+          b = k;
+          break;
+        }
+      }
+    }
+    int end = p;
+    while (end < b && text[end] != '\n') ++end;
+    ++lines;
+    int q = end;
+    while (q <= b && q < length && text[q] == ' ') ++q;
+    if (q < length && text[q] == '\n') ++q;
+    p = q;
+  }
+  return lines;
+}
+
+bool IsRightRelease(const Event& e) {
+  return e.kind == EV_MOUSE && (e.changed & 2) != 0 && (e.buttons & 2) == 0;
+}
+
+}  // namespace
+
+std::string HelpViewer::Text(MessageNumber n) {
+  const char* t = lib_.GetMessage(n);
+  return t ? std::string(t) : std::string();
+}
+
+int HelpViewer::NextCommand() {
+  EventInput& input = lib_.input;
+  for (;;) {
+    Event e;
+    const int kind = input.ReadEvent(&e);
+    // A failed read ends the window, as the cancel key would.
+    if (kind < 0) return KEY_CANCEL;
+    if (kind == EV_COMMAND) return e.code;
+    if (kind == EV_MOUSE) {
+      if (!IsRightRelease(e)) continue;
+      Event cancel;
+      cancel.kind = EV_COMMAND;
+      cancel.code = KEY_CANCEL;
+      // Without a key sequence for cancel the release cannot be queued; it
+      // closes the window all the same.
+      if (input.PushEventBack(cancel) != 0) return KEY_CANCEL;
+      continue;
+    }
+    return kOtherEvent;
+  }
+}
+
+void HelpViewer::ShowWindow() {
+  lib_.animation.ExplodeWindow(' ', kTextAttr);
+  lib_.windows.RefreshWindow();
+}
+
+void HelpViewer::ShortNotice(MessageNumber m) {
+  WindowManager& windows = lib_.windows;
+  const int kept = windows.DimCurrentFrame();
+  const int notice = lib_.messageWindows.OpenMessageWindow(0, 0, m);
+  lib_.messageWindows.Beep();
+  lib_.hotKeys.WaitSeconds(2);
+  if (notice >= 0) lib_.messageWindows.CloseMessageWindow(notice);
+  windows.ReselectWindow(kept);
+}
+
+int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle) {
+  WindowManager& windows = lib_.windows;
+  int top = 0;
+  int left = 0;
+  if (windows.PlaceWindow(0, 0, height, width, &top, &left) != 0) {
+    lib_.errors.ReportError(Err(32769), -1, KIND_ERROR, {height, width});
+    return -1;
+  }
+  const int handle = windows.OpenWindow(top, left, height, width, height - 2, width - 2, 1,
+                                        nullptr, titleAttr, frameStyle, 2, 0, 0);
+  if (handle < 0) {
+    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+    return -1;
+  }
+  windows.SelectWindow(handle);
+  windows.WinFill(0, 0, height - 2, width - 2, ' ', kTextAttr);
+  return handle;
+}
+
+bool HelpViewer::PageFits(const WindowParams& p) const {
+  // A frame needs two rows and two columns of the size, and a buffered
+  // window something to write into; anything less is a window that cannot
+  // be shown.
+  const int frame = p.frameStyle != 0 ? 2 : 0;
+  if (p.height <= frame || p.width <= frame) return false;
+  if (p.width > 80) return false;
+  return true;
+}
+
+void HelpViewer::ShowHelpPage(uint32_t first) {
+  WindowManager& windows = lib_.windows;
+  ErrorReporter& errors = lib_.errors;
+  Help& help = lib_.help;
+  const HelpFileState file = help.selected;
+
+  uint32_t offset = first;
+  for (;;) {
+    HelpPage page;
+    if (help.ReadHelpPage(file.handle, file.name, file.dataOffset + static_cast<long>(offset),
+                          &page) != 0)
+      return;
+
+    WindowParams params = page.params;
+    int top = 0;
+    int left = 0;
+    if (!PageFits(params) ||
+        windows.PlaceWindow(0, 0, params.height, params.width, &top, &left) != 0) {
+      errors.ReportError(Err(32769), -1, KIND_ERROR, {int(params.height), int(params.width)});
+      return;
+    }
+    params.top = static_cast<uint8_t>(top);
+    params.left = static_cast<uint8_t>(left);
+    params.title = nullptr;
+    const int handle = windows.CreateWindow(params);
+    if (handle < 0) {
+      errors.ReportError(Err(32801), handle, KIND_ERROR);
+      return;
+    }
+
+    windows.SelectWindow(handle);
+    Window* w = windows.WindowAt(handle);
+    // A direct window has no buffer: its text area is the interior on the screen.
+    const bool direct = params.direct != 0;
+    const int rows = direct ? w->innerHeight : params.bufferRows;
+    const int cols = direct ? w->innerWidth : params.bufferCols;
+    windows.WinFill(0, 0, rows, cols, ' ', kTextAttr);
+    const char* text = page.text.c_str();
+    if (*text != '\0') {
+      // An empty text area holds nothing, and the wrap could not advance in it.
+      const int next = rows > 0 && cols > 0 ? errors.WriteWrapped(0, 0, text, kTextAttr) : -1;
+      if (next < 0) errors.ReportError(Err(32803), next, KIND_NOTICE);
+    }
+    ShowWindow();
+    page.text.clear();
+    page.text.shrink_to_fit();
+
+    bool ended = false;
+    bool changed = false;
+    while (!ended && !changed) {
+      switch (NextCommand()) {
+        case KEY_NEXT:
+          offset = page.next != 0 ? page.next : first;
+          changed = true;
+          break;
+        case KEY_PAGE_UP:
+          if (page.previous != 0) {
+            offset = page.previous;
+            changed = true;
+          } else {
+            ShortNotice(Msg(32865));
+          }
+          break;
+        case KEY_PAGE_DOWN:
+          if (page.next != 0) {
+            offset = page.next;
+            changed = true;
+          } else {
+            ShortNotice(Msg(32866));
+          }
+          break;
+        case KEY_HELP:
+          ShowKeyLegend();
+          windows.SelectWindow(handle);
+          break;
+        case KEY_CANCEL:
+          ended = true;
+          break;
+        default:
+          ShowHelpUsage(1);
+          windows.SelectWindow(handle);
+          break;
+      }
+    }
+    windows.CloseWindow(handle);
+    if (ended) return;
+  }
+}
+
+void HelpViewer::ShowNoHelp() {
+  WindowManager& windows = lib_.windows;
+  const int handle = OpenCentred(7, 40, 0, 1);
+  if (handle < 0) return;
+  if (lib_.errors.WriteWrapped(0, 0, Text(Msg(32862)).c_str(), kTextAttr) < 0)
+    lib_.errors.ReportError(Err(32803), -1, KIND_NOTICE);
+  ShowWindow();
+
+  for (;;) {
+    const int command = NextCommand();
+    if (command == KEY_CANCEL) break;
+    switch (command) {
+      case KEY_NEXT:
+        break;
+      case KEY_HELP:
+        ShowKeyLegend();
+        break;
+      case KEY_PAGE_UP:
+        ShortNotice(Msg(32865));
+        break;
+      case KEY_PAGE_DOWN:
+        ShortNotice(Msg(32866));
+        break;
+      default:
+        ShowHelpUsage(1);
+        break;
+    }
+    windows.SelectWindow(handle);
+  }
+  windows.CloseWindow(handle);
+}
+
+void HelpViewer::ShowHelpUsage(int withLegendLine) {
+  WindowManager& windows = lib_.windows;
+  ErrorReporter& errors = lib_.errors;
+  const int rows = withLegendLine ? 13 : 11;
+  const int handle = OpenCentred(rows, 50, 0, 1);
+  if (handle < 0) return;
+
+  int line = errors.WriteWrapped(0, 0, Text(Msg(32867)).c_str(), kTextAttr);
+  if (line >= 0) ++line;
+  struct KeyLine {
+    MessageNumber name;
+    MessageNumber explanation;
+    bool legendOnly;
+  };
+  static constexpr KeyLine kKeyLines[] = {
+      {Msg(32868), Msg(32869), false},
+      {Msg(32870), Msg(32871), false},
+      {Msg(32872), Msg(32873), true},
+      {Msg(32874), Msg(32875), false},
+  };
+  for (const KeyLine& k : kKeyLines) {
+    if (line < 0) break;
+    if (k.legendOnly && !withLegendLine) continue;
+    if (errors.WriteWrapped(line, 2, Text(k.name).c_str(), kTextAttr) < 0) {
+      line = -1;
+      break;
+    }
+    line = errors.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
+  }
+  if (line < 0) errors.ReportError(Err(32803), line, KIND_NOTICE);
+
+  std::string foot = Text(Msg(32795));
+  const int width = 48;
+  if (static_cast<int>(foot.size()) > width) foot.resize(width);
+  const int footLength = static_cast<int>(foot.size());
+  windows.WinPutTextAttr(rows - 3, (width - footLength) / 2, foot.c_str(), kTextAttr, footLength);
+
+  ShowWindow();
+  lib_.messageWindows.Beep();
+  lib_.input.WaitForCancel();
+  windows.CloseWindow(handle);
+}
+
+int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
+  WindowManager& windows = lib_.windows;
+  ErrorReporter& errors = lib_.errors;
+  lib_.animation.ShowBusyNoticeReverse(0, 0);
+  windows.WinFill(0, 0, bufferRows, bufferCols, ' ', kTextAttr);
+
+  int line = errors.WriteWrapped(0, 0, Text(Msg(32946)).c_str(), kTextAttr);
+  if (line >= 0) ++line;
+
+  int row = firstRow;
+  while (row < kLegendRows && line >= 0) {
+    const std::string name = Text(kLegend[row].name);
+    const char* labelText = lib_.overlay.KeyLabel(row);
+    const std::string label = labelText ? labelText : "";
+    const std::string description = Text(kLegend[row].description);
+
+    // The whole row must fit, so the page never ends half way through one.
+    const int nameLines = WrappedLineCount(name, bufferCols - kLegendNameCol);
+    const int labelLines = WrappedLineCount(label, bufferCols - kLegendLabelCol);
+    const int descriptionLines = WrappedLineCount(description, bufferCols - kLegendDescriptionCol);
+    if (nameLines < 0 || labelLines < 0 || descriptionLines < 0) break;
+    const int needed = std::max({1, nameLines, labelLines, descriptionLines});
+    if (line + needed > bufferRows) break;
+
+    errors.WriteWrapped(line, kLegendNameCol, name.c_str(), kTextAttr);
+    errors.WriteWrapped(line, kLegendLabelCol, label.c_str(), kTextAttr);
+    errors.WriteWrapped(line, kLegendDescriptionCol, description.c_str(), kTextAttr);
+    line += needed;
+    ++row;
+  }
+  // The row that did not fit starts the next page; the rest is left blank.
+  if (row < kLegendRows && line >= 0 && line < bufferRows)
+    windows.WinFill(line, 0, bufferRows - line, bufferCols, ' ', kTextAttr);
+  lib_.animation.CloseBusyNotice();
+  return row;
+}
+
+void HelpViewer::ShowKeyLegend() {
+  WindowManager& windows = lib_.windows;
+  const ScreenGeometry& g = windows.geometry;
+  const int top = g.firstRow;
+  const int height = g.rows - g.firstRow;
+  const int width = std::min(g.cols, 80);
+  int handle = -1;
+  if (height >= 3 && width >= 3)
+    handle = windows.OpenWindow(top, 0, height, width, height - 2, width - 2, 1, nullptr, 2, 2,
+                                2, 0, 0);
+  if (handle < 0) {
+    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+    return;
+  }
+  windows.SelectWindow(handle);
+  const int bufferRows = height - 2;
+  const int bufferCols = width - 2;
+
+  // The first legend row of every page shown so far, to page back.
+  std::vector<int> pageStarts{0};
+  std::size_t page = 0;
+  int pageEnd = 0;
+  bool firstDraw = true;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) {
+      pageEnd = DrawLegendPage(pageStarts[page], bufferRows, bufferCols);
+      // A page that holds no row at all cannot lead anywhere: treat it as the last.
+      if (pageEnd == pageStarts[page]) pageEnd = kLegendRows;
+      if (firstDraw) lib_.animation.ExplodeWindow(' ', kTextAttr);
+      firstDraw = false;
+      windows.RefreshWindow();
+      redraw = false;
+    }
+    const bool lastPage = pageEnd >= kLegendRows;
+    const int command = NextCommand();
+    if (command == KEY_CANCEL) break;
+    switch (command) {
+      case KEY_NEXT:
+      case KEY_PAGE_DOWN:
+        if (!lastPage) {
+          pageStarts.resize(page + 1);
+          pageStarts.push_back(pageEnd);
+          ++page;
+          redraw = true;
+        } else if (command == KEY_NEXT) {
+          page = 0;
+          redraw = true;
+        } else {
+          ShortNotice(Msg(32866));
+        }
+        break;
+      case KEY_PAGE_UP:
+        if (page > 0) {
+          --page;
+          redraw = true;
+        } else {
+          ShortNotice(Msg(32865));
+        }
+        break;
+      case KEY_HELP:
+        ShortNotice(Msg(32947));
+        break;
+      default:
+        ShowHelpUsage(0);
+        windows.SelectWindow(handle);
+        break;
+    }
+  }
+  windows.CloseWindow(handle);
+}
+
+}  // namespace keb

@@ -1,0 +1,489 @@
+#include "screenlib/input/event_input.h"
+
+#include "screenlib/core/library.h"
+
+// On this host the mouse notification is called synchronously from inside
+// KeyboardSource::KeyWaiting, which only PollKeyboard calls. No queue
+// operation can therefore be interrupted half-way by a mouse record, which is
+// what keeps every main-line queue operation atomic with respect to it.
+
+namespace keb {
+
+namespace {
+
+constexpr uint8_t kRecordKey = 1;
+constexpr uint8_t kRecordMouse = 4;
+constexpr int kKeyDefSize = 8;
+
+bool ValidKey(int key) { return key >= 0 && key < kKeyCount; }
+
+}  // namespace
+
+// ---- EventQueue ----
+
+int EventQueue::Put(uint8_t b) {
+  if (full_) return 1;
+  data_[write_] = b;
+  write_ = (write_ + 1) % kQueueSize;
+  empty_ = 0;
+  ++count_;
+  if (count_ >= kQueueSize) full_ = 0xFF;
+  return 0;
+}
+
+uint8_t EventQueue::Get() {
+  if (empty_) return 0;
+  uint8_t b = data_[read_];
+  read_ = (read_ + 1) % kQueueSize;
+  full_ = 0;
+  --count_;
+  if (count_ <= 0) empty_ = 0xFF;
+  return b;
+}
+
+int EventQueue::PushFront(uint8_t b) {
+  if (full_) return 1;
+  read_ = (read_ + kQueueSize - 1) % kQueueSize;
+  data_[read_] = b;
+  empty_ = 0;
+  ++count_;
+  if (count_ >= kQueueSize) full_ = 0xFF;
+  return 0;
+}
+
+uint8_t EventQueue::TakeBack() {
+  if (empty_) return 0;
+  write_ = (write_ + kQueueSize - 1) % kQueueSize;
+  uint8_t b = data_[write_];
+  full_ = 0;
+  --count_;
+  if (count_ <= 0) empty_ = 0xFF;
+  return b;
+}
+
+void EventQueue::Reset() {
+  read_ = write_ = count_ = 0;
+  empty_ = 0xFF;
+  full_ = 0;
+}
+
+// ---- start and stop ----
+
+void EventInput::StartInput(uint8_t flags) {
+  queue.Reset();
+  inputFlags = flags;
+  if (flags & 2) lib_.mouse.StartMouse();
+  if (flags & 1) {
+    prevButtons_ = 0;
+    idleInstalled_ = false;
+    EnableAllKeys();
+    if (lib_.platform.video) lib_.video().InputStartHook();
+  }
+}
+
+void EventInput::StopInput() {
+  if ((inputFlags & 1) && lib_.platform.video) lib_.video().InputStopHook();
+  lib_.mouse.StopMouse();
+}
+
+int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
+  if (!xDiv || !yDiv) return 0;
+  if (mode == 1) {
+    xDiv_ = *xDiv;
+    yDiv_ = *yDiv;
+  } else if (mode == 2) {
+    *xDiv = xDiv_;
+    *yDiv = yDiv_;
+  }
+  return 0;
+}
+
+// ---- low level ----
+
+const uint8_t* EventInput::KeyDef(int n) const { return lib_.overlay.keyTable + n * kKeyDefSize; }
+
+void EventInput::PollKeyboard() {
+  KeyboardSource* kb = lib_.platform.keyboard;
+  if (!kb || !kb->KeyWaiting()) return;
+  // The last 40 bytes are kept for mouse records; the key waits at the keyboard.
+  if (queue.Count() >= kKeyboardLimit) return;
+  KeyPair k = kb->ReadKey();
+  queue.Put(kRecordKey);
+  if (k.ch != 0) {
+    queue.Put(0);
+    queue.Put(k.ch);
+  } else {
+    queue.Put(1);
+    queue.Put(k.scan);
+  }
+}
+
+bool EventInput::HasData() {
+  PollKeyboard();
+  return !queue.Empty();
+}
+
+int EventInput::ReadRawEvent(Event* e) {
+  if (!HasData()) return 0;
+  Event raw;
+  uint8_t t = queue.Get();
+  if (t == kRecordKey) {
+    raw.kind = EV_KEY;
+    if (queue.Get() == 0) {
+      raw.length = 1;
+      raw.key[0] = queue.Get();
+    } else {
+      raw.length = 2;
+      raw.key[1] = queue.Get();
+    }
+  } else if (t == kRecordMouse) {
+    raw.kind = EV_MOUSE;
+    raw.buttons = queue.Get();
+    uint16_t lo = queue.Get();
+    raw.x = static_cast<uint16_t>(lo | queue.Get() << 8);
+    lo = queue.Get();
+    raw.y = static_cast<uint16_t>(lo | queue.Get() << 8);
+    if (xDiv_ != 0 && yDiv_ != 0) {
+      raw.x = static_cast<uint16_t>(raw.x / xDiv_);
+      raw.y = static_cast<uint16_t>(raw.y / yDiv_);
+    }
+  }
+  *e = raw;
+  return t;
+}
+
+int EventInput::WriteRecord(const Event& e, bool front) {
+  uint8_t bytes[6];
+  int n = 0;
+  if (e.kind == EV_KEY) {
+    bytes[n++] = kRecordKey;
+    if (e.length <= 1) {
+      bytes[n++] = 0;
+      bytes[n++] = e.key[0];
+    } else {
+      bytes[n++] = 1;
+      bytes[n++] = e.key[1];
+    }
+  } else if (e.kind == EV_MOUSE) {
+    uint16_t x = e.x, y = e.y;
+    if (xDiv_ != 0 && yDiv_ != 0) {
+      x = static_cast<uint16_t>(x * xDiv_);
+      y = static_cast<uint16_t>(y * yDiv_);
+    }
+    bytes[n++] = kRecordMouse;
+    bytes[n++] = e.buttons;
+    bytes[n++] = static_cast<uint8_t>(x);
+    bytes[n++] = static_cast<uint8_t>(x >> 8);
+    bytes[n++] = static_cast<uint8_t>(y);
+    bytes[n++] = static_cast<uint8_t>(y >> 8);
+  } else {
+    return 0;
+  }
+  // All or nothing: a record that does not fit is taken out again.
+  for (int placed = 0; placed < n; ++placed) {
+    int failed = front ? queue.PushFront(bytes[n - 1 - placed]) : queue.Put(bytes[placed]);
+    if (failed) {
+      for (int k = 0; k < placed; ++k) {
+        if (front)
+          queue.Get();
+        else
+          queue.TakeBack();
+      }
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int EventInput::IdleStep() {
+  stuffed_ = false;
+  if (!HasData() || (idleMode_ != 0 && oneShot_)) {
+    oneShot_ = false;
+    if (idleInstalled_ && idleHook_) {
+      int r = idleHook_(lib_);
+      if (r < 0) {
+        stuffed_ = false;
+        return r < INT16_MIN ? INT16_MIN : r;
+      }
+      if (stuffed_) return -1;
+    }
+    PollKeyboard();
+  }
+  return 0;
+}
+
+// ---- readers ----
+
+int EventInput::ReadEvent(Event* e) {
+  for (;;) {
+    int r = IdleStep();
+    if (r < 0) {
+      *e = Event{};
+      e->kind = static_cast<int16_t>(r);
+      e->code = 128;
+      return r;
+    }
+    Event raw;
+    int t = ReadRawEvent(&raw);
+    if (t == 0) continue;
+    int result = 0;
+    if (t == kRecordKey) {
+      result = EV_CHAR;
+      raw.code = raw.length > 1 ? raw.key[1] : raw.key[0];
+      for (int n = 0; n < kKeyCount; ++n) {
+        const uint8_t* d = KeyDef(n);
+        if (d[1] == 0 || d[1] != raw.length) continue;
+        if (d[2] != raw.key[0] || (raw.length == 2 && d[3] != raw.key[1])) continue;
+        if (keyStates[n] == KS_COMMAND) {
+          result = EV_COMMAND;
+          raw.code = static_cast<uint16_t>(n);
+          break;
+        }
+        if (keyStates[n] == KS_HOTKEY) {
+          if (hotKeyHandlers[n]) hotKeyHandlers[n](lib_);
+          result = 0;
+        } else if (d[0] == 0) {
+          result = 0;
+        }
+      }
+    } else if (t == kRecordMouse) {
+      raw.changed = raw.buttons ^ prevButtons_;
+      // Only the left and right buttons mean anything to the readers.
+      result = ((raw.buttons | raw.changed) & 3) ? EV_MOUSE : 0;
+      prevButtons_ = raw.buttons;
+    }
+    if (result == 0) continue;
+    raw.kind = static_cast<int16_t>(result);
+    *e = raw;
+    return result;
+  }
+}
+
+int EventInput::EventPending() {
+  int r = IdleStep();
+  if (r < 0) return r;
+  return HasData() ? 1 : 0;
+}
+
+namespace {
+
+// Turns a character or command event into the raw key it came from.
+// False when a command key has no key sequence.
+bool ToRawKey(Event* c, const uint8_t* keyTable) {
+  if (c->kind == EV_CHAR) {
+    c->kind = EV_KEY;
+    c->length = 1;
+    c->key[0] = static_cast<uint8_t>(c->code);
+  } else if (c->kind == EV_COMMAND) {
+    if (c->code >= kKeyCount) return false;
+    const uint8_t* d = keyTable + c->code * kKeyDefSize;
+    if (d[1] == 0) return false;
+    c->kind = EV_KEY;
+    c->length = d[1];
+    c->key[0] = d[2];
+    c->key[1] = d[3];
+  }
+  return true;
+}
+
+}  // namespace
+
+int EventInput::PushEventBack(const Event& e) {
+  Event c = e;
+  if (!ToRawKey(&c, lib_.overlay.keyTable)) return -1;
+  int r = WriteRecord(c, true);
+  // Reading the event again must give the same changed bits.
+  if (r == 0 && c.kind == EV_MOUSE) prevButtons_ = c.buttons ^ c.changed;
+  return r;
+}
+
+int EventInput::AppendEvent(const Event& e) {
+  Event c = e;
+  if (!ToRawKey(&c, lib_.overlay.keyTable)) return -1;
+  return WriteRecord(c, false);
+}
+
+int EventInput::StuffKey(int selector, uint8_t code) {
+  stuffed_ = false;
+  if (selector != 0 && selector != 1) return -1;
+  Event e;
+  e.kind = selector == 0 ? EV_CHAR : EV_COMMAND;
+  e.reserved = 0;
+  e.code = static_cast<uint16_t>(static_cast<int8_t>(code));
+  if (PushEventBack(e) != 0) return -1;
+  stuffed_ = true;
+  return 0;
+}
+
+int EventInput::WaitForCancel() {
+  uint8_t saved = keyStates[KEY_CANCEL];
+  keyStates[KEY_CANCEL] = KS_COMMAND;
+  int result = 0;
+  for (;;) {
+    Event e;
+    int r = ReadEvent(&e);
+    if (r < 0) {
+      result = r;
+      break;
+    }
+    if (r == EV_COMMAND && e.code == KEY_CANCEL) break;
+    if (r == EV_MOUSE && (e.changed & 2) && !(e.buttons & 2)) break;
+  }
+  keyStates[KEY_CANCEL] = saved;
+  return result;
+}
+
+int EventInput::ReadKeyCode(uint8_t* out) {
+  for (;;) {
+    Event e;
+    int r = ReadEvent(&e);
+    if (r < 0) {
+      *out = 128;
+      return r;
+    }
+    if (r == EV_CHAR || r == EV_COMMAND) {
+      *out = static_cast<uint8_t>(e.code);
+      return r == EV_CHAR ? 0 : 1;
+    }
+  }
+}
+
+int EventInput::ReadKeyByte(uint8_t* out) {
+  for (;;) {
+    Event e;
+    if (ReadRawEvent(&e) != kRecordKey) continue;
+    if (e.length == 1) {
+      *out = e.key[0];
+      return 0;
+    }
+    *out = 0;
+    // The three bytes just taken out make room for the one-byte key.
+    Event scan;
+    scan.kind = EV_KEY;
+    scan.length = 1;
+    scan.key[0] = e.key[1];
+    WriteRecord(scan, true);
+    return 0;
+  }
+}
+
+int EventInput::WaitKeyOrMouse(uint8_t* out) {
+  for (;;) {
+    Event e;
+    int r = ReadEvent(&e);
+    if (r < 0) {
+      *out = 128;
+      return r;
+    }
+    if (r == EV_COMMAND) {
+      *out = static_cast<uint8_t>(e.code);
+      return r;
+    }
+    if (r == EV_MOUSE) {
+      *out = e.buttons;
+      return r;
+    }
+  }
+}
+
+int EventInput::WaitForAnyKey() {
+  uint8_t saved[kKeyCount + 1];
+  SaveCommandKeys(saved);
+  for (int n = 0; n < kKeyCount; ++n)
+    if (keyStates[n] == KS_OFF) keyStates[n] = KS_COMMAND;
+  int r;
+  do {
+    Event e;
+    r = ReadEvent(&e);
+  } while (r >= 0 && r != EV_CHAR && r != EV_COMMAND && r != EV_MOUSE);
+  SetCommandKeys(saved);
+  return r < 0 ? r : 0;
+}
+
+int EventInput::KeyWaiting() {
+  for (;;) {
+    if (EventPending() == 0) return 0;
+    Event e;
+    int r = ReadEvent(&e);
+    if (r < 0) return 0;
+    if (r == EV_CHAR || r == EV_COMMAND) {
+      PushEventBack(e);
+      return 1;
+    }
+  }
+}
+
+// ---- key states ----
+
+void EventInput::EnableKey(int key) {
+  if (ValidKey(key)) keyStates[key] = KS_COMMAND;
+}
+
+void EventInput::DisableKey(int key) {
+  if (ValidKey(key)) keyStates[key] = KS_OFF;
+}
+
+void EventInput::SetHotKey(int key, HotKeyHandler handler) {
+  if (!ValidKey(key)) return;
+  keyStates[key] = KS_HOTKEY;
+  hotKeyHandlers[key] = handler;
+}
+
+uint8_t EventInput::GetKeyState(int key) const {
+  return ValidKey(key) ? keyStates[key] : static_cast<uint8_t>(KS_OFF);
+}
+
+void EventInput::SaveCommandKeys(uint8_t* list) {
+  for (int n = 0; n < kKeyCount; ++n)
+    if (keyStates[n] == KS_COMMAND) *list++ = static_cast<uint8_t>(n);
+  *list = 0xFF;
+}
+
+void EventInput::SetCommandKeys(const uint8_t* list) {
+  ClearCommandKeys();
+  for (; *list != 0xFF; ++list)
+    if (ValidKey(*list)) keyStates[*list] = KS_COMMAND;
+}
+
+void EventInput::SaveHotKeys(HotKeyPair* list) {
+  // A hot key without a handler is left out: its null would end the list.
+  for (int n = 0; n < kKeyCount; ++n)
+    if (keyStates[n] == KS_HOTKEY && hotKeyHandlers[n])
+      *list++ = HotKeyPair{hotKeyHandlers[n], static_cast<uint8_t>(n)};
+  *list = HotKeyPair{nullptr, 0};
+}
+
+void EventInput::SetHotKeys(const HotKeyPair* list) {
+  ClearHotKeys();
+  for (; list->handler; ++list) SetHotKey(list->key, list->handler);
+}
+
+void EventInput::ClearHotKeys() {
+  for (uint8_t& s : keyStates)
+    if (s == KS_HOTKEY) s = KS_OFF;
+}
+
+void EventInput::ClearCommandKeys() {
+  for (uint8_t& s : keyStates)
+    if (s == KS_COMMAND) s = KS_OFF;
+}
+
+void EventInput::EnableAllKeys() {
+  for (uint8_t& s : keyStates) s = KS_COMMAND;
+}
+
+void EventInput::SetIdleHook(IdleHook hook, int mode) {
+  idleHook_ = hook;
+  idleMode_ = mode;
+  idleInstalled_ = true;
+}
+
+void EventInput::ClearIdleHook() { idleInstalled_ = false; }
+
+bool EventInput::GetIdleHook(IdleHook* hook, int* mode) const {
+  if (hook) *hook = idleHook_;
+  if (mode) *mode = idleMode_;
+  return idleInstalled_;
+}
+
+}  // namespace keb

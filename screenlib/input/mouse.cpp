@@ -1,0 +1,82 @@
+#include "screenlib/input/mouse.h"
+
+#include <cctype>
+#include <string>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return i == a.size() && b[i] == '\0';
+}
+
+constexpr int kMouseRecordSize = 6;
+
+}  // namespace
+
+void Mouse::StartMouse() {
+  // There is no DOS version on this host: GLMOUSE=NO always keeps the mouse
+  // off, which leaves the terminal's own text selection usable.
+  if (lib_.platform.files) {
+    std::optional<std::string> v = lib_.files().GetEnv("GLMOUSE");
+    if (v && EqualsNoCase(*v, "NO")) {
+      present_ = false;
+      return;
+    }
+  }
+  present_ = MouseInstall() == 0;
+}
+
+void Mouse::StopMouse() {
+  if (present_ && (lib_.input.inputFlags & 2)) MouseRemove();
+}
+
+int Mouse::MouseInstall() {
+  MouseSource* source = lib_.platform.mouse;
+  if (!source || !source->Install(&Mouse::Notify, this)) return -1;
+  source->Show();
+  return 0;
+}
+
+void Mouse::MouseRemove() {
+  MouseSource* source = lib_.platform.mouse;
+  if (!source) return;
+  source->Hide();
+  source->Remove();
+}
+
+// Runs from inside the keyboard poll on this host, so the queue is never in
+// the middle of another operation here; it must still never wait.
+void Mouse::MouseNotify(uint8_t buttons, uint16_t x, uint16_t y) {
+  EventQueue& q = lib_.input.queue;
+  if (q.Free() < kMouseRecordSize) return;
+  if (lastButtons_ == 0 && buttons == 0) return;
+  q.Put(4);
+  q.Put(buttons);
+  q.Put(static_cast<uint8_t>(x));
+  q.Put(static_cast<uint8_t>(x >> 8));
+  q.Put(static_cast<uint8_t>(y));
+  q.Put(static_cast<uint8_t>(y >> 8));
+  lastButtons_ = buttons;
+}
+
+void Mouse::Notify(void* context, uint8_t buttons, uint16_t x, uint16_t y) {
+  static_cast<Mouse*>(context)->MouseNotify(buttons, x, y);
+}
+
+void Mouse::MouseShow() {
+  if (present_ && lib_.platform.mouse) lib_.platform.mouse->Show();
+}
+
+void Mouse::MouseHide() {
+  if (present_ && lib_.platform.mouse) lib_.platform.mouse->Hide();
+}
+
+}  // namespace keb

@@ -1,0 +1,601 @@
+#include "screenlib/menu/list_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr int kTextAttr = 0;
+constexpr int kTaggedAttr = 1;
+constexpr int kBarAttr = 2;
+constexpr int kTaggedBarAttr = 5;
+// Formatters write at most this many characters (the window is narrower).
+constexpr int kFormatWidth = kMenuTextArea - 1;
+
+const uint8_t kListKeys[] = {0,  3,  2,  4,  5,  6,  7,  9,  10, 12,
+                             13, 14, 15, 16, 17, 18, 19, 20, 21, 0xFF};
+
+struct ExitKey {
+  int key;
+  uint16_t flag;
+  int result;
+  bool needsEntry;
+};
+const ExitKey kExitKeys[] = {
+    {0, 0x0001, 1, false},  {4, 0x0002, 2, false},  {5, 0x0004, 4, true},
+    {6, 0x0008, 8, true},   {7, 0x0010, 16, true},  {10, 0x0040, 64, false},
+};
+constexpr uint16_t kTagToggleFlags = 0x0020 | 0x0080 | 0x0100;
+constexpr uint16_t kLeftScrollExit = 0x0200;
+constexpr uint16_t kRightScrollExit = 0x0400;
+constexpr uint16_t kPressOutsideSelects = 0x4000;
+
+bool Tagged(const ListEntry* e) { return e && (e->flags & 1); }
+
+// The entry s steps from e (back for negative s), stopping at the ends;
+// *walked receives the steps actually taken.
+ListEntry* Walk(ListEntry* e, int s, int* walked) {
+  int a = 0;
+  while (s > 0 && e->next) {
+    e = e->next;
+    --s;
+    ++a;
+  }
+  while (s < 0 && e->previous) {
+    e = e->previous;
+    ++s;
+    --a;
+  }
+  *walked = a;
+  return e;
+}
+
+// Whether at least n entries lie before (n < 0) or after (n > 0) e.
+bool EntriesBeyond(const ListEntry* e, int n) {
+  if (!e) return false;
+  for (; n > 0; --n) {
+    e = e->next;
+    if (!e) return false;
+  }
+  for (; n < 0; ++n) {
+    e = e->previous;
+    if (!e) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CopyEntryText(const ListEntry* e, int, char* line, int width) {
+  int n = 0;
+  if (e && e->text) {
+    while (n < width && e->text[n]) {
+      line[n] = e->text[n];
+      ++n;
+    }
+  }
+  line[n] = '\0';
+  return 0;
+}
+
+int ListWindow::ListFieldWidth(int width) {
+  if (width != -1) fieldWidth_ = static_cast<int16_t>(width);
+  return fieldWidth_;
+}
+
+bool ListWindow::Geometry(int* h, int* w) {
+  Window* win = nullptr;
+  if (lib_.windows.CurrentWindow(&win) < 0 || !win) return false;
+  *h = win->innerHeight;
+  *w = win->innerWidth - 2;
+  return true;
+}
+
+// Formats e into line (padded with blanks to w, terminated) and returns the
+// formatter's mark bits.
+int ListWindow::FormatRow(const ListEntry* e, int offset, ListFormatter formatter, char* line,
+                          int w) {
+  if (!formatter) formatter = CopyEntryText;
+  const int width = w < kFormatWidth ? w : kFormatWidth;
+  line[0] = '\0';
+  int marks = formatter(e, offset, line, width > 0 ? width : 0);
+  line[kLineBuffer - 1] = '\0';
+  int n = static_cast<int>(std::strlen(line));
+  const int shown = w < kLineBuffer - 1 ? w : kLineBuffer - 1;
+  for (; n < shown; ++n) line[n] = ' ';
+  line[shown > 0 ? shown : 0] = '\0';
+  return marks;
+}
+
+void ListWindow::DrawMarks(int row, int marks, int w) {
+  const uint8_t* dc = lib_.overlay.displayChars;
+  const int f = fieldWidth_;
+  if (f > 0 && f + 3 < w + 2) {
+    const char mark = static_cast<char>(dc[(marks & 1) ? 43 : 2]);
+    lib_.windows.WinPutTextAttr(row, f + 2, &mark, kTextAttr, 1);
+    lib_.windows.WinFillAttr(row, f + 3, 1, 1, kTextAttr);
+  }
+  const char margin = static_cast<char>(dc[(marks & 2) ? 42 : 2]);
+  lib_.windows.WinPutTextAttr(row, 1, &margin, kTextAttr, 1);
+}
+
+// Row attributes: plain or tagged text, or the bar; the mark cells stay plain.
+void ListWindow::PaintRow(int row, const ListEntry* e, bool bar, int w) {
+  int attr = bar ? (Tagged(e) ? kTaggedBarAttr : kBarAttr) : (Tagged(e) ? kTaggedAttr : kTextAttr);
+  lib_.windows.WinFillAttr(row, 2, 1, w, attr);
+  const int f = fieldWidth_;
+  if (f > 0 && f + 3 < w + 2) lib_.windows.WinFillAttr(row, f + 2, 1, 2, kTextAttr);
+}
+
+void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter formatter,
+                              int highlight, int cursorCol) {
+  int h, w;
+  if (!e || !Geometry(&h, &w)) return;
+  ListEntry* first = e;
+  for (int k = 0; k < row && first->previous; ++k) first = first->previous;
+  char line[kLineBuffer];
+  int r = 0;
+  for (ListEntry* x = first; x && r < h; x = x->next, ++r) {
+    int marks = FormatRow(x, offset, formatter, line, w);
+    lib_.windows.WinPutTextAttr(r, 2, line, Tagged(x) ? kTaggedAttr : kTextAttr, w);
+    if (r == row && highlight) PaintRow(r, x, true, w);
+    DrawMarks(r, marks, w);
+  }
+  if (highlight && cursorCol > 0) {
+    int col = cursorCol - offset + 1;
+    if (col < 0) col = 0;
+    if (col > w + 1) col = w + 1;
+    lib_.windows.SetWindowCursor(row, col);
+    lib_.windows.WindowCursorOn();
+  } else {
+    lib_.windows.WindowCursorOff();
+  }
+}
+
+void ListWindow::DrawScrollMarks(ListEntry* e, int row, int height) {
+  const uint8_t* dc = lib_.overlay.displayChars;
+  if (height <= 0) return;
+  lib_.windows.WinFill(0, 1, height, 1, dc[2], kTextAttr);
+  const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[40]) : ' ';
+  const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[41]) : ' ';
+  lib_.windows.WinPutTextAttr(0, 0, &up, kTextAttr, 1);
+  lib_.windows.WinPutTextAttr(height - 1, 0, &down, kTextAttr, 1);
+}
+
+int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int previousRow) {
+  Window* win = nullptr;
+  int handle = lib_.windows.CurrentWindow(&win);
+  if (handle < 0 || !win) {
+    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    return 0;
+  }
+  if (!current) return 0;
+  const int h = win->innerHeight;
+  auto position = [&](ListEntry* wanted) {
+    int i = 0;
+    for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next, ++i) {
+      if (e == wanted) return i;
+    }
+    return -1;
+  };
+  const int i = position(current);
+  if (i < 0) {
+    lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {current->text});
+    return 0;
+  }
+  int below = 0;
+  for (ListEntry* e = current->next; e && below < h; e = e->next) ++below;
+  int r = previousRow;
+  int j = 0;
+  if (!previous) {
+    r = 0;
+  } else {
+    j = position(previous);
+    if (j < 0) {
+      lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {previous->text});
+      return 0;
+    }
+  }
+  int n = r + i - j;
+  if (n > i) n = i;
+  if (n < 0) {
+    n = 0;
+  } else if (n >= h) {
+    n = h - 1;
+  }
+  if (n + below < h) {
+    n = h - below - 1;
+    if (n > i) n = i;
+  }
+  return n < 0 ? 0 : n;
+}
+
+int ListWindow::MoveSelection(ListEntry** current, int* row, int* offset, int steps,
+                              ListFormatter formatter) {
+  int h, w;
+  if (!*current || !Geometry(&h, &w)) return 0;
+  int a = 0;
+  ListEntry* reached = Walk(*current, steps, &a);
+  if (a == 0) return 0;
+
+  PaintRow(*row, *current, false, w);
+  if (*row + a >= 0 && *row + a <= h - 1) {
+    *row += a;
+    *current = reached;
+  } else if (a == 1 || a == -1) {
+    // One line in from the edge: scroll and draw only the line coming in.
+    const int edge = a > 0 ? h - 1 : 0;
+    lib_.windows.WinScroll(0, 1, h, w + 1, Tagged(reached) ? kTaggedAttr : kTextAttr, 1,
+                           a > 0 ? SCROLL_UP : SCROLL_DOWN);
+    char line[kLineBuffer];
+    int marks = FormatRow(reached, *offset, formatter, line, w);
+    lib_.windows.WinPutText(edge, 2, line, w);
+    DrawMarks(edge, marks, w);
+    *current = reached;
+    *row = edge;
+  } else {
+    // A longer jump past the edge redraws the window around the new entry.
+    *current = reached;
+    *row = *row + a < 0 ? 0 : h - 1;
+    *row = PlaceCurrentRow(reached, reached, *row);
+    DrawListRows(*row, reached, *offset, formatter, 0, 0);
+  }
+  PaintRow(*row, *current, true, w);
+  return 1;
+}
+
+// Page up and down: at the edge a page of entries jumps; elsewhere the bar
+// goes to the edge.
+void ListWindow::Page(ListRun& run, bool down) {
+  if (!run.current) return;
+  const int h = run.height;
+  const int edge = down ? h - 1 : 0;
+  int a = 0;
+  if (*run.row == edge) {
+    run.previous = run.current;
+    run.current = Walk(run.current, down ? h - 1 : -(h - 1), &a);
+    run.positionPending = true;
+    return;
+  }
+  PaintRow(*run.row, run.current, false, run.width);
+  run.current = Walk(run.current, edge - *run.row, &a);
+  *run.row += a;
+  PaintRow(*run.row, run.current, true, run.width);
+}
+
+void ListWindow::TypeAhead(ListRun& run, int ch) {
+  if (ch == 8) {
+    if (run.typedLength > 0) --run.typedLength;
+    run.searchStart = lib_.lists.FirstEntry();
+  } else {
+    // The buffer holds the longest text a row can show; more names nothing.
+    if (run.typedLength >= kTypeAheadSize) {
+      lib_.messageWindows.Beep();
+      return;
+    }
+    run.typed[run.typedLength++] = static_cast<char>(ch);
+  }
+  run.typed[run.typedLength] = '\0';
+  ListEntry* found = nullptr;
+  for (ListEntry* e = run.searchStart; e; e = e->next) {
+    if (CollateCompare(e->text, run.typed, run.typedLength) == 0) {
+      found = e;
+      break;
+    }
+  }
+  if (!found) {
+    lib_.messageWindows.Beep();
+    if (ch != 8) run.typed[--run.typedLength] = '\0';
+    return;
+  }
+  const int f = fieldWidth_;
+  *run.offset = (f > 0 && run.typedLength > f) ? run.typedLength - f : 0;
+  run.previous = run.current;
+  run.current = found;
+  run.searchStart = found;
+  run.positionPending = true;
+}
+
+bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
+  if (key == 3) {
+    TypeAhead(run, 8);
+    return false;
+  }
+  lib_.windows.WindowCursorOff();
+  run.typedLength = 0;
+  run.searchStart = lib_.lists.FirstEntry();
+  const int f = fieldWidth_;
+  const int textLength = run.current ? static_cast<int>(std::strlen(run.current->text)) : 0;
+  for (const ExitKey& x : kExitKeys) {
+    if (x.key != key) continue;
+    if ((run.exitFlags & x.flag) && (!x.needsEntry || run.current)) {
+      *result = x.result;
+      return true;
+    }
+    return false;
+  }
+  switch (key) {
+    case 2:
+      lib_.lists.ClearTags();
+      run.redrawPending = true;
+      break;
+    case 9:
+      if ((run.exitFlags & kTagToggleFlags) && run.current) {
+        run.current->flags ^= 1;
+        PaintRow(*run.row, run.current, true, run.width);
+      }
+      break;
+    case 12:
+    case 13:
+      MoveSelection(&run.current, run.row, run.offset, key == 12 ? -1 : 1, run.formatter);
+      break;
+    case 14:
+      if (run.exitFlags & kLeftScrollExit) {
+        *result = 512;
+        return true;
+      }
+      if (run.current && *run.offset > 0) {
+        --*run.offset;
+        run.redrawPending = true;
+      }
+      break;
+    case 15:
+      if (run.exitFlags & kRightScrollExit) {
+        *result = 1024;
+        return true;
+      }
+      if (run.current && f > 0 && textLength - *run.offset > f) {
+        ++*run.offset;
+        run.redrawPending = true;
+      }
+      break;
+    case 16:
+    case 17:
+      run.previous = run.current;
+      run.current = key == 16 ? lib_.lists.FirstEntry() : lib_.lists.LastEntry();
+      run.positionPending = true;
+      break;
+    case 18:
+      if (run.current && *run.offset != 0) {
+        *run.offset = 0;
+        run.redrawPending = true;
+      }
+      break;
+    case 19:
+      if (run.current && f > 0 && textLength - *run.offset > f) {
+        *run.offset = textLength - f;
+        run.redrawPending = true;
+      }
+      break;
+    case 20:
+    case 21:
+      Page(run, key == 21);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
+  Window* win = nullptr;
+  if (lib_.windows.CurrentWindow(&win) < 0 || !win) return;
+  const bool inside = lib_.windows.PointInWindow(ev) == 1;
+  const int x = static_cast<int>(ev.x) - win->innerLeft;
+  const int y = static_cast<int>(ev.y) - win->innerTop;
+  const bool leftDown = (ev.buttons & 1) != 0;
+  const int h = run.height;
+
+  if (!(ev.buttons & 2) && (ev.changed & 2)) {
+    Event cancel;
+    cancel.kind = EV_COMMAND;
+    cancel.code = KEY_CANCEL;
+    lib_.input.PushEventBack(cancel);
+  } else if (inside && leftDown) {
+    if (!run.current) return;
+    const int distance = y - *run.row;
+    if (x >= 2) {
+      // Only a row that shows an entry moves the bar.
+      if (EntriesBeyond(run.current, distance)) {
+        MoveSelection(&run.current, run.row, run.offset, distance, run.formatter);
+      }
+    } else if (x == 0) {
+      int step = 0;
+      if (y == h - 1 && EntriesBeyond(run.current, h - *run.row)) step = 1;
+      if (y == 0 && EntriesBeyond(run.current, -(*run.row + 1))) step = -1;
+      if (step != 0) {
+        MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
+        // Holding the button on an arrow keeps scrolling.
+        lib_.dateTime.Delay(-15);
+        if (lib_.input.EventPending() == 0) lib_.input.PushEventBack(ev);
+      }
+    }
+  } else if (inside && !leftDown && (ev.changed & 1)) {
+    if (x >= 2) {
+      Event select;
+      select.kind = EV_COMMAND;
+      select.code = KEY_SELECT;
+      lib_.input.PushEventBack(select);
+    }
+  } else if (!inside && (run.exitFlags & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
+    lib_.input.PushEventBack(ev);
+    Event select;
+    select.kind = EV_COMMAND;
+    select.code = KEY_SELECT;
+    lib_.input.PushEventBack(select);
+  }
+}
+
+int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
+                              ListFormatter formatter, int* row) {
+  ListRun run;
+  run.exitFlags = exitFlags;
+  run.offset = offset;
+  run.row = row;
+  run.formatter = formatter ? formatter : CopyEntryText;
+  run.current = *current;
+  run.previous = run.current;
+  run.searchStart = lib_.lists.FirstEntry();
+
+  uint8_t savedKeys[kKeyCount + 1];
+  lib_.input.SaveCommandKeys(savedKeys);
+  lib_.input.SetCommandKeys(kListKeys);
+
+  Window* win = nullptr;
+  const int handle = lib_.windows.CurrentWindow(&win);
+  if (handle < 0 || !win) {
+    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    lib_.input.SetCommandKeys(savedKeys);
+    return 1;
+  }
+  run.height = win->innerHeight;
+  run.width = win->innerWidth - 2;
+  const uint8_t vertical = lib_.overlay.displayChars[2];
+  lib_.windows.ClearWindow();
+  lib_.windows.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
+  const int f = fieldWidth_;
+  if (f > 0 && f + 3 < run.width + 2) {
+    lib_.windows.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
+  }
+
+  auto settle = [&]() {
+    if (run.positionPending) {
+      *run.row = PlaceCurrentRow(run.previous, run.current, *run.row);
+      run.redrawPending = true;
+      run.positionPending = false;
+    }
+    if (run.redrawPending) {
+      DrawListRows(*run.row, run.current, *run.offset, run.formatter, 1, run.typedLength);
+      run.redrawPending = false;
+    }
+  };
+
+  int result = 0;
+  for (bool done = false; !done;) {
+    settle();
+    DrawScrollMarks(run.current, *run.row, run.height);
+    lib_.windows.RefreshWindow();
+
+    Event ev;
+    const int kind = lib_.input.ReadEvent(&ev);
+    if (kind == EV_COMMAND) {
+      done = HandleCommand(run, ev.code, &result);
+    } else if (kind == EV_CHAR) {
+      const int ch = ev.code & 0xFF;
+      if (ev.length > 1) continue;  // an extended key names no character
+      if (ch == 18) {
+        run.previous = run.current;
+        run.positionPending = true;
+      } else {
+        TypeAhead(run, ch);
+      }
+    } else if (kind == EV_MOUSE) {
+      HandleMouse(run, ev);
+    } else {
+      result = -2;
+      done = true;
+    }
+  }
+
+  if (result >= 0 && run.current) {
+    settle();
+    PaintRow(*run.row, run.current, false, run.width);
+    lib_.windows.WindowCursorOff();
+    DrawScrollMarks(run.current, *run.row, run.height);
+    lib_.windows.RefreshWindow();
+  }
+  *current = run.current;
+  lib_.input.SetCommandKeys(savedKeys);
+  return result;
+}
+
+int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
+                            PickCallback callback, const PassWords& words) {
+  Lists& lists = lib_.lists;
+  lists.SortList(lists.GetListCompare());
+
+  const int n = lists.CountEntries();
+  int textWidth = 0;
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
+    int length = static_cast<int>(std::strlen(e->text));
+    if (length > textWidth) textWidth = length;
+  }
+  std::string titleText;
+  if (title != -1) {
+    titleText = lib_.GetMessage(title);
+    if (static_cast<int>(titleText.size()) > textWidth) textWidth = static_cast<int>(titleText.size());
+  }
+  int height = n + (title != -1 ? 4 : 2);
+  const int width = textWidth + 4;
+  const ScreenGeometry& g = lib_.windows.geometry;
+  if (height > g.rows - g.firstRow) height = g.rows - g.firstRow;
+
+  int top = 0, left = 0;
+  const int placed = lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
+  if (placed != 0) {
+    lib_.errors.ReportError(Err(32769), placed, KIND_ERROR, {height, width});
+    return -2;
+  }
+  const int savedField = ListFieldWidth(-1);
+  ListFieldWidth(0);
+  lists.ClearTags();
+  lib_.animation.CloseBusyNotice();
+
+  const int bufferRows = height - 2 - (title != -1 ? 2 : 0);
+  const int handle = lib_.windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0,
+                                             width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
+                                             1, 2, 1, 0, 0);
+  if (handle < 0) {
+    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR, {height, width});
+    ListFieldWidth(savedField);
+    return -2;
+  }
+  lib_.windows.SelectWindow(handle);
+  lib_.animation.ExplodeWindow(' ', 1);
+
+  int offset = 0;
+  ListEntry* current = initial;
+  int row = 0;
+  bool known = false;
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next, ++row) {
+    if (e == current) {
+      known = true;
+      break;
+    }
+  }
+  if (!known) {
+    current = lists.FirstEntry();
+    row = 0;
+  }
+
+  int v;
+  for (;;) {
+    const int r = RunListWindow(0x0011, &offset, &current, CopyEntryText, &row);
+    v = r == 1 ? -1 : ValueOf(current);
+    if (!callback) break;
+    if (r != 1 && current) current->flags |= 1;
+    DrawListRows(row, current, offset, CopyEntryText, 0, 0);
+    lib_.windows.RefreshWindow();
+    lib_.windows.DimCurrentFrame();
+    v = callback(lib_, v, words);
+    // The callback may have ended with the list changed; untag only a member.
+    if (r != 1) {
+      for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
+        if (e == current) e->flags &= static_cast<uint8_t>(~1);
+      }
+    }
+    lib_.animation.CloseBusyNotice();
+    if (v != -1) break;
+    lib_.windows.ReselectWindow(handle);
+  }
+
+  ListFieldWidth(savedField);
+  lib_.windows.CloseWindow(handle);
+  return v;
+}
+
+}  // namespace keb

@@ -1,0 +1,417 @@
+#include "screenlib/menu/lists.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+// The sorting key of a code page 437 character: case- and accent-blind.
+constexpr uint8_t CollatingKey(int c) {
+  if (c == 0) return 0;
+  if (c < 32 || c == 127) return 32;
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  if (c == '\\') return '/';
+  if (c == '_') return ' ';
+  if (c < 128) return static_cast<uint8_t>(c);
+  switch (c) {
+    case 131: case 132: case 133: case 134: case 142: case 143: case 145: case 146: case 160:
+      return 'A';
+    case 128: case 135:
+      return 'C';
+    case 130: case 136: case 137: case 138: case 144:
+      return 'E';
+    case 139: case 140: case 141: case 161:
+      return 'I';
+    case 164: case 165:
+      return 'N';
+    case 147: case 148: case 149: case 153: case 162:
+      return 'O';
+    case 225:
+      return 'S';
+    case 129: case 150: case 151: case 154: case 163:
+      return 'U';
+    case 152:
+      return 'Y';
+    case 155: case 156: case 157: case 158: case 159:
+      return '$';
+    case 168:
+      return '?';
+    case 173:
+      return '!';
+    case 174: case 175:
+      return '"';
+    default:
+      return static_cast<uint8_t>(c);
+  }
+}
+
+}  // namespace
+
+#define KEB_KEYS16(b)                                                                       \
+  CollatingKey(b + 0), CollatingKey(b + 1), CollatingKey(b + 2), CollatingKey(b + 3),       \
+      CollatingKey(b + 4), CollatingKey(b + 5), CollatingKey(b + 6), CollatingKey(b + 7),   \
+      CollatingKey(b + 8), CollatingKey(b + 9), CollatingKey(b + 10), CollatingKey(b + 11), \
+      CollatingKey(b + 12), CollatingKey(b + 13), CollatingKey(b + 14), CollatingKey(b + 15)
+
+const uint8_t kCollatingTable[256] = {
+    KEB_KEYS16(0),   KEB_KEYS16(16),  KEB_KEYS16(32),  KEB_KEYS16(48),
+    KEB_KEYS16(64),  KEB_KEYS16(80),  KEB_KEYS16(96),  KEB_KEYS16(112),
+    KEB_KEYS16(128), KEB_KEYS16(144), KEB_KEYS16(160), KEB_KEYS16(176),
+    KEB_KEYS16(192), KEB_KEYS16(208), KEB_KEYS16(224), KEB_KEYS16(240),
+};
+
+#undef KEB_KEYS16
+
+int CollateCompare(const char* a, const char* b, int count) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (int i = 0; count > 0; ++i, --count) {
+    // Keys compare as signed bytes: graphics and symbols (128 and up) order
+    // before everything else, the end of a text included.
+    auto x = static_cast<int8_t>(kCollatingTable[static_cast<uint8_t>(a[i])]);
+    auto y = static_cast<int8_t>(kCollatingTable[static_cast<uint8_t>(b[i])]);
+    if (x < y) return -1;
+    if (x > y) return 1;
+    // Only the terminator has key 0, so b ends here too.
+    if (a[i] == '\0') return 0;
+  }
+  return 0;
+}
+
+int CompareEntryTexts(const ListEntry* a, const ListEntry* b) {
+  return CollateCompare(a->text, b->text, 32767);
+}
+
+int NoSort(const ListEntry*, const ListEntry*) { return -1; }
+
+Lists::~Lists() {
+  for (ListEntry* e : live_) {
+    std::free(e->data);
+    e->~ListEntry();
+    std::free(e);
+  }
+}
+
+void* Lists::Allocate(std::size_t size) {
+  if (failAllocationsAfter >= 0) {
+    if (failAllocationsAfter == 0) return nullptr;
+    --failAllocationsAfter;
+  }
+  return std::malloc(size ? size : 1);
+}
+
+void Lists::FreeDataBlock(void* block) { std::free(block); }
+
+ListEntry* Lists::NewEntry(const char* text, void* data) {
+  if (!text) text = "";
+  std::size_t length = std::strlen(text);
+  // One block: the record, then its text.
+  void* block = Allocate(sizeof(ListEntry) + length + 1);
+  if (!block) return nullptr;
+  auto* e = new (block) ListEntry;
+  e->text = reinterpret_cast<char*>(e + 1);
+  std::memcpy(e->text, text, length + 1);
+  e->data = data;
+  live_.insert(e);
+  return e;
+}
+
+void Lists::DeleteEntry(ListEntry* e) {
+  live_.erase(e);
+  std::free(e->data);
+  e->~ListEntry();
+  std::free(e);
+}
+
+int Lists::BeginList() {
+  ResetListState(&current);
+  return 0;
+}
+
+int Lists::PushList() {
+  if (depth_ >= kListStackSize) return 0;
+  stack_[depth_++] = current;
+  return 1;
+}
+
+int Lists::PopList() {
+  if (depth_ <= 0) return 0;
+  current = stack_[--depth_];
+  return 1;
+}
+
+int Lists::SaveListSlot(int slot) {
+  if (slot < 0 || slot >= kListSlots) return 0;
+  slots_[slot] = current;
+  return 1;
+}
+
+int Lists::RestoreListSlot(int slot) {
+  if (slot < 0 || slot >= kListSlots) return 0;
+  current = slots_[slot];
+  return 1;
+}
+
+int Lists::ResetListState(ListState* record) {
+  record->head = nullptr;
+  record->tail = nullptr;
+  record->compare = CompareEntryTexts;
+  return 0;
+}
+
+int Lists::FreeList() {
+  ListEntry* e = current.head;
+  while (e) {
+    ListEntry* next = e->next;
+    DeleteEntry(e);
+    e = next;
+  }
+  current.head = nullptr;
+  current.tail = nullptr;
+  return 0;
+}
+
+ListEntry* Lists::AppendEntry(const char* text, void* data) {
+  ListEntry* e = NewEntry(text, data);
+  if (!e) return nullptr;
+  if (!current.head || !current.tail) {
+    current.head = current.tail = e;
+  } else {
+    e->previous = current.tail;
+    current.tail->next = e;
+    current.tail = e;
+  }
+  return e;
+}
+
+ListEntry* Lists::InsertEntryBefore(const char* text, void* data, ListEntry* before) {
+  if (!before || !current.head) return AppendEntry(text, data);
+  ListEntry* e = NewEntry(text, data);
+  if (!e) return nullptr;
+  e->previous = before->previous;
+  e->next = before;
+  if (before->previous) before->previous->next = e;
+  before->previous = e;
+  if (current.head == before) current.head = e;
+  return e;
+}
+
+ListEntry* Lists::RemoveEntry(ListEntry* e) {
+  if (!e) return nullptr;
+  ListEntry* previous = e->previous;
+  ListEntry* next = e->next;
+  if (previous) previous->next = next;
+  if (next) next->previous = previous;
+  if (current.head == e) current.head = next;
+  if (current.tail == e) current.tail = previous;
+  DeleteEntry(e);
+  return next ? next : previous;
+}
+
+ListEntry* Lists::FirstEntry() {
+  ListEntry* e = current.head;
+  if (!e) return nullptr;
+  while (e->previous) e = e->previous;
+  current.head = e;
+  return e;
+}
+
+ListEntry* Lists::LastEntry() {
+  ListEntry* e = current.tail;
+  if (!e) return nullptr;
+  while (e->next) e = e->next;
+  current.tail = e;
+  return e;
+}
+
+ListEntry* Lists::EntryAt(int steps) {
+  ListEntry* e = current.head;
+  while (e && steps > 0) {
+    e = e->next;
+    --steps;
+  }
+  return e;
+}
+
+int Lists::CountEntries() {
+  int n = 0;
+  for (ListEntry* e = FirstEntry(); e; e = e->next) ++n;
+  return n;
+}
+
+void Lists::ClearTags() {
+  for (ListEntry* e = current.head; e; e = e->next) e->flags = 0;
+}
+
+void Lists::ShiftTagsUp() {
+  for (ListEntry* e = current.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags << 1);
+}
+
+void Lists::ShiftTagsDown() {
+  for (ListEntry* e = current.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags >> 1);
+}
+
+int Lists::AnyTagged() {
+  for (ListEntry* e = current.head; e; e = e->next) {
+    if (e->flags & 1) return 1;
+  }
+  return 0;
+}
+
+int Lists::AnyOtherTagged(const ListEntry* other) {
+  for (ListEntry* e = current.head; e; e = e->next) {
+    if (e != other && (e->flags & 1)) return 1;
+  }
+  return 0;
+}
+
+CompareFn Lists::SetListCompare(CompareFn f) {
+  current.compare = f;
+  return f;
+}
+
+// Swaps the places of a and b (a before b) by relinking them.
+void Lists::Exchange(ListEntry* a, ListEntry* b) {
+  ListEntry* ap = a->previous;
+  ListEntry* bn = b->next;
+  if (a->next == b) {
+    b->previous = ap;
+    b->next = a;
+    a->previous = b;
+    a->next = bn;
+    if (ap) ap->next = b;
+    if (bn) bn->previous = a;
+  } else {
+    ListEntry* an = a->next;
+    ListEntry* bp = b->previous;
+    b->previous = ap;
+    b->next = an;
+    a->previous = bp;
+    a->next = bn;
+    if (ap) ap->next = b;
+    an->previous = b;
+    bp->next = a;
+    if (bn) bn->previous = a;
+  }
+  if (current.head == a) {
+    current.head = b;
+  } else if (current.head == b) {
+    current.head = a;
+  }
+  if (current.tail == a) {
+    current.tail = b;
+  } else if (current.tail == b) {
+    current.tail = a;
+  }
+}
+
+void Lists::SortRange(ListEntry* first, ListEntry* last, CompareFn f) {
+  while (first != last) {
+    // The pivot is the middle entry: p and q walk towards each other.
+    ListEntry* p = first;
+    ListEntry* q = last;
+    while (p != q) {
+      p = p->next;
+      if (p == q) break;
+      q = q->previous;
+    }
+    ListEntry* pivot = p;
+
+    ListEntry* i = first;
+    ListEntry* j = last;
+    for (;;) {
+      bool met = false;
+      while (f(i, pivot) < 0) {
+        i = i->next;
+        if (i == j) {
+          met = true;
+          break;
+        }
+      }
+      if (met) break;
+      while (f(j, pivot) > 0) {
+        j = j->previous;
+        if (j == i) {
+          met = true;
+          break;
+        }
+      }
+      if (met) break;
+      ListEntry* formerI = i;
+      ListEntry* formerJ = j;
+      Exchange(formerI, formerJ);
+      if (formerI == first) first = formerJ;
+      if (formerJ == last) last = formerI;
+      j = formerI;
+      i = formerJ->next;
+      if (i == j) break;
+    }
+
+    ListEntry* s = i;
+    // s is never the range's first with a sound compare function; the test
+    // keeps an inconsistent one from sorting outside the range.
+    if (s != first && s->previous && s->previous != first) SortRange(first, s->previous, f);
+    if (s == last) return;
+    first = s;
+  }
+}
+
+void Lists::SortList(CompareFn f) {
+  if (f == NoSort) return;
+  ListEntry* first = FirstEntry();
+  ListEntry* last = LastEntry();
+  if (first == last) return;
+  if (!f) f = current.compare;
+  if (!f) f = CompareEntryTexts;
+  if (f == NoSort) return;
+  SortRange(first, last, f);
+}
+
+ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
+  void* block = Allocate(sizeof(MenuItem));
+  if (!block) return nullptr;
+  auto* item = new (block) MenuItem;
+
+  // Texts longer than the work area are cut.
+  char work[kMenuTextArea];
+  const char* text = lib_.GetMessage(m);
+  std::size_t length = 0;
+  if (text) {
+    while (length < sizeof work - 1 && text[length]) ++length;
+    std::memcpy(work, text, length);
+  }
+  work[length] = '\0';
+
+  item->value = static_cast<int16_t>(value);
+  item->helpContext = static_cast<int16_t>(helpContext);
+  for (std::size_t k = 0; k < length; ++k) {
+    if (work[k] == '~') {
+      item->hotLetter = static_cast<uint8_t>(k);
+      std::memmove(work + k, work + k + 1, length - k);
+      --length;
+      break;
+    }
+  }
+  item->length = static_cast<uint8_t>(length);
+
+  ListEntry* e = AppendEntry(work, item);
+  if (!e) std::free(block);
+  return e;
+}
+
+ListEntry* Lists::AddValueEntry(MessageNumber m, int value) {
+  void* block = Allocate(sizeof(int16_t));
+  if (!block) return nullptr;
+  auto* v = static_cast<int16_t*>(block);
+  *v = static_cast<int16_t>(value);
+  ListEntry* e = AppendEntry(lib_.GetMessage(m), block);
+  if (!e) std::free(block);
+  return e;
+}
+
+}  // namespace keb

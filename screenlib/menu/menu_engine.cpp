@@ -1,0 +1,417 @@
+#include "screenlib/menu/menu_engine.h"
+
+#include <cstring>
+#include <string>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr int kTypeAheadSize = 40;
+constexpr int kTextAttr = 0;
+constexpr int kChosenAttr = 1;
+constexpr int kBarAttr = 2;
+
+const uint8_t kVerticalKeys[] = {0, 7, 12, 13, 16, 17, 20, 21, 18, 19, 10, 3, 0xFF};
+const uint8_t kHorizontalKeys[] = {0, 7, 14, 15, 18, 19, 10, 22, 23, 3, 0xFF};
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether the entry is a menu item of the current list.
+bool InList(Lists& lists, const ListEntry* wanted) {
+  if (!wanted || !wanted->data) return false;
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
+    if (e == wanted) return true;
+  }
+  return false;
+}
+
+// One running menu: its window, layout and loop state. Menus nest through
+// callbacks, so every call keeps its own.
+class MenuRun {
+ public:
+  MenuRun(Library& lib, uint16_t style, int helpContext, MenuCallback callback,
+          const PassWords& words)
+      : lib_(lib), style_(style), helpContext_(helpContext), callback_(callback), words_(words) {}
+
+  int Run(MessageNumber title, int rowCode, int colCode, int frameStyle, ListEntry** currentRef);
+
+ private:
+  bool Has(uint16_t bit) const { return (style_ & bit) != 0; }
+  int ItemLength(ListEntry* e) const {
+    int n = ItemOf(e)->length;
+    int real = static_cast<int>(std::strlen(e->text));
+    return n < real ? n : real;
+  }
+  int BarWidth(ListEntry* e) const { return Has(MS_HORIZONTAL) ? ItemLength(e) : lineWidth_; }
+  ListEntry* FirstItem() {
+    ListEntry* e = lib_.lists.FirstEntry();
+    while (e && !e->data) e = e->next;
+    return e;
+  }
+  void Refresh() {
+    if (!Has(MS_NO_REFRESH)) lib_.windows.RefreshWindow();
+  }
+
+  void Layout();
+  void DrawItems();
+  void SetBar(ListEntry* e, int attr);
+  void RestoreBar(ListEntry* e);
+  void Loop(ListEntry* start);
+  void HandleKey(int code);
+  void HandleMouse(const Event& ev);
+  bool Search(char typed);
+  void TypeAhead(char typed);
+  void Choose(int value);
+  void Finish(int result) {
+    done_ = true;
+    result_ = result;
+  }
+  void PushCommand(int key) {
+    Event e;
+    e.kind = EV_COMMAND;
+    e.code = static_cast<uint16_t>(key);
+    lib_.input.PushEventBack(e);
+  }
+
+  Library& lib_;
+  uint16_t style_;
+  int helpContext_;
+  MenuCallback callback_;
+  const PassWords& words_;
+
+  int handle_ = -1;
+  int interiorHeight_ = 0;
+  int interiorWidth_ = 0;
+  int lineWidth_ = 0;
+  ListEntry* current_ = nullptr;
+  ListEntry* previous_ = nullptr;
+  char typed_[kTypeAheadSize + 1] = {};
+  int typedLength_ = 0;
+  bool done_ = false;
+  int result_ = -1;
+};
+
+void MenuRun::Layout() {
+  const int margin = Has(MS_NO_MARGIN) ? 0 : 2;
+  int r = 0;
+  int longest = 0;
+  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+    MenuItem* item = ItemOf(e);
+    if ((item->flags & 1) && r > 0) ++r;
+    item->row = static_cast<uint8_t>(r);
+    item->col = static_cast<uint8_t>(margin);
+    ++r;
+    if (ItemLength(e) > longest) longest = ItemLength(e);
+  }
+  interiorWidth_ = longest + margin;
+  interiorHeight_ = r;
+}
+
+void MenuRun::DrawItems() {
+  const uint8_t horizontal = lib_.overlay.displayChars[0];
+  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+    if (!e->data) continue;
+    MenuItem* item = ItemOf(e);
+    if ((item->flags & 1) && item->row > 0) {
+      lib_.windows.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
+    }
+    lib_.windows.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
+    RestoreBar(e);
+  }
+}
+
+void MenuRun::SetBar(ListEntry* e, int attr) {
+  if (!e) return;
+  MenuItem* item = ItemOf(e);
+  lib_.windows.WinFillAttr(item->row, item->col, 1, BarWidth(e), attr);
+}
+
+// The bar back to plain text, with the hot letter marked again.
+void MenuRun::RestoreBar(ListEntry* e) {
+  if (!e) return;
+  SetBar(e, kTextAttr);
+  MenuItem* item = ItemOf(e);
+  if (item->hotLetter != 0xFF && item->col + item->hotLetter < interiorWidth_) {
+    lib_.windows.WinFillAttr(item->row, item->col + item->hotLetter, 1, 1, kChosenAttr);
+  }
+}
+
+int MenuRun::Run(MessageNumber title, int rowCode, int colCode, int frameStyle,
+                 ListEntry** currentRef) {
+  Lists& lists = lib_.lists;
+  if (!lists.FirstEntry()) return -3;
+  // A menu's entries carry MenuItems; a list of anything else is refused.
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
+    if (!e->data) return -3;
+  }
+  if (!Has(MS_NO_SORT)) lists.SortList(lists.GetListCompare());
+
+  Layout();
+  int outerHeight = interiorHeight_;
+  std::string titleText;
+  if (title != -1) {
+    titleText = lib_.GetMessage(title);
+    const int titleWidth = static_cast<int>(titleText.size()) + 2;
+    if (titleWidth > interiorWidth_) interiorWidth_ = titleWidth;
+    outerHeight += 2;
+  }
+  lineWidth_ = Has(MS_NO_MARGIN) ? interiorWidth_ : interiorWidth_ - 2;
+  int outerWidth = interiorWidth_;
+  frameStyle &= 0xFF;
+  if (frameStyle != 0) {
+    outerHeight += 2;
+    outerWidth += 2;
+  }
+
+  lib_.animation.CloseBusyNotice();
+  int top = 0, left = 0;
+  if (lib_.windows.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
+                               &left) != 0) {
+    lib_.errors.ReportMessage(Msg(33188), KIND_ERROR);
+    return -2;
+  }
+  handle_ = lib_.windows.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_,
+                                    interiorWidth_, 1, title != -1 ? titleText.c_str() : nullptr,
+                                    kChosenAttr, frameStyle, kChosenAttr, 0, 0);
+  if (handle_ < 0) {
+    lib_.errors.ReportError(Err(32768), handle_, KIND_ERROR, {outerHeight, outerWidth});
+    return -2;
+  }
+  lib_.windows.SelectWindow(handle_);
+  if (!Has(MS_NO_MARGIN)) {
+    lib_.windows.WinFill(0, 1, interiorHeight_, 1, lib_.overlay.displayChars[2], kTextAttr);
+  }
+  if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) lib_.animation.ExplodeWindow(' ', kChosenAttr);
+
+  ListEntry* start = currentRef && InList(lists, *currentRef) ? *currentRef : nullptr;
+  Loop(start);
+
+  if (currentRef) *currentRef = current_;
+  lib_.windows.CloseWindow(handle_);
+  return result_;
+}
+
+void MenuRun::Loop(ListEntry* start) {
+  DrawItems();
+  Refresh();
+  uint8_t savedKeys[kKeyCount + 1];
+  lib_.input.SaveCommandKeys(savedKeys);
+  lib_.input.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
+  current_ = start ? start : FirstItem();
+  lib_.help.PushHelpContext(helpContext_);
+
+  while (!done_) {
+    if (!current_ || !current_->data) current_ = FirstItem();
+    if (!current_) break;
+    SetBar(current_, kBarAttr);
+    MenuItem* item = ItemOf(current_);
+    if (item->description != -1 && lineWidth_ - 2 > 0) {
+      const int count = lineWidth_ - 2;
+      lib_.windows.WinFill(1, 1, 1, count, ' ', kTextAttr);
+      const char* text = lib_.GetMessage(item->description);
+      int length = static_cast<int>(std::strlen(text));
+      lib_.windows.WinPutText(1, 1, text, length < count ? length : count);
+    }
+    Refresh();
+    lib_.help.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
+
+    previous_ = current_;
+    Event ev;
+    const int kind = lib_.input.ReadEvent(&ev);
+    if (kind == EV_CHAR || kind == EV_COMMAND) {
+      const auto code = static_cast<int8_t>(ev.code & 0xFF);
+      if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
+        Event discarded;
+        lib_.input.ReadEvent(&discarded);
+      } else {
+        HandleKey(code);
+      }
+      // The erase key keeps what remains of the typed prefix.
+      if (kind == EV_COMMAND && code != KEY_ERASE) {
+        typedLength_ = 0;
+        lib_.windows.WindowCursorOff();
+      }
+    } else if (kind == EV_MOUSE) {
+      HandleMouse(ev);
+    }
+    // A callback may have changed the list; never touch an entry it removed.
+    if (!InList(lib_.lists, previous_)) previous_ = current_;
+    RestoreBar(previous_);
+  }
+
+  lib_.windows.WindowCursorOff();
+  lib_.windows.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  SetBar(previous_, kChosenAttr);
+  Refresh();
+  lib_.input.SetCommandKeys(savedKeys);
+  lib_.help.PopHelpContext();
+}
+
+void MenuRun::HandleKey(int code) {
+  Lists& lists = lib_.lists;
+  const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
+  switch (code) {
+    case 0:
+      Choose(-1);
+      return;
+    case 7:
+      Choose(ItemOf(current_)->value);
+      return;
+    case 10:
+      current_ = current_->next ? current_->next : lists.FirstEntry();
+      return;
+    case 12:
+    case 14:
+    case 22:
+      if (current_->previous) {
+        current_ = current_->previous;
+      } else if (Has(MS_EXIT_AT_START) && endExits) {
+        Finish(-1);
+      } else if (Has(MS_WRAP)) {
+        current_ = lists.LastEntry();
+      }
+      return;
+    case 13:
+    case 15:
+    case 23:
+      if (current_->next) {
+        current_ = current_->next;
+      } else if (Has(MS_EXIT_AT_END) && endExits) {
+        Finish(-1);
+      } else if (Has(MS_WRAP)) {
+        current_ = lists.FirstEntry();
+      }
+      return;
+    case 16:
+    case 18:
+    case 20:
+      current_ = lists.FirstEntry();
+      return;
+    case 17:
+    case 19:
+    case 21:
+      current_ = lists.LastEntry();
+      return;
+    case 3:
+      if (typedLength_ < 2) {
+        current_ = lists.FirstEntry();
+        typedLength_ = 0;
+        lib_.windows.WindowCursorOff();
+      } else {
+        typed_[--typedLength_] = '\0';
+        Search(typed_[typedLength_ - 1]);
+      }
+      return;
+    default:
+      TypeAhead(static_cast<char>(code));
+      return;
+  }
+}
+
+// Finds the first item the typed prefix names; true when one was found.
+bool MenuRun::Search(char typed) {
+  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+    if (!e->data) continue;
+    MenuItem* item = ItemOf(e);
+    bool match;
+    if (item->hotLetter != 0xFF) {
+      match = item->hotLetter < std::strlen(e->text) && UpperAscii(e->text[item->hotLetter]) == typed;
+    } else {
+      match = CollateCompare(e->text, typed_, typedLength_) == 0;
+    }
+    if (!match) continue;
+    current_ = e;
+    if (item->hotLetter != 0xFF) {
+      typedLength_ = 0;
+    } else {
+      lib_.windows.WindowCursorOn();
+      lib_.windows.SetWindowCursor(item->row, item->col + typedLength_ - 1);
+    }
+    if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT);
+    return true;
+  }
+  return false;
+}
+
+void MenuRun::TypeAhead(char typed) {
+  typed = UpperAscii(typed);
+  // A prefix longer than the buffer names nothing more than its start does.
+  if (typedLength_ >= kTypeAheadSize) {
+    lib_.messageWindows.Beep();
+    return;
+  }
+  typed_[typedLength_++] = typed;
+  typed_[typedLength_] = '\0';
+  if (!Search(typed)) {
+    typed_[--typedLength_] = '\0';
+    lib_.messageWindows.Beep();
+  }
+}
+
+void MenuRun::HandleMouse(const Event& ev) {
+  Window* w = nullptr;
+  lib_.windows.CurrentWindow(&w);
+  if (!w) return;
+  const bool inside = lib_.windows.PointInWindow(ev) == 1;
+  const int x = static_cast<int>(ev.x) - w->innerLeft;
+  const int y = static_cast<int>(ev.y) - w->innerTop;
+  const bool leftDown = (ev.buttons & 1) != 0;
+
+  ListEntry* hit = nullptr;
+  for (ListEntry* e = lib_.lists.FirstEntry(); e && !hit; e = e->next) {
+    if (!e->data) continue;
+    MenuItem* item = ItemOf(e);
+    const int width = Has(MS_HORIZONTAL) ? ItemLength(e) : interiorWidth_;
+    if (y == item->row && x >= item->col && x <= item->col + width) hit = e;
+  }
+
+  if (leftDown && inside && hit) current_ = hit;
+  if (Has(MS_PRESS_SELECTS) && leftDown && inside) {
+    PushCommand(KEY_SELECT);
+  } else if (Has(MS_BAR_LINKED) && leftDown && !inside) {
+    // A press outside a pull-down closes it; the bar's own menu takes over.
+    Finish(-1);
+  } else if (!leftDown && (ev.changed & 1) && inside) {
+    if (hit) PushCommand(KEY_SELECT);
+  } else if (!(ev.buttons & 2) && (ev.changed & 2)) {
+    PushCommand(KEY_CANCEL);
+  }
+}
+
+void MenuRun::Choose(int value) {
+  if (!callback_) {
+    Finish(value);
+    return;
+  }
+  lib_.windows.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  SetBar(current_, kChosenAttr);
+  Refresh();
+  lib_.windows.DimCurrentFrame();
+
+  ListEntry* chosen = current_;
+  const int r = callback_(lib_, value, &chosen, words_);
+
+  lib_.windows.ReselectWindow(handle_);
+  DrawItems();
+  current_ = InList(lib_.lists, chosen) ? chosen : FirstItem();
+  if (!current_) {
+    // The callback emptied the list against its contract: nothing to show.
+    Finish(r);
+  } else if (r != -1) {
+    Finish(r);
+  }
+}
+
+}  // namespace
+
+int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
+                        ListEntry** currentRef, uint16_t style, int helpContext,
+                        MenuCallback callback, const PassWords& words) {
+  MenuRun run(lib_, style, helpContext, callback, words);
+  return run.Run(title, rowCode, colCode, frameStyle, currentRef);
+}
+
+}  // namespace keb

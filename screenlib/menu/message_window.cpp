@@ -1,0 +1,228 @@
+#include "screenlib/menu/message_window.h"
+
+#include <cstring>
+#include <string>
+
+#include "screenlib/core/formatter.h"
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+constexpr int kTextBuffer = 400;
+constexpr int kTextAttr = 2;
+
+// One step of the wrapping rule: from q, where the line ends, where the
+// break is, and where the next line starts.
+struct WrapStep {
+  int lineEnd;
+  int next;
+  bool cut;
+};
+
+WrapStep NextLine(const char* text, int length, int q, int width) {
+  WrapStep step{0, 0, false};
+  int b;
+  if (q + width > length) {
+    b = length;
+  } else {
+    b = q;
+    for (int k = q + width - 1; k > q; --k) {
+      if (text[k] == ' ' || text[k] == '\n') {
+        b = k;
+        break;
+      }
+    }
+    if (b == q) {
+      b = q + width;
+      step.cut = true;
+    }
+  }
+  int end = q;
+  while (end < b && text[end] != '\n') ++end;
+  step.lineEnd = end;
+  int pos = end;
+  while (pos <= b && pos < length && text[pos] == ' ') ++pos;
+  if (pos <= b && pos < length && text[pos] == '\n') ++pos;
+  step.next = pos;
+  return step;
+}
+
+// Moves every line right by pad blanks; the lines end with line feeds.
+void CentreLines(char* text, int pad) {
+  char source[kTextBuffer];
+  std::strcpy(source, text);
+  int out = 0;
+  bool lineStart = true;
+  for (const char* s = source; *s && out < kTextBuffer - 1; ++s) {
+    if (lineStart) {
+      for (int k = 0; k < pad && out < kTextBuffer - 1; ++k) text[out++] = ' ';
+      lineStart = false;
+      if (out >= kTextBuffer - 1) break;
+    }
+    text[out++] = *s;
+    // The line feed that ends the text starts no further line.
+    if (*s == '\n' && s[1] != '\0') lineStart = true;
+  }
+  text[out] = '\0';
+}
+
+}  // namespace
+
+int MessageWindows::MeasureWrappedText(int length, const char* text, int width, int maxLines,
+                                       int* widest, int* lines, int* cut) {
+  *widest = 0;
+  *lines = 0;
+  *cut = 0;
+  if (!text || length < 0) length = 0;
+  if (!text) text = "";
+  if (width < 1) width = 1;
+  int q = 0;
+  do {
+    WrapStep step = NextLine(text, length, q, width);
+    if (step.cut) *cut = 1;
+    if (step.lineEnd - q > *widest) *widest = step.lineEnd - q;
+    q = step.next;
+    if (++*lines > maxLines) return -1;
+  } while (q < length);
+  return 0;
+}
+
+int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, int colCode,
+                                  int palette, MessageNumber message, const FormatArgs& args) {
+  const bool waiting = wait != 0;
+  int p = 0;
+  if (waiting) p = static_cast<int>(std::strlen(lib_.GetMessage(Msg(32795))));
+
+  char text[kTextBuffer] = {};
+  int textWidth = 0;
+  int wrapWidth = 1;  // the width the lines were measured at
+  int n = 0;
+  if (message == -1) {
+    if (!waiting) return -1;
+    textWidth = p;
+    n = 1;
+  } else {
+    // Room is kept for the line feed that ends the text.
+    std::size_t length = FormatMessage(text, kTextBuffer - 1, lib_.GetMessage(message), args);
+    text[length] = '\n';
+    text[length + 1] = '\0';
+    const int total = static_cast<int>(length + 1);
+
+    const ScreenGeometry& g = lib_.windows.geometry;
+    const int maxWidth = g.cols - 5 > 0 ? g.cols - 5 : 1;
+    const int maxLines = g.rows - g.firstRow - (waiting ? 3 : 2);
+    int widest, lines, cut;
+    if (maxLines < 1 || MeasureWrappedText(total, text, maxWidth, maxLines, &widest, &lines, &cut) < 0) {
+      return -1;
+    }
+    const int smallest = waiting ? p : 1;
+    if (widest < smallest) {
+      textWidth = p;
+      wrapWidth = maxWidth;
+      CentreLines(text, (p - widest) / 2);
+    } else {
+      // The narrowest shape is not always the best: the score weighs width
+      // against the square of the line count and punishes split words.
+      long bestScore = static_cast<long>(widest) * lines * lines + 200L * cut;
+      int bestWidth = widest;
+      int bestLines = lines;
+      wrapWidth = maxWidth;
+      for (int t = widest; t >= smallest; --t) {
+        int w, l, c;
+        if (MeasureWrappedText(total, text, t, maxLines, &w, &l, &c) < 0) break;
+        long score = static_cast<long>(w) * l * l + 200L * c;
+        if (score < bestScore) {
+          bestScore = score;
+          bestWidth = w;
+          bestLines = l;
+          wrapWidth = t;
+        }
+      }
+      textWidth = bestWidth;
+      lines = bestLines;
+    }
+    n = lines + (waiting ? 1 : 0);
+  }
+  const int W = textWidth + 2;
+
+  std::string titleText;
+  if (title != -1) titleText = lib_.GetMessage(title);
+  const bool hasTitle = title != -1;
+
+  lib_.animation.CloseBusyNotice();
+  const int kept = lib_.windows.DimCurrentFrame();
+  lib_.windows.PushWindowPalette(palette);
+
+  int result = -1;
+  const int height = n + (hasTitle ? 4 : 2);
+  const int width = W + 2;
+  int top = 0, left = 0;
+  if (lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left) == 0) {
+    int handle = lib_.windows.OpenWindow(top, left, height, width, n, W, 1,
+                                         hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1,
+                                         kTextAttr, 0, 0);
+    if (handle < 0) {
+      lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+      result = handle;
+    } else {
+      lib_.windows.SelectWindow(handle);
+      lib_.windows.WinFillAttr(0, 0, n, W, kTextAttr);
+      if (message != -1) DrawText(text, wrapWidth, waiting ? n - 1 : n);
+      if (waiting) {
+        const char* prompt = lib_.GetMessage(Msg(32795));
+        lib_.windows.WinPutTextAttr(n - 1, (W - p) / 2, prompt, kTextAttr, p);
+      }
+      lib_.animation.ExplodeWindow(' ', kTextAttr);
+      lib_.windows.RefreshWindow();
+      if (waiting) {
+        const bool switched = lib_.hotKeys.InAppHotKeys() == 1;
+        if (switched) lib_.hotKeys.LibraryHotKeys();
+        Beep();
+        lib_.input.WaitForCancel();
+        lib_.windows.CloseWindow(handle);
+        if (switched) lib_.hotKeys.AppHotKeys();
+        result = -1;
+      } else {
+        result = handle;
+      }
+    }
+  }
+  lib_.windows.ReselectWindow(kept);
+  lib_.windows.PopWindowPalette();
+  return result;
+}
+
+// Writes the text from column 1 with the rule it was measured with, so the
+// lines are exactly the ones the shape was chosen for.
+void MessageWindows::DrawText(const char* text, int width, int rows) {
+  const int length = static_cast<int>(std::strlen(text));
+  int q = 0;
+  for (int row = 0; row < rows && q < length; ++row) {
+    WrapStep step = NextLine(text, length, q, width);
+    lib_.windows.WinPutTextAttr(row, 1, text + q, kTextAttr, step.lineEnd - q);
+    q = step.next;
+  }
+}
+
+int MessageWindows::ShowNoticeAt(MessageNumber m, int rowCode, int colCode, const FormatArgs& a) {
+  return MessageWindow(-1, 1, rowCode, colCode, 4, m, a);
+}
+
+int MessageWindows::OpenMessageWindow(int rowCode, int colCode, MessageNumber m,
+                                      const FormatArgs& a) {
+  return MessageWindow(-1, 0, rowCode, colCode, 2, m, a);
+}
+
+int MessageWindows::ShowTitledNotice(MessageNumber title, MessageNumber m, const FormatArgs& a) {
+  return MessageWindow(title, 1, 0, 0, 2, m, a);
+}
+
+void MessageWindows::CloseMessageWindow(int handle) {
+  if (handle != -1) lib_.windows.CloseWindow(handle);
+}
+
+void MessageWindows::Beep() { lib_.console().Write("\x07"); }
+
+}  // namespace keb

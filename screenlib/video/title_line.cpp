@@ -1,0 +1,113 @@
+#include "screenlib/video/title_line.h"
+
+#include <cstring>
+
+#include "screenlib/core/library.h"
+
+namespace keb {
+
+namespace {
+
+// Title line height by style; style 1 has none.
+int HeightForStyle(int style) {
+  switch (style) {
+    case 0: return 3;
+    case 1: return 0;
+    case 4: return 5;
+    case 5: return 6;
+    default: return 4;
+  }
+}
+
+// Room the formatters may use for a date or a time.
+constexpr std::size_t kFormatBuffer = 256;
+
+}  // namespace
+
+int TitleLine::OpenTitleLine(int title, int version, int style) {
+  switchedOff = style == 1;
+  const int height = HeightForStyle(style);
+  WindowManager& wm = lib_.windows;
+  wm.geometry.firstRow = height;
+  const int noted = wm.CurrentWindow();
+  lib_.video().GetScreenSize(&wm.geometry.rows, &wm.geometry.cols);
+  if (switchedOff) return 0;
+  const int cols = wm.geometry.cols;
+
+  int handle = wm.OpenWindow(0, 0, height, cols, 0, 0, 0, nullptr, 0, 1, 2, 0, 1);
+  if (handle < 0) return handle;
+  window = handle;
+  lastMinute_ = -1;
+  lastDay_ = -1;
+  lastLength_ = 0;
+
+  wm.SelectWindow(window);
+  wm.RefreshWindow();
+  wm.WinFill(0, 0, height - 2, cols - 2, ' ', 2);
+
+  // The message buffer is shared by every file text: copy each one out.
+  const std::string titleText = lib_.GetMessage(static_cast<MessageNumber>(title));
+  const std::string versionText = lib_.GetMessage(static_cast<MessageNumber>(version));
+  const int a = static_cast<int>(titleText.size());
+  const int b = static_cast<int>(versionText.size());
+  if (a + b + 2 > 36) lib_.errors.ReportMessage(Msg(33122), KIND_NOTICE);
+  // Reporting may have changed the current window.
+  wm.SelectWindow(window);
+  wm.WinPutText(0, 1, titleText.c_str(), a);
+  wm.WinPutText(0, a + 3, versionText.c_str(), b);
+
+  RefreshTitleClock();
+  lib_.input.SetIdleHook(TitleLine::IdleHook, 0);
+  wm.SelectWindow(noted);
+  return 0;
+}
+
+int TitleLine::RefreshTitleClock() {
+  if (switchedOff || window < 0) return 0;
+  const DosTime now = lib_.clock().Now();
+  if (now.minute == lastMinute_) return 0;
+
+  const DosDate today = lib_.clock().Today();
+  if (today.day != lastDay_) {
+    char date[kFormatBuffer] = {};
+    lib_.dateTime.FormatDate(date, today.year, today.month, today.day, 3);
+    date[kFormatBuffer - 1] = 0;
+    dateText_ = date;
+    lastDay_ = today.day;
+  }
+  char time[kFormatBuffer] = {};
+  lib_.dateTime.FormatTime(time, now.hour, now.minute, 0, 0);
+  time[kFormatBuffer - 1] = 0;
+
+  const std::string line = dateText_ + "  " + time;
+  const int n = static_cast<int>(line.size());
+  const int cols = lib_.windows.geometry.cols;
+
+  WindowManager& wm = lib_.windows;
+  const int noted = wm.CurrentWindow();
+  wm.SelectWindow(window);
+  wm.WinPutTextAttr(0, cols - n - 3, line.c_str(), 2, n);
+  // Blank what is left of a longer previous line.
+  if (n < lastLength_) wm.WinFill(0, cols - lastLength_ - 3, 1, lastLength_ - n, ' ', 2);
+  wm.SelectWindow(noted);
+
+  lastLength_ = n;
+  lastMinute_ = now.minute;
+  return 0;
+}
+
+int TitleLine::RedrawTitleClock() {
+  lastMinute_ = -1;
+  lastDay_ = -1;
+  return RefreshTitleClock();
+}
+
+void TitleLine::ScreenCentre(int* row, int* col) {
+  const ScreenGeometry& g = lib_.windows.geometry;
+  if (row) *row = (g.rows + g.firstRow - 1) / 2;
+  if (col) *col = (g.cols - 1) / 2;
+}
+
+int TitleLine::IdleHook(Library& lib) { return lib.titleLine.RefreshTitleClock(); }
+
+}  // namespace keb

@@ -1,0 +1,182 @@
+#include "platform/host_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_library.h"
+
+namespace keb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    files.SetCurrentDirectory(dir.string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string ReadAll(const std::string& name) {
+    int h = files.Open(name, OPEN_READ);
+    if (h < 0) return "<none>";
+    char buf[256];
+    int n = files.Read(h, buf, sizeof buf);
+    files.Close(h);
+    return std::string(buf, n > 0 ? n : 0);
+  }
+
+  fs::path dir;
+  MapEnvironment env;
+  HostFiles files{&env};
+};
+
+TEST_F(HostFilesTest, ReadsExactlyAndReportsSeekPositions) {
+  WriteFileBytes(dir / "DATA.DAT", "0123456789");
+  int h = files.Open("DATA.DAT", OPEN_READ);
+  ASSERT_GE(h, 0);
+  char buf[16] = {};
+  EXPECT_EQ(files.Read(h, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(files.SeekSet(h, 8), 8);
+  EXPECT_EQ(files.Read(h, buf, 4), 2);  // only two bytes are left
+  EXPECT_EQ(files.Read(h, buf, 4), 0);
+  EXPECT_EQ(files.SeekEnd(h, 0), 10);
+  EXPECT_EQ(files.SeekEnd(h, -3), 7);
+  EXPECT_EQ(files.SeekSet(h, -1), -1);
+  EXPECT_EQ(files.Write(h, "x", 1), -1);  // opened for reading only
+  EXPECT_EQ(files.Close(h), 0);
+  EXPECT_EQ(files.Close(h), -1);
+  EXPECT_EQ(files.Read(h, buf, 1), -1);
+}
+
+TEST_F(HostFilesTest, ReadWriteOpenWritesInPlaceAndNeverCreates) {
+  WriteFileBytes(dir / "DATA.DAT", "abcdef");
+  int h = files.Open("DATA.DAT", OPEN_READ_WRITE);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(files.SeekSet(h, 2), 2);
+  EXPECT_EQ(files.Write(h, "XY", 2), 2);
+  EXPECT_EQ(files.SeekEnd(h, 0), 6);
+  EXPECT_EQ(files.Write(h, "!", 1), 1);
+  EXPECT_EQ(files.Close(h), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "DATA.DAT"), "abXYef!");
+  EXPECT_EQ(files.Open("NEW.DAT", OPEN_READ_WRITE), -1);
+  EXPECT_FALSE(fs::exists(dir / "NEW.DAT"));
+}
+
+TEST_F(HostFilesTest, OpenRefusesDirectoriesAndMissingFiles) {
+  fs::create_directory(dir / "SUB");
+  EXPECT_EQ(files.Open("SUB", OPEN_READ), -1);
+  EXPECT_EQ(files.Open("SUB", OPEN_READ_WRITE), -1);
+  EXPECT_EQ(files.Open("MISSING.DAT", OPEN_READ), -1);
+  EXPECT_EQ(files.Open("", OPEN_READ), -1);
+}
+
+TEST_F(HostFilesTest, RelativeNamesResolveAgainstTheCurrentDirectory) {
+  fs::create_directory(dir / "SUB");
+  WriteFileBytes(dir / "SUB" / "A.DAT", "inner");
+  EXPECT_EQ(ReadAll("SUB/A.DAT"), "inner");
+  EXPECT_EQ(ReadAll((dir / "SUB" / "A.DAT").string()), "inner");
+  files.SetCurrentDirectory((dir / "SUB").string());
+  EXPECT_EQ(ReadAll("A.DAT"), "inner");
+}
+
+TEST_F(HostFilesTest, NamesAreCaseBlindWithExactCaseFirst) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string asked;
+    std::string opened;  // name of the file whose contents must come back
+  };
+  const Case cases[] = {
+      {{"config.keb"}, "CONFIG.KEB", "config.keb"},
+      {{"Config.Keb"}, "CONFIG.KEB", "Config.Keb"},
+      {{"CONFIG.KEB", "config.keb"}, "CONFIG.KEB", "CONFIG.KEB"},
+      {{"CONFIG.KEB", "config.keb"}, "config.keb", "config.keb"},
+      {{"$keb.ovl"}, "$KEB.OVL", "$keb.ovl"},
+  };
+  for (const Case& c : cases) {
+    fs::path sub = dir / "case";
+    fs::remove_all(sub);
+    fs::create_directory(sub);
+    for (const std::string& name : c.present) WriteFileBytes(sub / name, name);
+    files.SetCurrentDirectory(sub.string());
+    EXPECT_EQ(ReadAll(c.asked), c.opened) << c.asked;
+    EXPECT_TRUE(files.FindFirstNormal(c.asked)) << c.asked;
+  }
+}
+
+TEST_F(HostFilesTest, FindFirstFindsOnlyNormalFiles) {
+  WriteFileBytes(dir / "CONFIG.KEB", "x");
+  WriteFileBytes(dir / ".hidden", "x");
+  fs::create_directory(dir / "FOLDER.KEB");
+  WriteFileBytes(dir / "READONLY.KEB", "x");
+  ::chmod((dir / "READONLY.KEB").c_str(), 0444);
+  EXPECT_TRUE(files.FindFirstNormal("CONFIG.KEB"));
+  EXPECT_TRUE(files.FindFirstNormal("READONLY.KEB"));
+  EXPECT_FALSE(files.FindFirstNormal(".hidden"));
+  EXPECT_FALSE(files.FindFirstNormal("FOLDER.KEB"));
+  EXPECT_FALSE(files.FindFirstNormal("MISSING.KEB"));
+}
+
+TEST_F(HostFilesTest, EnvironmentComesFromTheGivenSource) {
+  env.vars["PATH"] = "/a:/b";
+  EXPECT_EQ(files.GetEnv("PATH"), std::optional<std::string>("/a:/b"));
+  EXPECT_EQ(files.GetEnv("GLMOUSE"), std::nullopt);
+}
+
+// Lines the text reader gives for a file, each with the end-of-file state
+// after its read.
+std::vector<std::pair<std::string, bool>> ReadLines(HostFiles& files, const std::string& name,
+                                                    int limit) {
+  std::vector<std::pair<std::string, bool>> lines;
+  TextFile t;
+  if (!t.Open(files, name)) return lines;
+  std::vector<char> buf(static_cast<std::size_t>(limit) + 1);
+  for (int guard = 0; guard < 100 && !t.Eof(); ++guard) {
+    bool got = t.Gets(buf.data(), limit);
+    lines.emplace_back(got ? std::string(buf.data()) : std::string("<none>"), t.Eof());
+  }
+  return lines;
+}
+
+TEST_F(HostFilesTest, TextReaderFollowsTheDosTextConventions) {
+  using Lines = std::vector<std::pair<std::string, bool>>;
+  struct Case {
+    std::string bytes;
+    int limit;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", 79, {{"<none>", true}}},
+      {"ab\r\ncd\r\n", 79, {{"ab\n", false}, {"cd\n", false}, {"<none>", true}}},
+      // A last line without a line end sets the end-of-file state with it.
+      {"ab\ncd", 79, {{"ab\n", false}, {"cd", true}}},
+      {"abcdefg\n", 3, {{"abc", false}, {"def", false}, {"g\n", false}, {"<none>", true}}},
+      {"ab\n\x1A" "cd\n", 79, {{"ab\n", false}, {"<none>", true}}},
+      {"a\rb\x1A\n", 79, {{"ab", true}}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir / "T.TXT", c.bytes);
+    EXPECT_EQ(ReadLines(files, "T.TXT", c.limit), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(HostFilesTest, TextReaderOpensCaseBlindAndFailsOnDirectories) {
+  WriteFileBytes(dir / "config.keb", "x\n");
+  fs::create_directory(dir / "D");
+  TextFile t;
+  EXPECT_TRUE(t.Open(files, "CONFIG.KEB"));
+  TextFile u;
+  EXPECT_FALSE(u.Open(files, "D"));
+}
+
+}  // namespace
+}  // namespace keb

@@ -1,0 +1,214 @@
+#include "platform/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace keb {
+namespace {
+
+// A pseudo-terminal in raw mode: the test types on the master side, the
+// keyboard reads the slave side as it would a real tty.
+struct Pty {
+  Pty() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    termios t{};
+    if (slave >= 0 && ::tcgetattr(slave, &t) == 0) {
+      ::cfmakeraw(&t);
+      ::tcsetattr(slave, TCSANOW, &t);
+    }
+    if (::pipe(wake) != 0) wake[0] = wake[1] = -1;
+  }
+  ~Pty() {
+    for (int fd : {master, slave, wake[0], wake[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  bool ok() const { return master >= 0 && slave >= 0 && wake[0] >= 0; }
+  void Type(const std::string& s) const { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
+  // What the program wrote to the terminal so far.
+  std::string Output() const {
+    std::string s;
+    char buf[256];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      s.append(buf, size_t(n));
+    }
+    return s;
+  }
+  int master = -1, slave = -1;
+  int wake[2] = {-1, -1};
+};
+
+// Polls as the event layer does until a key is waiting, within a generous bound.
+bool WaitForKey(TerminalKeyboard& kb) {
+  for (int i = 0; i < 200; ++i)
+    if (kb.KeyWaiting()) return true;
+  return false;
+}
+
+struct MouseLog {
+  struct Report {
+    uint8_t buttons;
+    uint16_t x, y;
+  };
+  static void Notify(void* self, uint8_t b, uint16_t x, uint16_t y) {
+    static_cast<MouseLog*>(self)->reports.push_back({b, x, y});
+  }
+  std::vector<Report> reports;
+};
+
+TEST(TerminalKeyboard, TypedBytesBecomeKeyPairs) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("a\x1b[A\r");
+  const KeyPair expected[] = {{0x61, 0x1E}, {0x00, 0x48}, {0x0D, 0x1C}};
+  for (KeyPair want : expected) {
+    ASSERT_TRUE(WaitForKey(kb));
+    KeyPair k = kb.ReadKey();
+    EXPECT_EQ(k.ch, want.ch);
+    EXPECT_EQ(k.scan, want.scan);
+  }
+}
+
+TEST(TerminalKeyboard, LoneEscBecomesEscAndAltStaysOneKey) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("\x1b");
+  ASSERT_TRUE(WaitForKey(kb));
+  KeyPair k = kb.ReadKey();
+  EXPECT_EQ(k.ch, 0x1B);
+  EXPECT_EQ(k.scan, 0x01);
+
+  pty.Type("\x1bx");
+  ASSERT_TRUE(WaitForKey(kb));
+  k = kb.ReadKey();
+  EXPECT_EQ(k.ch, 0x00);
+  EXPECT_EQ(k.scan, 0x2D);
+  EXPECT_FALSE(kb.KeyWaiting());
+}
+
+TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  MouseLog log;
+  ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
+  EXPECT_EQ(pty.Output(), "\x1b[?1002h\x1b[?1006h");
+
+  pty.Type("\x1b[<0;1");
+  EXPECT_FALSE(kb.KeyWaiting());
+  pty.Type("1;6M");
+  for (int i = 0; i < 50 && log.reports.empty(); ++i) EXPECT_FALSE(kb.KeyWaiting());
+  ASSERT_EQ(log.reports.size(), 1u);
+  EXPECT_EQ(log.reports[0].buttons, 1);
+  EXPECT_EQ(log.reports[0].x, 10 * 8);
+  EXPECT_EQ(log.reports[0].y, 5 * 8);
+
+  // What is still on its way when the mouse is removed is read away.
+  pty.Type("\x1b[<0;4;4mq");
+  kb.Remove();
+  EXPECT_EQ(pty.Output(), "\x1b[?1006l\x1b[?1002l");
+  // With the mouse removed a report is dropped, and never typed.
+  pty.Type("\x1b[<0;2;2Mz");
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'z');
+  EXPECT_EQ(log.reports.size(), 1u);
+}
+
+TEST(TerminalKeyboard, HooksFlushWakeTrackingAndNoWaitWhileEventsQueued) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int flushes = 0, wakes = 0;
+  std::vector<bool> tracking;
+  bool queued = false;
+  TerminalKeyboardHooks hooks;
+  hooks.flush = [&] { ++flushes; };
+  hooks.wake = [&] {
+    ++wakes;
+    char c;
+    (void)!::read(pty.wake[0], &c, 1);
+  };
+  hooks.mouseTracking = [&](bool on) { tracking.push_back(on); };
+  hooks.mayWait = [&] { return !queued; };
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+
+  queued = true;
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(flushes, 0);
+  queued = false;
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(flushes, 1);
+
+  ASSERT_EQ(::write(pty.wake[1], "s", 1), 1);
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(wakes, 1);
+
+  MouseLog log;
+  kb.Install(&MouseLog::Notify, &log);
+  kb.Remove();
+  EXPECT_EQ(tracking, (std::vector<bool>{true, false}));
+  EXPECT_EQ(pty.Output(), "");
+}
+
+TEST(TerminalKeyboard, WithoutWordFromTheEventLayerNoWaitRightAfterAHandOver) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int flushes = 0;
+  TerminalKeyboardHooks hooks;
+  hooks.flush = [&] { ++flushes; };
+  hooks.mouseTracking = [](bool) {};
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  MouseLog log;
+  kb.Install(&MouseLog::Notify, &log);
+  pty.Type("\x1b[<0;1;1M");
+  EXPECT_FALSE(kb.KeyWaiting());
+  ASSERT_EQ(log.reports.size(), 1u);
+  EXPECT_EQ(flushes, 1);
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(flushes, 1);
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(flushes, 2);
+}
+
+TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int hangups = 0;
+  TerminalKeyboardHooks hooks;
+  hooks.hangup = [&] { ++hangups; };
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  ::close(pty.master);
+  pty.master = -1;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_TRUE(kb.hungUp());
+  EXPECT_EQ(hangups, 1);
+}
+
+TEST(TerminalKeyboard, DrainInputDiscardsWhatIsStillComing) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("late\x1b[<0;3;3M\x1b[");
+  kb.DrainInput();
+  pty.Type("q");
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'q');
+  EXPECT_FALSE(kb.KeyWaiting());
+}
+
+}  // namespace
+}  // namespace keb

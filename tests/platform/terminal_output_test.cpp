@@ -1,0 +1,231 @@
+#include "platform/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cell_screen.h"
+#include "platform/cp437.h"
+#include "tests/platform/terminal_model.h"
+
+namespace keb {
+namespace {
+
+using test::ColourOf;
+using test::TerminalModel;
+
+struct CaptureSink : OutputSink {
+  void Write(std::string_view bytes) override {
+    ++writes;
+    last.assign(bytes);
+  }
+  int writes = 0;
+  std::string last;
+};
+
+// A screen of cells plus the writer and a model of the terminal it draws on.
+struct Rig {
+  Rig(int rows, int cols, int termRows, int termCols)
+      : screen(rows, cols), model(termRows, termCols) {
+    output.SetTerminalSize(termRows, termCols);
+    model.autowrap = false;  // the session turns it off on entering
+  }
+  std::size_t Render() {
+    std::size_t n = output.Render(screen.Cells(), screen.rows(), screen.cols(),
+                                  screen.cursorRow(), screen.cursorCol(), screen.cursorVisible());
+    if (n > 0) model.Feed(sink.last);
+    return n;
+  }
+  // The model shows the screen wherever both exist.
+  void ExpectModelShowsScreen() const {
+    ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+    for (int r = 0; r < std::min(screen.rows(), model.rows()); ++r)
+      for (int c = 0; c < std::min(screen.cols(), model.cols()); ++c) {
+        const auto& cell = model.At(r, c);
+        ASSERT_EQ(cell.glyph, Cp437ToUnicode(screen.CharAt(r, c))) << r << "," << c;
+        ASSERT_EQ(cell.colour, ColourOf(screen.AttrAt(r, c))) << r << "," << c;
+      }
+  }
+
+  struct Screen : CellScreen {
+    using CellScreen::CellScreen;
+    const Cell* Cells() const { return cells_.data(); }
+  } screen;
+  CaptureSink sink;
+  TerminalOutput output{sink};
+  TerminalModel model;
+};
+
+void Fill(CellScreen& s, Rect r, uint8_t ch, uint8_t attr) { s.FillRect(r, ch, attr); }
+
+void Text(CellScreen& s, int row, int col, const std::string& text, uint8_t attr) {
+  s.PutTextAttr(row, col, reinterpret_cast<const uint8_t*>(text.data()), attr,
+                static_cast<int>(text.size()));
+}
+
+TEST(TerminalGlyphs, EveryByteIsAPrintableCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    std::string_view utf8 = Cp437ToUtf8(static_cast<uint8_t>(b));
+    std::size_t pos = 0;
+    long cp = DecodeUtf8(utf8, &pos);
+    EXPECT_EQ(pos, utf8.size()) << b;
+    EXPECT_TRUE(cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) << b << " -> " << cp;
+  }
+}
+
+TEST(TerminalOutput, FirstPaintDrawsEveryCellAndLeavesTheRestBlank) {
+  // A wider and taller terminal than the grid: the extra cells are cleared
+  // once and never written.
+  Rig rig(25, 80, 30, 100);
+  std::mt19937 rng(7);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      uint8_t cell[1] = {static_cast<uint8_t>(rng())};
+      rig.screen.PutTextAttr(r, c, cell, static_cast<uint8_t>(rng()), 1);
+    }
+  ASSERT_GT(rig.Render(), 0u);
+  EXPECT_EQ(rig.sink.writes, 1);
+  EXPECT_EQ(rig.model.clears, 1);
+  rig.ExpectModelShowsScreen();
+  EXPECT_EQ(rig.model.printed, 25 * 80);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 100; ++c) {
+      if (r < 25 && c < 80) continue;
+      ASSERT_FALSE(rig.model.At(r, c).written) << r << "," << c;
+    }
+}
+
+TEST(TerminalOutput, NothingChangedWritesNothing) {
+  Rig rig(25, 80, 25, 80);
+  Text(rig.screen, 3, 4, "Palette", 0x1E);
+  rig.Render();
+  int writes = rig.sink.writes;
+  EXPECT_EQ(rig.Render(), 0u);
+  // Drawing the same thing again is no change either.
+  Text(rig.screen, 3, 4, "Palette", 0x1E);
+  EXPECT_EQ(rig.Render(), 0u);
+  EXPECT_EQ(rig.sink.writes, writes);
+}
+
+TEST(TerminalOutput, ChangedRunsCostOneMoveAndOneColourEach) {
+  Rig rig(25, 80, 25, 80);
+  Fill(rig.screen, {0, 0, 25, 80}, ' ', 0x17);
+  Text(rig.screen, 10, 5, "Normal colour   ", 0x17);
+  rig.Render();
+  rig.model.moves = rig.model.sgrs = rig.model.printed = 0;
+
+  // Two runs on one row, far apart: a highlight and a changed word.
+  rig.screen.FillAttr({10, 5, 1, 16}, 0x70);
+  Text(rig.screen, 10, 50, "Yellow", 0x1E);
+  std::size_t bytes = rig.Render();
+  EXPECT_EQ(rig.sink.writes, 2);
+  rig.ExpectModelShowsScreen();
+  EXPECT_EQ(rig.model.printed, 16 + 6);
+  EXPECT_EQ(rig.model.moves, 2);
+  EXPECT_EQ(rig.model.sgrs, 2);
+  // Nothing but those: the glyphs, two moves and two colour changes, each
+  // colour change naming only what differs.
+  EXPECT_EQ(rig.sink.last.find("\x1b[0"), std::string::npos) << rig.sink.last;
+  EXPECT_LE(bytes, 16u + 6u + 2 * 8u + 2 * 8u);
+}
+
+TEST(TerminalOutput, ShortGapOfSameColourIsWrittenOverInsteadOfMoved) {
+  Rig rig(25, 80, 25, 80);
+  Text(rig.screen, 2, 0, "abcdef", 0x07);
+  rig.Render();
+  rig.model.moves = rig.model.printed = 0;
+  Text(rig.screen, 2, 1, "B", 0x07);
+  Text(rig.screen, 2, 3, "D", 0x07);
+  rig.Render();
+  rig.ExpectModelShowsScreen();
+  EXPECT_EQ(rig.model.moves, 1);
+  EXPECT_EQ(rig.model.printed, 3);  // B, the unchanged c, D
+}
+
+TEST(TerminalOutput, CursorFollowsTheScreen) {
+  Rig rig(25, 80, 25, 80);
+  rig.Render();
+  EXPECT_FALSE(rig.model.cursorVisible);
+
+  rig.screen.SetCursorPosition(5, 10);
+  rig.screen.ShowCursor();
+  rig.Render();
+  EXPECT_TRUE(rig.model.cursorVisible);
+  EXPECT_EQ(rig.model.row(), 5);
+  EXPECT_EQ(rig.model.col(), 10);
+
+  // Drawing elsewhere brings the cursor back where the screen has it.
+  Text(rig.screen, 20, 70, "x", 0x07);
+  rig.Render();
+  EXPECT_EQ(rig.model.row(), 5);
+  EXPECT_EQ(rig.model.col(), 10);
+
+  // A move alone is only a move; visibility is not sent again.
+  rig.screen.SetCursorPosition(6, 0);
+  rig.Render();
+  EXPECT_EQ(rig.sink.last.find("?25"), std::string::npos);
+  EXPECT_EQ(rig.model.row(), 6);
+  EXPECT_EQ(rig.model.col(), 0);
+
+  rig.screen.HideCursor();
+  rig.Render();
+  EXPECT_EQ(rig.sink.last, "\x1b[?25l");
+  rig.ExpectModelShowsScreen();
+}
+
+TEST(TerminalOutput, SmallerTerminalGetsWhatFitsAndAFullRepaintWhenItGrows) {
+  Rig rig(25, 80, 25, 80);
+  Fill(rig.screen, {0, 0, 25, 80}, 0xB1, 0x19);
+  rig.screen.SetCursorPosition(24, 79);
+  rig.screen.ShowCursor();
+  rig.Render();
+
+  rig.output.SetTerminalSize(20, 60);
+  rig.model = TerminalModel(20, 60);
+  rig.model.autowrap = false;
+  Text(rig.screen, 19, 55, "beyond the edge", 0x4F);
+  rig.Render();
+  rig.ExpectModelShowsScreen();
+  EXPECT_FALSE(rig.model.cursorVisible);  // its cell is off the terminal
+
+  rig.output.SetTerminalSize(25, 80);
+  TerminalModel grown(25, 80);
+  grown.autowrap = false;
+  rig.model = grown;
+  rig.Render();
+  EXPECT_EQ(rig.model.clears, 1);
+  rig.ExpectModelShowsScreen();
+  EXPECT_TRUE(rig.model.cursorVisible);
+}
+
+TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
+  Rig rig(25, 80, 25, 80);
+  std::mt19937 rng(12345);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; ++round) {
+    int edits = pick(1, 4);
+    for (int e = 0; e < edits; ++e) {
+      Rect r{pick(-2, 24), pick(-2, 79), pick(0, 6), pick(0, 30)};
+      uint8_t attr = static_cast<uint8_t>(pick(0, 255));
+      switch (pick(0, 3)) {
+        case 0: Fill(rig.screen, r, static_cast<uint8_t>(pick(0, 255)), attr); break;
+        case 1: rig.screen.FillAttr(r, attr); break;
+        case 2: Text(rig.screen, r.top, r.left, "ab\x01\x1b\x7f\x9b\xff", attr); break;
+        default: rig.screen.SetCursorPosition(pick(0, 24), pick(0, 79));
+      }
+    }
+    if (pick(0, 4) == 0) pick(0, 1) ? rig.screen.ShowCursor() : rig.screen.HideCursor();
+    rig.Render();
+    ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
+    ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
+    if (rig.screen.cursorVisible()) {
+      ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
+      ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace keb

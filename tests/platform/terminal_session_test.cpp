@@ -1,0 +1,404 @@
+#include "platform/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/terminal_screen.h"
+#include "tests/platform/terminal_model.h"
+
+namespace keb {
+namespace {
+
+using test::ColourOf;
+using test::TerminalModel;
+
+constexpr int kDeadlineMs = 10000;
+
+// A pseudo-terminal; the test reads what the back end writes from its master.
+struct Pty {
+  Pty(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ok = openpty(&master, &slave, nullptr, nullptr, &ws) == 0;
+    if (ok) fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void Resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+  // Everything written until the terminal has been quiet for quietMs.
+  std::string Read(int quietMs = 100) {
+    std::string out;
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, quietMs) <= 0) return out;
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) return out;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  // Reads into out until it holds needle (after position from), or time runs out.
+  bool ReadUntil(std::string& out, std::string_view needle, std::size_t from = 0) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    while (out.find(needle, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      out += Read(20);
+    }
+    return true;
+  }
+  termios Settings() const {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+  int master = -1;
+  int slave = -1;
+  bool ok = false;
+};
+
+std::string_view Enter() { return "\x1b[?1049h"; }
+std::string_view Restore() { return TerminalSession::RestoreBytes(); }
+
+void Put(CellScreen& s, int row, int col, std::string_view text, uint8_t attr) {
+  s.PutTextAttr(row, col, reinterpret_cast<const uint8_t*>(text.data()), attr,
+                static_cast<int>(text.size()));
+}
+
+bool Cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
+
+// The restore bytes arrived after the last entering of full-screen mode.
+bool RestoredAtEnd(const std::string& out) {
+  std::size_t enter = out.rfind(Enter());
+  std::size_t restore = out.rfind(Restore());
+  return enter != std::string::npos && restore != std::string::npos && restore > enter;
+}
+
+bool WaitReadable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) == 1;
+}
+
+TEST(TerminalSession, OpensOnlyOnALargeEnoughTerminal) {
+  struct Case {
+    int rows, cols, result, gridRows;
+  } cases[] = {
+      {24, 79, TERMINAL_TOO_SMALL, 0}, {23, 80, TERMINAL_TOO_SMALL, 0},
+      {24, 80, TERMINAL_OK, 24},       {30, 132, TERMINAL_OK, 30},
+      {60, 80, TERMINAL_OK, 50},
+  };
+  for (const auto& c : cases) {
+    Pty pty(c.rows, c.cols);
+    ASSERT_TRUE(pty.ok);
+    TerminalSession session;
+    EXPECT_EQ(session.Attach(pty.slave), c.result) << c.rows << "x" << c.cols;
+    if (c.result == TERMINAL_OK) {
+      EXPECT_EQ(session.gridRows(), c.gridRows);
+      EXPECT_EQ(session.gridCols(), 80);
+    }
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalSession onPipe;
+  EXPECT_EQ(onPipe.Attach(fds[0]), TERMINAL_NONE);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_NE(std::string(TerminalSession::FailureText(TERMINAL_TOO_SMALL)).find("80 columns"),
+            std::string::npos);
+}
+
+TEST(TerminalScreen, InitDrawsAndShutdownHandsTheTerminalBack) {
+  Pty pty(30, 100);
+  ASSERT_TRUE(pty.ok);
+  termios before = pty.Settings();
+  ASSERT_TRUE(Cooked(before));
+  TerminalSession session;
+  ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
+  TerminalScreen screen(session);
+  EXPECT_EQ(screen.rows(), 30);
+  EXPECT_EQ(screen.cols(), 80);
+
+  PaletteTable mono, colour;
+  PaletteTable* active = nullptr;
+  EXPECT_EQ(screen.VideoInit(&mono, &colour, false, &active), 6);
+  EXPECT_EQ(active, &colour);
+  termios raw = pty.Settings();
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO));
+  EXPECT_TRUE(raw.c_lflag & ISIG);
+
+  Put(screen, 0, 0, "KEBColor", 0x70);
+  Put(screen, 29, 72, "\x01\x02\x7f end", 0x1E);
+  screen.SetCursorPosition(29, 79);
+  screen.ShowCursor();
+  screen.Flush();
+  TerminalModel model(30, 100);
+  model.Feed(pty.Read());
+  ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_TRUE(model.altScreen);
+  EXPECT_FALSE(model.autowrap);
+  EXPECT_TRUE(model.cursorVisible);
+  EXPECT_EQ(model.row(), 29);
+  EXPECT_EQ(model.col(), 79);
+  for (int c = 0; c < 80; ++c) {
+    EXPECT_EQ(model.At(0, c).glyph, Cp437ToUnicode(screen.CharAt(0, c)));
+    EXPECT_EQ(model.At(29, c).colour, ColourOf(screen.AttrAt(29, c)));
+  }
+  EXPECT_EQ(model.At(29, 72).glyph, U'\u263A');
+
+  screen.Flush();
+  EXPECT_EQ(pty.Read(), "");
+
+  screen.SetMouseTracking(true);
+  EXPECT_EQ(pty.Read(), "\x1b[?1002h\x1b[?1006h");
+
+  screen.VideoShutdown();
+  std::string out = pty.Read();
+  EXPECT_EQ(out, Restore());
+  model.Feed(out);
+  EXPECT_FALSE(model.altScreen);
+  EXPECT_TRUE(model.autowrap);
+  EXPECT_TRUE(model.cursorVisible);
+  termios after = pty.Settings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+
+  Put(screen, 5, 5, "late", 0x07);
+  screen.Flush();
+  EXPECT_EQ(pty.Read(), "");
+}
+
+TEST(TerminalScreen, ResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
+  Pty pty(30, 100);
+  ASSERT_TRUE(pty.ok);
+  TerminalSession session;
+  ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
+  TerminalScreen screen(session);
+  PaletteTable a, b;
+  PaletteTable* active = nullptr;
+  screen.VideoInit(&a, &b, false, &active);
+  for (int r = 0; r < 30; ++r) Put(screen, r, 0, std::string(80, static_cast<char>('A' + r % 26)), 0x17);
+  screen.Flush();
+  pty.Read();
+
+  auto resizeAndCheck = [&](int rows, int cols) {
+    pty.Resize(rows, cols);
+    raise(SIGWINCH);
+    ASSERT_TRUE(WaitReadable(screen.wakeFd(), kDeadlineMs));
+    screen.ServiceSignals();
+    EXPECT_FALSE(WaitReadable(screen.wakeFd(), 0));
+    TerminalModel model(rows, cols);
+    model.autowrap = false;
+    model.Feed(pty.Read());
+    ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+    EXPECT_EQ(model.clears, 1);
+    for (int r = 0; r < std::min(rows, 30); ++r)
+      for (int c = 0; c < std::min(cols, 80); ++c)
+        ASSERT_EQ(model.At(r, c).glyph, char32_t(screen.CharAt(r, c))) << r << "," << c;
+  };
+  resizeAndCheck(24, 80);
+  resizeAndCheck(30, 100);
+  EXPECT_EQ(screen.rows(), 30);
+}
+
+// Runs body in a child that has the pseudo-terminal as its controlling
+// terminal; the result is the child's wait status, and out gets everything it
+// wrote.
+int RunInChild(Pty& pty, std::string& out, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    dup2(pty.slave, 0);
+    dup2(pty.slave, 1);
+    dup2(pty.slave, 2);
+    close(pty.master);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    _exit(body());
+  }
+  int status = -1;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  for (;;) {
+    out += pty.Read(20);
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "child did not end";
+      break;
+    }
+  }
+  out += pty.Read(20);
+  return status;
+}
+
+// The child's program: full screen on its terminal, a line drawn, then the
+// event, then a bounded input loop that services the signals.
+int ChildProgram(const std::function<void()>& event) {
+  TerminalSession session;
+  if (session.Open() != TERMINAL_OK) return 10;
+  TerminalScreen screen(session);
+  PaletteTable a, b;
+  PaletteTable* active = nullptr;
+  screen.VideoInit(&a, &b, false, &active);
+  Put(screen, 3, 3, "ALIVE", 0x1F);
+  screen.Flush();
+  event();
+  for (int i = 0; i < 100; ++i) {
+    WaitReadable(screen.wakeFd(), 100);
+    screen.ServiceSignals();
+  }
+  return 3;
+}
+
+TEST(TerminalRestoreSignals, TerminationRestoresAndEndsByTheSignal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok);
+    std::string out;
+    int status = RunInChild(pty, out, [&] { return ChildProgram([&] { raise(sig); }); });
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_NE(out.find("ALIVE"), std::string::npos) << sig;
+    EXPECT_TRUE(RestoredAtEnd(out)) << sig;
+    EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+  }
+}
+
+TEST(TerminalRestoreSignals, SecondTerminationSignalEndsABusyProgram) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [] {
+    return ChildProgram([] {
+      raise(SIGINT);
+      raise(SIGTERM);
+      // Busy: never back in the input loop.
+      for (int i = 0; i < 50; ++i) usleep(100000);
+      _exit(4);
+    });
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(Cooked(pty.Settings()));
+}
+
+TEST(TerminalRestoreSignals, CrashRestoresInTheHandlerAndReraises) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [] { return ChildProgram([] { std::abort(); }); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(Cooked(pty.Settings()));
+}
+
+TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [] { return ChildProgram([] { std::exit(1); }); });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(Cooked(pty.Settings()));
+}
+
+TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  // A stop needs job control: the program runs in its own process group
+  // under a session leader, as under a shell, and the leader reports to the
+  // test through a pipe ("S" when stopped, then the final status).
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t leader = fork();
+  if (leader == 0) {
+    close(report[0]);
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    int go[2];
+    if (pipe(go) != 0) _exit(20);
+    pid_t program = fork();
+    if (program == 0) {
+      close(go[1]);
+      setpgid(0, 0);
+      char c;
+      if (read(go[0], &c, 1) != 1) _exit(21);
+      dup2(pty.slave, 0);
+      dup2(pty.slave, 1);
+      dup2(pty.slave, 2);
+      close(pty.master);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      _exit(ChildProgram([] { raise(SIGTSTP); }));
+    }
+    setpgid(program, program);
+    tcsetpgrp(pty.slave, program);
+    if (write(go[1], "g", 1) != 1) _exit(22);
+    int st = 0;
+    if (waitpid(program, &st, WUNTRACED) != program || !WIFSTOPPED(st)) _exit(23);
+    if (write(report[1], "S", 1) != 1 || write(report[1], &program, sizeof program) != sizeof program)
+      _exit(24);
+    waitpid(program, &st, 0);
+    if (write(report[1], &st, sizeof st) != sizeof st) _exit(25);
+    _exit(0);
+  }
+  close(report[1]);
+  auto cleanup = [&] {
+    kill(leader, SIGKILL);
+    waitpid(leader, nullptr, 0);
+    close(report[0]);
+  };
+
+  std::string out;
+  ASSERT_TRUE(WaitReadable(report[0], kDeadlineMs)) << (cleanup(), "no stop");
+  char stopped = 0;
+  pid_t program = 0;
+  ASSERT_EQ(read(report[0], &stopped, 1), 1);
+  ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+  ASSERT_TRUE(pty.ReadUntil(out, Restore())) << (cleanup(), out);
+  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(Cooked(pty.Settings()));
+
+  std::size_t mark = out.size();
+  kill(program, SIGCONT);
+  ASSERT_TRUE(pty.ReadUntil(out, "ALIVE", mark)) << (cleanup(), out);
+  EXPECT_NE(out.find(Enter(), mark), std::string::npos);
+  EXPECT_FALSE(pty.Settings().c_lflag & ICANON);
+
+  kill(program, SIGTERM);
+  int st = 0;
+  ASSERT_TRUE(WaitReadable(report[0], kDeadlineMs)) << (cleanup(), "no end");
+  ASSERT_EQ(read(report[0], &st, sizeof st), static_cast<ssize_t>(sizeof st));
+  cleanup();
+  out += pty.Read(20);
+  EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
+  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(Cooked(pty.Settings()));
+}
+
+}  // namespace
+}  // namespace keb

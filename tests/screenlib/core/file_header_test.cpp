@@ -1,0 +1,149 @@
+#include "screenlib/core/file_header.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/host_files.h"
+#include "tests/support/data_file_bytes.h"
+#include "tests/support/test_library.h"
+
+namespace keb {
+namespace {
+
+namespace fs = std::filesystem;
+using testbytes::Header;
+
+class FileHeaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    files.SetCurrentDirectory(dir.string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Contents of the file a handle reads, or "<none>" for -1.
+  std::string Contents(int h) {
+    if (h < 0) return "<none>";
+    char buf[64];
+    int n = files.Read(h, buf, sizeof buf);
+    files.Close(h);
+    return std::string(buf, n > 0 ? n : 0);
+  }
+
+  fs::path dir;
+  MapEnvironment env;
+  HostFiles files{&env};
+};
+
+TEST_F(FileHeaderTest, ChecksBannerMagicTypeAndVersion) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    long base;
+  };
+  const std::string body = "BODY";
+  const Case cases[] = {
+      {"empty banner", Header(1, 1, 3, "") + body, 0, 7},
+      {"banner", Header(1, 1, 3, "Banner\r\n") + body, 0, 15},
+      {"longest banner", Header(1, 1, 3, std::string(403, 'b')), 0, 410},
+      {"1Ah beyond the header", Header(1, 1, 3, std::string(404, 'b')), -1, -1},
+      {"other type", Header(2, 1, 0) + body, -1, -1},
+      {"version 1.2", Header(1, 1, 2) + body, -2, -1},
+      {"version 2.3", Header(1, 2, 3) + body, -2, -1},
+      {"empty file", "", -3, -1},
+      {"no 1Ah", "just text, no end-of-text byte", -1, -1},
+      {"wrong magic", std::string("B\x1A\x01\x23\xFB\x01\x01\x03", 8), -1, -1},
+      {"cut after the magic", std::string("B\x1A\x01\x23\xFA\x01", 6), -1, -1},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir / "F.DAT", c.bytes);
+    int h = files.Open("F.DAT", OPEN_READ);
+    ASSERT_GE(h, 0);
+    long base = -1;
+    EXPECT_EQ(CheckFileHeader(files, h, 1, 1, 3, &base), c.result) << c.what;
+    EXPECT_EQ(base, c.base) << c.what;
+    files.Close(h);
+  }
+}
+
+TEST_F(FileHeaderTest, NegativeTypesCompareAsSignedBytes) {
+  WriteFileBytes(dir / "F.DAT", Header(-2, 1, 0));
+  int h = files.Open("F.DAT", OPEN_READ);
+  long base = 0;
+  EXPECT_EQ(CheckFileHeader(files, h, -2, 1, 0, &base), 0);
+  files.Close(h);
+  h = files.Open("F.DAT", OPEN_READ);
+  EXPECT_EQ(CheckFileHeader(files, h, 254, 1, 0, &base), -1);
+  files.Close(h);
+}
+
+class OpenOnPathTest : public FileHeaderTest {
+ protected:
+  void SetUp() override {
+    FileHeaderTest::SetUp();
+    for (const char* d : {"cwd", "p1", "p2"}) fs::create_directory(dir / d);
+    files.SetCurrentDirectory((dir / "cwd").string());
+  }
+  std::string P(const char* d) { return (dir / d).string(); }
+};
+
+TEST_F(OpenOnPathTest, CurrentDirectoryFirstThenPathInOrder) {
+  WriteFileBytes(dir / "p1" / "A.DAT", "p1");
+  WriteFileBytes(dir / "p2" / "A.DAT", "p2");
+  WriteFileBytes(dir / "p2" / "B.DAT", "p2");
+  env.vars["PATH"] = P("missing") + ":" + P("p1") + ":" + P("p2") + "/";
+  EXPECT_EQ(Contents(OpenOnPath(files, "A.DAT", OPEN_READ)), "p1");
+  EXPECT_EQ(Contents(OpenOnPath(files, "B.DAT", OPEN_READ)), "p2");
+  WriteFileBytes(dir / "cwd" / "A.DAT", "cwd");
+  EXPECT_EQ(Contents(OpenOnPath(files, "A.DAT", OPEN_READ)), "cwd");
+  EXPECT_EQ(Contents(OpenOnPath(files, "C.DAT", OPEN_READ)), "<none>");
+  env.vars.erase("PATH");
+  EXPECT_EQ(Contents(OpenOnPath(files, "B.DAT", OPEN_READ)), "<none>");
+}
+
+TEST_F(OpenOnPathTest, NamesAreCaseBlindOnPathToo) {
+  WriteFileBytes(dir / "p1" / "keb$msg.dat", "lower");
+  WriteFileBytes(dir / "p2" / "KEB$MSG.DAT", "exact");
+  env.vars["PATH"] = P("p1") + ":" + P("p2");
+  EXPECT_EQ(Contents(OpenOnPath(files, "KEB$MSG.DAT", OPEN_READ)), "lower");
+}
+
+TEST_F(OpenOnPathTest, AnEmptyElementMeansTheRoot) {
+  WriteFileBytes(dir / "p1" / "R.DAT", "root");
+  // The name relative to "/" reaches the file only through the root.
+  std::string fromRoot = (dir / "p1" / "R.DAT").string().substr(1);
+  for (std::string path : {P("missing") + "::" + P("p2"), P("missing") + ":", std::string(":")}) {
+    env.vars["PATH"] = path;
+    EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "root") << path;
+  }
+  env.vars["PATH"] = P("missing") + ":" + P("p2");
+  EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "<none>");
+}
+
+TEST_F(OpenOnPathTest, AbsoluteNamesAreNotSearched) {
+  fs::create_directories(dir / "p1" / "x");
+  WriteFileBytes(dir / "p1" / "x" / "A.DAT", "found");
+  env.vars["PATH"] = P("p1");
+  EXPECT_EQ(Contents(OpenOnPath(files, "x/A.DAT", OPEN_READ)), "found");
+  EXPECT_EQ(Contents(OpenOnPath(files, "/x/A.DAT", OPEN_READ)), "<none>");
+}
+
+TEST_F(OpenOnPathTest, ReadWriteSkipsCopiesThatCannotBeWritten) {
+  fs::create_directory(dir / "cwd" / "A.DAT");  // a directory never opens
+  WriteFileBytes(dir / "p1" / "A.DAT", "p1");
+  env.vars["PATH"] = P("p1");
+  int h = OpenOnPath(files, "A.DAT", OPEN_READ_WRITE);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(files.Write(h, "W", 1), 1);
+  files.Close(h);
+  EXPECT_EQ(ReadFileBytes(dir / "p1" / "A.DAT"), "W1");
+}
+
+}  // namespace
+}  // namespace keb

@@ -1,0 +1,85 @@
+// A started library on the in-memory screen with a fresh list of the test's
+// own items pushed over the library's list, for menu, list and prompt tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tests/support/test_library.h"
+
+namespace keb {
+
+class MenuFixture : public ::testing::Test {
+ protected:
+  MenuFixture() : lib(t.lib()) {
+    t.Start();
+    // A test that leaves a menu waiting ends quickly.
+    t.input.emptyPollLimit = 200;
+    lib.lists.PushList();
+    lib.lists.BeginList();
+    startDepth = lib.lists.StackDepth();
+  }
+
+  // Menu items from texts (a '~' marks the hot letter); values 0, 1, 2, ...
+  std::vector<ListEntry*> Items(std::initializer_list<const char*> texts) {
+    std::vector<ListEntry*> out;
+    for (const char* s : texts) {
+      lib.messages.SetUserMessage(-2, s);
+      out.push_back(lib.lists.AddMenuItem(-2, static_cast<int>(out.size()), -1));
+    }
+    return out;
+  }
+  // Pick-list entries from texts; values 100, 101, 102, ...
+  std::vector<ListEntry*> Values(std::initializer_list<const char*> texts) {
+    std::vector<ListEntry*> out;
+    for (const char* s : texts) {
+      lib.messages.SetUserMessage(-2, s);
+      out.push_back(lib.lists.AddValueEntry(-2, 100 + static_cast<int>(out.size())));
+    }
+    return out;
+  }
+
+  // The byte that attribute index i of the current palette entry stands for.
+  uint8_t Attr(int paletteEntry, int i) const {
+    return lib.windows.activeTable->entries[paletteEntry].attr[i];
+  }
+  int Beeps() const {
+    int n = 0;
+    for (char c : t.console.text) n += c == '\x07';
+    return n;
+  }
+  // The window still open after a script ran out while it waited.
+  Window* Waiting() {
+    Window* w = nullptr;
+    lib.windows.CurrentWindow(&w);
+    return w;
+  }
+  std::string InnerRow(Window* w, int row) {
+    return t.screen.Text(w->innerTop + row, w->innerLeft, w->innerWidth);
+  }
+  // A display character as the screen's text shows it.
+  std::string Glyph(int displayIndex) const {
+    return Cp437ToUtf8(lib.overlay.displayChars[displayIndex]);
+  }
+  std::string Repeat(const std::string& s, int n) const {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  }
+  std::vector<uint8_t> CommandKeys() {
+    uint8_t keys[kKeyCount + 1];
+    lib.input.SaveCommandKeys(keys);
+    std::vector<uint8_t> out;
+    for (int i = 0; keys[i] != 0xFF; ++i) out.push_back(keys[i]);
+    return out;
+  }
+
+  TestLibrary t;
+  Library& lib;
+  int startDepth = 0;
+};
+
+}  // namespace keb

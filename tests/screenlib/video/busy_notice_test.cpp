@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screenlib/video/animation.h"
+#include "tests/support/test_library.h"
+
+namespace keb {
+namespace {
+
+class BusyNoticeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.Start();
+    text = lib().GetMessage(Msg(32781));
+  }
+  Library& lib() { return t.lib(); }
+  Animation& anim() { return t.lib().animation; }
+
+  TestLibrary t;
+  std::string text;
+};
+
+TEST_F(BusyNoticeTest, NoticeIsCentredFramedAndGivesTheScreenBack) {
+  const int n = static_cast<int>(text.size());
+  ASSERT_GT(n, 0);
+  std::string rows[25];
+  for (int r = 0; r < 25; ++r) rows[r] = t.screen.Row(r);
+  int before = lib().windows.CurrentWindow();
+
+  anim().ShowBusyNoticeReverse(0, 0);
+  ASSERT_GE(anim().busyNotice, 0);
+  const Window* w = lib().windows.WindowAt(anim().busyNotice);
+  EXPECT_EQ(w->params.height, 5);
+  EXPECT_EQ(w->params.width, n + 4);
+  int top = -1, left = -1;
+  lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left);
+  EXPECT_EQ(w->params.top, top);
+  EXPECT_EQ(w->params.left, left);
+  EXPECT_EQ(t.screen.Text(top + 2, left, n + 4), "│ " + text + " │");
+  EXPECT_EQ(t.screen.Text(top + 1, left + 1, n + 2), std::string(n + 2, ' '));
+  EXPECT_EQ(lib().windows.CurrentWindow(), before);
+
+  int open = anim().busyNotice;
+  anim().ShowBusyNoticeReverse(0, 0);  // one notice at a time
+  EXPECT_EQ(anim().busyNotice, open);
+  EXPECT_EQ(lib().windows.WindowAt(open + 1), nullptr);
+
+  anim().CloseBusyNotice();
+  EXPECT_EQ(anim().busyNotice, -1);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(t.screen.Row(r), rows[r]) << r;
+  anim().CloseBusyNotice();
+  EXPECT_EQ(anim().busyNotice, -1);
+}
+
+TEST_F(BusyNoticeTest, ReverseNoticeFillsWithIndexTwoAndIntenseWritesInIndexFour) {
+  const int n = static_cast<int>(text.size());
+  int top = -1, left = -1;
+  lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left);
+
+  anim().ShowBusyNoticeReverse(0, 0);
+  lib().windows.SelectPaletteEntry(lib().windows.WindowAt(anim().busyNotice)->palette);
+  EXPECT_EQ(t.screen.AttrAt(top + 1, left + 1), lib().windows.AttrOf(2));
+  EXPECT_EQ(t.screen.AttrAt(top + 2, left + 2), lib().windows.AttrOf(5));
+  EXPECT_EQ(t.screen.AttrAt(top, left), lib().windows.AttrOf(2));
+  anim().CloseBusyNotice();
+
+  anim().ShowBusyNoticeIntense(0, 0);
+  EXPECT_EQ(t.screen.AttrAt(top + 1, left + 1), lib().windows.AttrOf(0));
+  EXPECT_EQ(t.screen.AttrAt(top + 2, left + 2), lib().windows.AttrOf(4));
+  EXPECT_EQ(t.screen.AttrAt(top, left), lib().windows.AttrOf(1));
+  anim().CloseBusyNotice();
+}
+
+}  // namespace
+}  // namespace keb

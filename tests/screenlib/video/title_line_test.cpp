@@ -1,0 +1,168 @@
+#include "screenlib/video/title_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/support/test_library.h"
+
+namespace keb {
+namespace {
+
+class TitleLineTest : public ::testing::Test {
+ protected:
+  // The clock line the title shows for the fake clock's present date and time.
+  std::string ExpectedClockLine() {
+    char date[256] = {}, time[256] = {};
+    DosTime now = t.clock.Now();
+    DosDate today = t.clock.Today();
+    lib().dateTime.FormatDate(date, today.year, today.month, today.day, 3);
+    lib().dateTime.FormatTime(time, now.hour, now.minute, 0, 0);
+    return std::string(date) + "  " + time;
+  }
+  Library& lib() { return t.lib(); }
+  TitleLine& title() { return t.lib().titleLine; }
+
+  TestLibrary t;
+};
+
+TEST_F(TitleLineTest, StartupTitleShowsTitleVersionAndClockInAFrame) {
+  t.clock.advancePerRead = 0;
+  t.Start();
+  EXPECT_EQ(lib().windows.geometry.firstRow, 3);
+  EXPECT_EQ(t.screen.Text(0, 0, 2), "┌─");
+  EXPECT_EQ(t.screen.Text(0, 78, 2), "─┐");
+  EXPECT_EQ(t.screen.Text(1, 0, 2), "│ ");
+  EXPECT_EQ(t.screen.Text(1, 2, 25), "KEBColor Palette Adjuster");
+  EXPECT_EQ(t.screen.Text(1, 27, 7), "  v0.50");
+  EXPECT_EQ(t.screen.Text(2, 0, 1), "└");
+
+  std::string line = ExpectedClockLine();
+  int n = static_cast<int>(line.size());
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(t.screen.Text(1, 80 - n - 2, n + 2), line + " │");
+  // Title, clock and the blanks around them share one attribute: index 2.
+  uint8_t text = t.screen.AttrAt(1, 1);
+  EXPECT_EQ(t.screen.AttrAt(1, 2), text);
+  EXPECT_EQ(t.screen.AttrAt(1, 77), text);
+}
+
+TEST_F(TitleLineTest, WindowsAreCentredInTheRowsBelowTheTitle) {
+  t.Start();
+  int top = -1, left = -1;
+  ASSERT_EQ(lib().windows.PlaceWindow(0, 0, 5, 20, &top, &left), 0);
+  EXPECT_EQ(top, 11);
+  EXPECT_EQ(left, 30);
+  int row = -1, col = -1;
+  title().ScreenCentre(&row, &col);
+  EXPECT_EQ(row, 13);
+  EXPECT_EQ(col, 39);
+}
+
+TEST_F(TitleLineTest, AShorterClockLineBlanksWhatTheLongerOneLeft) {
+  t.clock.advancePerRead = 0;
+  t.clock.Set(10, 0, 0);
+  t.Start();
+  const int longer = static_cast<int>(ExpectedClockLine().size());
+  // Find a later day whose line is shorter (a shorter day or month name).
+  int shorter = longer;
+  for (int i = 0; i < 40 && shorter >= longer; ++i) {
+    if (1 + i % 28 == t.clock.date.day) continue;  // the date is kept until the day changes
+    t.clock.date.day = 1 + i % 28;
+    t.clock.date.month = 1 + i / 28;
+    t.clock.date.year = 2027;
+    shorter = static_cast<int>(ExpectedClockLine().size());
+  }
+  ASSERT_LT(shorter, longer);
+  t.clock.Set(10, 1, 0);
+  title().RefreshTitleClock();
+  std::string line = ExpectedClockLine();
+  EXPECT_EQ(t.screen.Text(1, 80 - shorter - 2, shorter), line);
+  const int vacated = longer - shorter;
+  EXPECT_EQ(t.screen.Text(1, 80 - longer - 2, vacated), std::string(vacated, ' '));
+  EXPECT_EQ(t.screen.AttrAt(1, 80 - longer - 2), t.screen.AttrAt(1, 1));
+}
+
+TEST_F(TitleLineTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
+  t.clock.advancePerRead = 0;
+  t.clock.Set(12, 34, 0);
+  t.Start();
+  const int n = static_cast<int>(ExpectedClockLine().size());
+  auto scribble = [&] {
+    t.screen.PutText(1, 80 - n - 2, reinterpret_cast<const uint8_t*>("#"), 1);
+  };
+  scribble();
+  t.clock.Set(13, 34, 30);  // the same minute of a later hour
+  EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
+  EXPECT_EQ(t.screen.CharAt(1, 80 - n - 2), '#');
+
+  t.clock.Set(13, 35, 0);
+  EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
+  std::string line = ExpectedClockLine();
+  EXPECT_EQ(t.screen.Text(1, 80 - static_cast<int>(line.size()) - 2,
+                          static_cast<int>(line.size())),
+            line);
+
+  scribble();
+  EXPECT_EQ(title().RedrawTitleClock(), 0);  // forces a redraw in the same minute
+  EXPECT_NE(t.screen.CharAt(1, 80 - n - 2), '#');
+}
+
+TEST_F(TitleLineTest, ClockLeavesTheCurrentWindowCurrent) {
+  t.clock.advancePerRead = 0;
+  t.Start();
+  int h = lib().windows.OpenWindow(10, 10, 5, 20, 3, 18, 0, nullptr, 0, 1, 1, 0, 0);
+  lib().windows.SelectWindow(h);
+  t.clock.Advance(6000);
+  title().RefreshTitleClock();
+  EXPECT_EQ(lib().windows.CurrentWindow(), h);
+}
+
+TEST_F(TitleLineTest, StyleFourHasThreeInteriorRowsWithTheTextsOnTheFirst) {
+  t.Start();
+  EXPECT_EQ(title().OpenTitleLine(0, 2, 4), 0);
+  EXPECT_EQ(lib().windows.geometry.firstRow, 5);
+  EXPECT_EQ(t.screen.Text(1, 2, 25), "KEBColor Palette Adjuster");
+  EXPECT_EQ(t.screen.Text(4, 0, 2), "└─");
+  uint8_t blank = t.screen.AttrAt(1, 1);
+  for (int row : {2, 3}) {
+    EXPECT_EQ(t.screen.Text(row, 0, 80), "│" + std::string(78, ' ') + "│") << row;
+    for (int col = 1; col < 79; ++col) ASSERT_EQ(t.screen.AttrAt(row, col), blank) << row;
+  }
+}
+
+TEST_F(TitleLineTest, HeightFollowsTheStyle) {
+  struct Case {
+    int style, firstRow;
+  } cases[] = {{0, 3}, {1, 0}, {2, 4}, {3, 4}, {4, 5}, {5, 6}, {9, 4}};
+  for (const Case& c : cases) {
+    TestLibrary fresh;
+    fresh.Start();
+    EXPECT_EQ(fresh.lib().titleLine.OpenTitleLine(-1, -1, c.style), 0) << c.style;
+    EXPECT_EQ(fresh.lib().windows.geometry.firstRow, c.firstRow) << c.style;
+  }
+}
+
+TEST_F(TitleLineTest, StyleOneHasNoWindowAndNoClock) {
+  lib().windows.ResetWindows();
+  t.screen.FillRect(Rect{0, 0, 25, 80}, '.', 0x07);
+  EXPECT_EQ(title().OpenTitleLine(0, 2, 1), 0);
+  EXPECT_TRUE(title().switchedOff);
+  EXPECT_EQ(lib().windows.geometry.firstRow, 0);
+  EXPECT_EQ(lib().windows.WindowAt(0), nullptr);
+  t.clock.Advance(6000);
+  EXPECT_EQ(title().RefreshTitleClock(), 0);
+  EXPECT_EQ(title().RedrawTitleClock(), 0);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(t.screen.Row(r), std::string(80, '.'));
+}
+
+TEST_F(TitleLineTest, FailedWindowIsReturned) {
+  lib().windows.ResetWindows();
+  for (int i = 0; i < kWindowSlots; ++i)
+    ASSERT_GE(lib().windows.OpenWindow(0, 0, 3, 10, 0, 0, 0, nullptr, 0, 0, 0, 0, 1), 0);
+  EXPECT_EQ(title().OpenTitleLine(0, 2, 0), -1);
+}
+
+}  // namespace
+}  // namespace keb
