@@ -155,6 +155,7 @@ int CellScreen::VideoInit(PaletteTable* first, PaletteTable* second, bool, Palet
   return animationOverride;
 }
 
+// The screen goes back to the host with its cursor showing, as DOS expects it.
 void CellScreen::VideoShutdown() { cursorVisible_ = true; }
 
 void CellScreen::GetScreenSize(int* rows, int* cols) {

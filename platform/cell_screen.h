@@ -33,6 +33,8 @@ class CellScreen : public VideoDriver {
   void SetCursorPosition(int row, int col) override;
   void PutText(int row, int col, const uint8_t* text, int count) override;
   void PutTextAttr(int row, int col, const uint8_t* text, uint8_t attr, int count) override;
+  // As the PC BIOS scroll: 0 lines, or at least the height, blanks the whole
+  // rectangle; a direction other than up or down does nothing.
   void ScrollRect(Rect r, uint8_t fillAttr, int lines, int direction) override;
   void FillRect(Rect r, uint8_t ch, uint8_t attr) override;
   void FillAttr(Rect r, uint8_t attr) override;
@@ -46,6 +48,7 @@ class CellScreen : public VideoDriver {
   void BufScrollRect(CellBuffer b, Rect r, uint8_t fillAttr, int lines, int direction) override;
   void BufFillRect(CellBuffer b, Rect r, uint8_t ch, uint8_t attr) override;
   void BufFillAttr(CellBuffer b, Rect r, uint8_t attr) override;
+  // Screen cells whose source lies outside the buffer keep what they show.
   void ShowBuffer(CellBuffer b, Rect screen, int viewRow, int viewCol) override;
   void ReservedPointerEntry(void*) override {}
   void ResumeDriver() override {}

@@ -193,6 +193,7 @@ void Help::ShowTopContext() {
 }
 
 int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpPage* page) {
+  if (!page) return -1;
   HostFiles& files = lib_.files();
   ErrorReporter& errors = lib_.errors;
 

@@ -1,7 +1,6 @@
 #include "screenlib/help/help_viewer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,38 +33,6 @@ constexpr LegendRow kLegend[kLegendRows] = {
 constexpr int kLegendNameCol = 0;
 constexpr int kLegendLabelCol = 20;
 constexpr int kLegendDescriptionCol = 40;
-
-// The lines WriteWrapped needs for a text at a width, by the same break
-// rule; -1 when no width is left.
-int WrappedLineCount(const std::string& text, int width) {
-  const int length = static_cast<int>(text.size());
-  if (length == 0) return 0;
-  if (width <= 0) return -1;
-  int lines = 0;
-  int p = 0;
-  while (p < length) {
-    int b;
-    if (length - p <= width) {
-      b = length;
-    } else {
-      b = p + width;
-      for (int k = p + width - 1; k > p; --k) {
-        if (text[k] == ' ' || text[k] == '\n') {
-          b = k;
-          break;
-        }
-      }
-    }
-    int end = p;
-    while (end < b && text[end] != '\n') ++end;
-    ++lines;
-    int q = end;
-    while (q <= b && q < length && text[q] == ' ') ++q;
-    if (q < length && text[q] == '\n') ++q;
-    p = q;
-  }
-  return lines;
-}
 
 bool IsRightRelease(const Event& e) {
   return e.kind == EV_MOUSE && (e.changed & 2) != 0 && (e.buttons & 2) == 0;
@@ -135,9 +102,9 @@ int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle
 }
 
 bool HelpViewer::PageFits(const WindowParams& p) const {
-  // A frame needs two rows and two columns of the size, and a buffered
-  // window something to write into; anything less is a window that cannot
-  // be shown.
+  // A frame takes two rows and two columns of the size, and frame lines are
+  // built for at most 80 columns; a page asking for less room than its frame
+  // or more than that is a window that cannot be shown.
   const int frame = p.frameStyle != 0 ? 2 : 0;
   if (p.height <= frame || p.width <= frame) return false;
   if (p.width > 80) return false;
@@ -178,8 +145,8 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
     Window* w = windows.WindowAt(handle);
     // A direct window has no buffer: its text area is the interior on the screen.
     const bool direct = params.direct != 0;
-    const int rows = direct ? w->innerHeight : params.bufferRows;
-    const int cols = direct ? w->innerWidth : params.bufferCols;
+    const int rows = direct ? (w ? w->innerHeight : 0) : params.bufferRows;
+    const int cols = direct ? (w ? w->innerWidth : 0) : params.bufferCols;
     windows.WinFill(0, 0, rows, cols, ' ', kTextAttr);
     const char* text = page.text.c_str();
     if (*text != '\0') {
@@ -318,29 +285,26 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
   if (line >= 0) ++line;
 
   int row = firstRow;
-  while (row < kLegendRows && line >= 0) {
-    const std::string name = Text(kLegend[row].name);
-    const char* labelText = lib_.overlay.KeyLabel(row);
-    const std::string label = labelText ? labelText : "";
-    const std::string description = Text(kLegend[row].description);
-
-    // The whole row must fit, so the page never ends half way through one.
-    const int nameLines = WrappedLineCount(name, bufferCols - kLegendNameCol);
-    const int labelLines = WrappedLineCount(label, bufferCols - kLegendLabelCol);
-    const int descriptionLines = WrappedLineCount(description, bufferCols - kLegendDescriptionCol);
-    if (nameLines < 0 || labelLines < 0 || descriptionLines < 0) break;
-    const int needed = std::max({1, nameLines, labelLines, descriptionLines});
-    if (line + needed > bufferRows) break;
-
-    errors.WriteWrapped(line, kLegendNameCol, name.c_str(), kTextAttr);
-    errors.WriteWrapped(line, kLegendLabelCol, label.c_str(), kTextAttr);
-    errors.WriteWrapped(line, kLegendDescriptionCol, description.c_str(), kTextAttr);
-    line += needed;
+  while (row < kLegendRows && line >= 0 && line < bufferRows) {
+    const char* label = lib_.overlay.KeyLabel(row);
+    const int afterName = errors.WriteWrapped(line, kLegendNameCol,
+                                              Text(kLegend[row].name).c_str(), kTextAttr);
+    const int afterLabel = afterName < 0 ? -1
+                                         : errors.WriteWrapped(line, kLegendLabelCol,
+                                                               label ? label : "", kTextAttr);
+    const int afterDescription =
+        afterLabel < 0 ? -1
+                       : errors.WriteWrapped(line, kLegendDescriptionCol,
+                                             Text(kLegend[row].description).c_str(), kTextAttr);
+    if (afterDescription < 0) {
+      // The row that did not fit starts the next page; what it wrote goes.
+      windows.WinFill(line, 0, bufferRows - line, bufferCols, ' ', kTextAttr);
+      break;
+    }
+    // Every row takes a line of its own, even one whose texts are all empty.
+    line = std::max({line + 1, afterName, afterLabel, afterDescription});
     ++row;
   }
-  // The row that did not fit starts the next page; the rest is left blank.
-  if (row < kLegendRows && line >= 0 && line < bufferRows)
-    windows.WinFill(line, 0, bufferRows - line, bufferCols, ' ', kTextAttr);
   lib_.animation.CloseBusyNotice();
   return row;
 }

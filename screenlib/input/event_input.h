@@ -72,7 +72,7 @@ class EventInput {
   int WaitForAnyKey();
   int KeyWaiting();
 
-  // The mouse notification routine appends here (Part of the mouse layer).
+  // The mouse notification routine appends its records here.
   EventQueue queue;
   uint8_t keyStates[kKeyCount] = {};
   HotKeyHandler hotKeyHandlers[kKeyCount] = {};

@@ -32,7 +32,7 @@ class HotKeys {
   static void ExitKeyHandler(Library& lib);
 
   MessageNumber exitQuestion = 1;
-  int exitHelpContext = Msg(32799);
+  int exitHelpContext = static_cast<int16_t>(0x801F);  // entry 31 of the system help file
 
  private:
   Library& lib_;

@@ -486,7 +486,9 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
       done = HandleCommand(run, ev.code, &result);
     } else if (kind == EV_CHAR) {
       const int ch = ev.code & 0xFF;
-      if (ev.length > 1) continue;  // an extended key names no character
+      // An extended key that is no command key carries a scan code, not a
+      // character.
+      if (ev.length > 1) continue;
       if (ch == 18) {
         run.previous = run.current;
         run.positionPending = true;

@@ -223,7 +223,10 @@ void MenuRun::Loop(ListEntry* start) {
     const int kind = lib_.input.ReadEvent(&ev);
     if (kind == EV_CHAR || kind == EV_COMMAND) {
       const auto code = static_cast<int8_t>(ev.code & 0xFF);
-      if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
+      if (kind == EV_CHAR && ev.length > 1) {
+        // An extended key that is no command key carries a scan code, not
+        // a character: it neither moves the bar nor types.
+      } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
         Event discarded;
         lib_.input.ReadEvent(&discarded);
       } else {

@@ -32,6 +32,11 @@ using MenuCallback = int (*)(Library&, int value, ListEntry** current, const Pas
 class MenuEngine {
  public:
   explicit MenuEngine(Library& lib) : lib_(lib) {}
+  // Shows the current list as a menu. Every entry must carry a MenuItem
+  // (AddMenuItem); a list with an entry without a data block is refused
+  // like an empty one (-3). Results: the chosen value, -1 cancelled or left
+  // past an end, -2 not shown, -3 empty, or the callback's result.
+  // MS_BAR_LINKED: a left press outside the menu ends it with -1.
   int RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
               ListEntry** currentRef, uint16_t style, int helpContext, MenuCallback callback,
               const PassWords& words = {});

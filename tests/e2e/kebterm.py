@@ -28,7 +28,9 @@ class Term:
         args += ["bash --norc --noprofile"]
         self.tmux(*args)
         self.tmux("set-option", "-g", "status", "off")
-        self.wait_for("$", timeout=10)
+        exports = " ".join("%s='%s'" % (k, v) for k, v in environment.items() if k != "PS1")
+        self.type_line("export %s; PS1='$ '; clear; echo KEBREADY" % exports)
+        self.wait_for("KEBREADY\n$", timeout=10)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.sock, "-f", "/dev/null", *args],

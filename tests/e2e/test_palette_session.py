@@ -109,7 +109,7 @@ class Session(unittest.TestCase):
         self.make_one_change()
         screen = self.term.wait_for("Yes")
         # The answers are shown sorted, so "No" is the first entry.
-        self.assertLess(screen.index(" No"), screen.index(" Yes"))
+        self.assertLess(screen.index("│No"), screen.index("│Yes"))
         self.term.keys("Home", "Enter")
         self.assertEqual(self.term.exit_status(), 0)
         self.assertEqual(self.overlay(), self.overlay_before)

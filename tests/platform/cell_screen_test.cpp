@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <random>
@@ -16,9 +17,9 @@ const uint8_t* U(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
 // A buffer with guard bytes after the part handed to the screen, so a write
 // past the end shows up as a changed guard.
 struct GuardedBuffer {
-  GuardedBuffer(int rows, int cols, uint8_t fill = 0)
-      : rows(rows), cols(cols), bytes(2 * rows * cols + kGuard, kGuardByte) {
-    std::fill(bytes.begin(), bytes.begin() + 2 * rows * cols, fill);
+  GuardedBuffer(int r, int c, uint8_t fill = 0)
+      : rows(r), cols(c), bytes(2 * r * c + kGuard, kGuardByte) {
+    std::fill(bytes.begin(), bytes.begin() + 2 * r * c, fill);
   }
   CellBuffer cells() { return CellBuffer{bytes.data(), rows, cols}; }
   bool GuardIntact() const {

@@ -35,6 +35,11 @@ TEST(KebresLayout, EmptyBannerPutsTheEndByteFirstAndVersionCanBeSet) {
   EXPECT_EQ(f, std::string("\x1A\x01\x23\xFA\x02\x01\x02", 7));
 }
 
+TEST(KebresLayout, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
+  EXPECT_EQ(Build("\xEF\xBB\xBFtype messages\r\nmessage 32768 \"a\"\r\n"),
+            Build("type messages\nmessage 32768 \"a\"\n"));
+}
+
 TEST(KebresLayout, MessageIndexEntryLiesAtBasePlusFourTimesTheIndex) {
   std::string f = Build("type messages\nbanner \"M\"\nmessage 32770 \"Two\"\nmessage 33192 \"Save?\"\n");
   std::size_t base = BaseOf(f);

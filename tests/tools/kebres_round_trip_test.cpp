@@ -86,6 +86,12 @@ TEST(KebresRoundTrip, OddButReadableFilesComeBackByteForByte) {
       {"help page whose previous link points elsewhere", help,
        [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 2) + 4, U32(f, b + 2)); }},
       {"help version 1.1 header", help, [](std::string& f, std::size_t b) { f[b - 1] = 1; }},
+      {"help chain opened in its middle by a lower context", help,
+       [](std::string& f, std::size_t b) {
+         unsigned long first = U32(f, b + 2), second = U32(f, b + 10);
+         Put32(f, b + 2, second);
+         Put32(f, b + 10, first);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

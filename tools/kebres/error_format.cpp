@@ -60,9 +60,9 @@ class ErrorCompiler : public BodyCompiler {
       if (e.title.find('\0') != std::string::npos) line.Fail("a title cannot hold a zero byte");
       for (std::size_t i = 3; i < line.size(); i += 2) {
         if (line.IsWord(i, "at")) {
-          e.titleAt = line.Number(i + 1, 1, 0xFFFFFFFFL, "title offset");
+          e.titleAt = line.Number(i + 1, 1, kMaxFileSize, "title offset");
         } else if (line.IsWord(i, "codes-at")) {
-          e.listAt = line.Number(i + 1, 1, 0xFFFFFFFFL, "code list offset");
+          e.listAt = line.Number(i + 1, 1, kMaxFileSize, "code list offset");
         } else {
           line.Fail("expected 'at OFFSET' or 'codes-at OFFSET' after the title");
         }

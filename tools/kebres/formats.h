@@ -11,6 +11,10 @@
 
 namespace keb::res {
 
+// The largest file the tool writes or reads; it bounds every offset a
+// source may give, so a typing slip cannot ask for gigabytes.
+constexpr long kMaxFileSize = 16L << 20;
+
 class BodyCompiler {
  public:
   virtual ~BodyCompiler() = default;

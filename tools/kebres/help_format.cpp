@@ -89,7 +89,7 @@ class HelpCompiler : public BodyCompiler {
       for (std::size_t i = 1; i < line.size(); i += 2) {
         const std::string& name = line.Word(i);
         if (name == "at") {
-          p.at = line.Number(i + 1, 1, 0xFFFFFFFFL, "page offset");
+          p.at = line.Number(i + 1, 1, kMaxFileSize, "page offset");
           continue;
         }
         if (name == "titleword") {
@@ -180,7 +180,6 @@ class HelpCompiler : public BodyCompiler {
 struct Chain {
   long owner = -1;
   std::vector<std::size_t> pages;  // offsets
-  bool alive = true;
 };
 
 struct ContextRef {
@@ -198,8 +197,6 @@ std::string DumpHelpBody(const ByteReader& body) {
   std::size_t indexBytes = 2 + 4 * count;
   if (!body.Has(0, indexBytes)) body.Fail("the index of " + std::to_string(count) + " entries runs past the end of the file");
 
-  std::vector<Chain> chains;
-  std::map<std::size_t, std::pair<int, std::size_t>> where;  // page -> chain, position
   std::vector<ContextRef> refs(count);
   auto checkPage = [&](std::size_t at, const char* what) {
     if (at < indexBytes) body.Fail(std::string(what) + " " + HexNumber(at) + " points into the index");
@@ -209,54 +206,50 @@ std::string DumpHelpBody(const ByteReader& body) {
       body.Fail("the text of the page at " + HexNumber(at) + " runs past the end of the file");
   };
 
+  // Walk every chain from its index entry once; a page met again in the
+  // same walk is a cycle, a page met from an earlier walk ends the walk.
+  std::map<std::size_t, std::size_t> next;  // page -> next page
+  std::map<std::size_t, int> incoming;      // page -> how many pages lead to it
+  for (std::size_t k = 0; k < count; ++k) {
+    std::size_t first = body.U32(2 + 4 * k, "an index entry");
+    if (first == 0 || next.count(first)) continue;
+    std::set<std::size_t> walk;
+    for (std::size_t at = first; at != 0;) {
+      if (!walk.insert(at).second) body.Fail("the pages from " + HexNumber(first) + " form a cycle");
+      if (next.count(at)) break;
+      checkPage(at, "page");
+      std::size_t previous = body.U32(at + 4, "a previous-page offset");
+      if (previous != 0) checkPage(previous, "the previous page");
+      std::size_t following = body.U32(at, "a next-page offset");
+      if (following != 0 && ++incoming[following] > 1)
+        body.Fail("two pages lead on to the page at " + HexNumber(following));
+      next[at] = following;
+      at = following;
+    }
+  }
+
+  // Every chain starts at a page that no page leads to; its owner is the
+  // first context opening it there, and other contexts use it.
+  std::map<std::size_t, std::pair<int, std::size_t>> where;  // page -> chain, position
+  std::vector<Chain> chains;
   for (std::size_t k = 0; k < count; ++k) {
     std::size_t first = body.U32(2 + 4 * k, "an index entry");
     if (first == 0) continue;
     refs[k].used = true;
-    auto known = where.find(first);
-    if (known != where.end()) {
-      refs[k].chain = known->second.first;
-      refs[k].position = known->second.second + 1;
-      continue;
-    }
-    std::vector<std::size_t> walk;
-    std::set<std::size_t> seen;
-    std::size_t at = first;
-    int joined = -1;
-    while (at != 0) {
-      auto hit = where.find(at);
-      if (hit != where.end()) {
-        if (hit->second.second != 0)
-          body.Fail("two pages lead on to the page at " + HexNumber(at));
-        joined = hit->second.first;
-        break;
-      }
-      if (!seen.insert(at).second) body.Fail("the pages from " + HexNumber(first) + " form a cycle");
-      checkPage(at, "page");
-      std::size_t previous = body.U32(at + 4, "a previous-page offset");
-      if (previous != 0) checkPage(previous, "the previous page");
-      walk.push_back(at);
-      at = body.U32(at, "a next-page offset");
-    }
+    if (incoming.count(first) || where.count(first)) continue;
     int id = static_cast<int>(chains.size());
-    chains.push_back({static_cast<long>(k), walk, true});
-    if (joined >= 0) {
-      // This chain runs into the start of an earlier one: that one becomes
-      // its tail, and the contexts that opened it now open this chain.
-      Chain& old = chains[joined];
-      for (std::size_t p : old.pages) chains[id].pages.push_back(p);
-      old.alive = false;
-      for (ContextRef& r : refs)
-        if (r.chain == joined) {
-          r.chain = id;
-          r.position += walk.size();
-        }
-      refs[static_cast<std::size_t>(old.owner)].chain = id;
-      refs[static_cast<std::size_t>(old.owner)].position = walk.size() + 1;
+    chains.push_back({static_cast<long>(k), {}});
+    for (std::size_t at = first; at != 0; at = next.at(at)) {
+      where[at] = {id, chains[id].pages.size()};
+      chains[id].pages.push_back(at);
     }
-    refs[k].chain = id;
-    refs[k].position = 0;
-    for (std::size_t i = 0; i < chains[id].pages.size(); ++i) where[chains[id].pages[i]] = {id, i};
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!refs[k].used) continue;
+    const auto& place = where.at(body.U32(2 + 4 * k, "an index entry"));
+    refs[k].chain = place.first;
+    bool owner = chains[place.first].owner == static_cast<long>(k);
+    refs[k].position = owner ? 0 : place.second + 1;
   }
 
   // Pages may not overlap one another; this also keeps the dump no larger

@@ -38,7 +38,7 @@ class MessageCompiler : public BodyCompiler {
       if (line.size() > 3) {
         if (!line.IsWord(3, "at")) line.Fail("expected 'at OFFSET' after the text");
         line.ExpectCount(5, 5);
-        t.at = line.Number(4, 1, 0xFFFFFFFFL, "offset");
+        t.at = line.Number(4, 1, kMaxFileSize, "offset");
       }
       if (!numbers_.insert({t.number, line.number()}).second)
         line.Fail("message " + std::to_string(t.number) + " is already defined on line " +

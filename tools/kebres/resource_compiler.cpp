@@ -88,10 +88,10 @@ std::string Compile(const std::string& source, const std::string& name) {
     } else if (d == "size") {
       line.ExpectCount(2, 2);
       if (size >= 0) line.Fail("'size' may be given only once");
-      size = line.Number(1, 0, 0x7FFFFFFFL, "file size");
+      size = line.Number(1, 0, kMaxFileSize, "file size");
     } else if (d == "raw") {
       if (line.size() < 3) line.Fail("'raw' needs an offset and at least one hex byte");
-      Patch p{static_cast<std::size_t>(line.Number(1, 0, 0x7FFFFFFFL, "offset")), ""};
+      Patch p{static_cast<std::size_t>(line.Number(1, 0, kMaxFileSize, "offset")), ""};
       for (std::size_t b = 2; b < line.size(); ++b) p.bytes += static_cast<char>(line.HexByte(b, "raw byte"));
       patches.push_back(p);
     } else {
@@ -117,6 +117,8 @@ std::string Compile(const std::string& source, const std::string& name) {
 std::string Dump(const std::string& bytes, const std::string& name) {
   ByteReader file(bytes, name);
   if (bytes.empty()) file.Fail("the file is empty");
+  if (bytes.size() > static_cast<std::size_t>(kMaxFileSize))
+    file.Fail("the file is larger than any library data file can be");
   std::size_t window = std::min(bytes.size(), kMaxHeader);
   std::size_t eot = bytes.find(kEndOfText);
   if (eot == std::string::npos || eot >= window)

@@ -146,7 +146,8 @@ const std::string& SourceLine::Text(std::size_t i, const char* what) const {
 
 std::vector<SourceLine> ReadSource(const std::string& source, const std::string& file) {
   std::vector<SourceLine> lines;
-  std::size_t start = 0;
+  // A byte order mark that an editor may have put first is not text.
+  std::size_t start = source.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   int number = 0;
   while (start < source.size()) {
     std::size_t end = source.find('\n', start);

@@ -149,6 +149,29 @@ TEST(StartupTest, FileMessagesReachTheConsoleWithoutControlBytes) {
   EXPECT_TRUE(t.console.text.ends_with(kFailureLine));
 }
 
+TEST(StartupTest, AFatalExitDuringStartUpGivesTheScreenBackFirst) {
+  TestLibrary t;
+  const auto dir = t.UseTempDir();
+  // The title line reports a title too long for it, and neither that report's
+  // text nor the text for a missing message can be found.
+  std::string bytes = ReadFileBytes(dir / "KEB$MSG.DAT");
+  const std::size_t base = bytes.find('\x1A') + 7;
+  for (unsigned n : {33122u, 32880u}) bytes.replace(base + 4 * (n & 0x7FFF), 4, 4, '\0');
+  WriteFileBytes(dir / "KEB$MSG.DAT", bytes);
+  const char* const texts[] = {"A title much too long for the title line", "", "v1"};
+  t.lib().config.programMessages = texts;
+  t.lib().config.programMessageCount = 3;
+
+  EXPECT_EQ(StartStatus(t), 1);
+  EXPECT_EQ(t.console.text,
+            "GetMessage unable to access the system message file \"KEB$MSG.DAT\".\r\n"
+            "The system message file is probably not the most current version.\r\n");
+  EXPECT_TRUE(t.screen.cursorVisible());
+  EXPECT_TRUE(ScreenIsBlank(t.screen));
+  EXPECT_FALSE(t.input.installed());
+  EXPECT_FALSE(t.lib().started);
+}
+
 TEST(StartupTest, ASuccessfulStartLeavesEverythingReady) {
   TestLibrary t;
   t.Start();

@@ -115,7 +115,7 @@ TEST_F(OpenHelpTest, EachFileKeepsTheDataOffsetOfItsOwnHeader) {
   lib().help.PushHelpContext(0);
   Press(KEY_CANCEL);
   lib().help.ShowHelp();
-  lib().help.SetHelpContext(Msg(0x8000));
+  lib().help.SetHelpContext(Msg(32768));
   Press(KEY_CANCEL);
   lib().help.ShowHelp();
   EXPECT_TRUE(log.Seen("ALPHA page text"));
@@ -149,7 +149,7 @@ TEST_F(ContextStackTest, PushValidatesTheContext) {
       {0, 0, false},         {2, 2, false},
       {3, -1, true},         {0x7FFF, -1, true},
       {-1, -1, false},       {Msg(32799), -1, false},  // system file closed
-      {Msg(0x8000), -1, false},
+      {Msg(32768), -1, false},
   };
   for (const Case& c : cases) {
     const int beeps = Beeps();
@@ -407,15 +407,60 @@ TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
   EXPECT_TRUE(t.input.Done());
 }
 
-TEST_F(ReadHelpPageTest, ShortReadReportNamesTheFile) {
+TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileName) {
   HelpFileSpec spec;
   spec.chains = {{Page("the page text")}};
-  WriteFile("USER.HLP", HelpFileBytes(spec).substr(0, Header(spec.banner).size() + 2 + 4 + 11));
-  ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
-  lib().help.PushHelpContext(0);
+  const std::string bytes = HelpFileBytes(spec);
+  const std::size_t index = Header(spec.banner).size() + 2;
+  std::string farIndex = bytes;
+  farIndex[index + 2] = '\x10';  // entry 0 now points a megabyte past the end
+  PageSpec lying = Page("short");
+  lying.statedLength = 60000;
+  HelpFileSpec lyingSpec;
+  lyingSpec.chains = {{lying}};
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"page head cut", bytes.substr(0, index + 4 + 11)},
+      {"index entry past the end", farIndex},
+      {"text length beyond the file", HelpFileBytes(lyingSpec)},
+  };
+  for (const Case& c : cases) {
+    WriteFile("USER.HLP", c.file);
+    ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0) << c.what;
+    lib().help.PushHelpContext(0);
+    log.Clear();
+    const std::string before = Screen();
+    const int beeps = Beeps();
+    Press(KEY_CANCEL);
+    lib().help.ShowHelp();
+    EXPECT_EQ(Beeps() - beeps, 1) << c.what;
+    EXPECT_TRUE(log.Seen("USER.HLP")) << c.what;
+    EXPECT_FALSE(log.Seen("the page text")) << c.what;
+    EXPECT_EQ(Screen(), before) << c.what;
+  }
+  EXPECT_TRUE(t.input.Done());
+}
+
+TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
+  lib().hotKeys.SetAppIdle(&ScreenLog::Record);
+  ASSERT_EQ(lib().hotKeys.InAppHotKeys(), 1);
+  const auto hotBefore = HotKeyList(lib());
+  lib().help.PushHelpContext(-1);
   Press(KEY_CANCEL);
   lib().help.ShowHelp();
-  EXPECT_TRUE(log.Seen("USER.HLP"));
+  // Help runs with the library's set, whose idle hook is the title clock, so
+  // the application's idle function never saw the help window.
+  EXPECT_FALSE(log.Seen(Probe(Msg(32862))));
+  EXPECT_EQ(lib().hotKeys.InAppHotKeys(), 1);
+  EXPECT_EQ(HotKeyList(lib()), hotBefore);
+  IdleHook hook = nullptr;
+  int mode = -1;
+  lib().input.GetIdleHook(&hook, &mode);
+  EXPECT_EQ(hook, &ScreenLog::Record);
+  EXPECT_TRUE(t.input.Done());
 }
 
 }  // namespace

@@ -33,9 +33,15 @@ class HelpTest : public ::testing::Test {
     return lib().help.OpenHelp("USER.HLP");
   }
 
-  // A pause in which the screen is logged, then a key by its key number.
+  // Empty polls in which the screen is logged. The keyboard is polled more
+  // than once per read, even with a key queued, so only some idles reach the
+  // idle hook.
+  void Pause() {
+    for (int i = 0; i < 6; ++i) t.input.Idle();
+  }
+  // A pause, then a key by its key number.
   void Press(int keyNumber) {
-    t.input.Idle();
+    Pause();
     t.input.Key(KeyFor(lib(), keyNumber));
   }
   // Long enough for a two-second notice to close by itself.
@@ -43,7 +49,7 @@ class HelpTest : public ::testing::Test {
     for (int i = 0; i < 150; ++i) t.input.Idle();
   }
   void RightClick() {
-    t.input.Idle();
+    Pause();
     t.input.Click(40, 12, 2);
   }
 

@@ -44,6 +44,7 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
   p.bufferRows = 7;
   p.bufferCols = 34;
   OpenChain({p});
+  const std::string before = Screen();
   Press(KEY_CANCEL);
   ASSERT_TRUE(RunHelp());
 
@@ -52,11 +53,15 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
   const int top = CentredTop(9);
   const int left = CentredLeft(36);
   EXPECT_EQ(log.TextAt(shot, top + 1, left + 1, 12), "Centred page");
-  // Frame corners at the outer edges, blanks just outside them.
+  // Frame corners at the outer edges; the screen just outside is untouched.
   const uint8_t* frame = lib().windows.frameSetA;
   EXPECT_EQ(uint8_t(log.TextAt(shot, top, left, 1)[0]), frame[2]);
   EXPECT_EQ(uint8_t(log.TextAt(shot, top + 8, left + 35, 1)[0]), frame[5]);
-  EXPECT_EQ(log.TextAt(shot, top + 1, left - 1, 1), " ");
+  const std::size_t stride = 81;
+  EXPECT_EQ(log.TextAt(shot, top + 1, left - 1, 1), before.substr((top + 1) * stride + left - 1, 1));
+  EXPECT_EQ(log.TextAt(shot, top + 9, left, 36), before.substr((top + 9) * stride + left, 36));
+  // Text in index 2 of the help palette entry.
+  EXPECT_EQ(log.AttrAt(shot, top + 1, left + 1), lib().windows.activeTable->entries[2].attr[2]);
 }
 
 TEST_F(ViewerTest, SinglePageGivesBothNoticesAndKeyTenRedraws) {
@@ -247,7 +252,7 @@ class LegendTest : public ViewerTest {
 };
 
 TEST_F(LegendTest, PagesThroughTheRowsThatDoNotFit) {
-  t.input.Idle();
+  Pause();
   Press(KEY_PAGE_UP);  // first page: notice
   Press(KEY_CANCEL);
   Press(KEY_PAGE_DOWN);
@@ -284,7 +289,7 @@ class TallLegendTest : public LegendTest {
 };
 
 TEST_F(TallLegendTest, AllRowsOnOnePage) {
-  t.input.Idle();
+  Pause();
   Press(KEY_PAGE_DOWN);
   Press(KEY_CANCEL);
   Press(KEY_NEXT);  // the first page again
@@ -305,7 +310,7 @@ class SmallLegendTest : public LegendTest {
 TEST_F(SmallLegendTest, EveryRowIsReachedPageByPage) {
   // Each key is followed by a pause long enough for a notice to end, so
   // presses past the last page give notices and are otherwise harmless.
-  t.input.Idle();
+  Pause();
   for (int i = 0; i < 12; ++i) {
     Press(KEY_PAGE_DOWN);
     LetNoticeTimeOut();

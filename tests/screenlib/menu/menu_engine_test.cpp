@@ -205,6 +205,14 @@ TEST_F(MenuEngineTest, CursorRestsOnTheLastTypedCharacter) {
   EXPECT_EQ(t.screen.cursorCol(), w->innerLeft + 2 + 1);
 }
 
+TEST_F(MenuEngineTest, ExtendedKeysThatAreNoCommandKeysDoNotType) {
+  Items({"Alpha", "Beta"});
+  const KeyPair f8{0x00, 'B'};  // its scan code is the letter's code
+  t.input.Keys({f8, keys::Enter});
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), 0);
+  EXPECT_EQ(Beeps(), 0);
+}
+
 TEST_F(MenuEngineTest, TypeAheadBufferRefusesTheFortyFirstCharacter) {
   Items({"Blue", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"});
   t.input.Text(std::string(41, 'a').c_str());

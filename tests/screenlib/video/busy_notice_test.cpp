@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screenlib/video/animation.h"
+#include "tests/screenlib/video/window_test_support.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -70,6 +71,26 @@ TEST_F(BusyNoticeTest, ReverseNoticeFillsWithIndexTwoAndIntenseWritesInIndexFour
   EXPECT_EQ(t.screen.AttrAt(top + 2, left + 2), lib().windows.AttrOf(4));
   EXPECT_EQ(t.screen.AttrAt(top, left), lib().windows.AttrOf(1));
   anim().CloseBusyNotice();
+}
+
+TEST(BusyNoticeFailureTest, ANoticeThatDoesNotFitIsReportedAndNothingStaysOpen) {
+  TestLibrary t;
+  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
+  t.lib().platform.keyboard = &keyboard;
+  t.Start();
+  std::string rows[25];
+  for (int r = 0; r < 25; ++r) rows[r] = t.screen.Row(r);
+  t.lib().windows.geometry.cols = 10;  // narrower than any notice
+  MessageNumber detail = 0;
+  const std::string title = t.lib().errors.GetError(Err(32769), -1, &detail);
+  ASSERT_FALSE(title.empty());
+
+  t.input.Key(keys::Esc);
+  t.lib().animation.ShowBusyNoticeReverse(0, 0);
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_TRUE(keyboard.Showed(title));
+  EXPECT_EQ(t.lib().animation.busyNotice, -1);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(t.screen.Row(r), rows[r]) << r;
 }
 
 }  // namespace

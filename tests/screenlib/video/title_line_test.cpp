@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/screenlib/video/window_test_support.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -88,14 +89,16 @@ TEST_F(TitleLineTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
   t.clock.advancePerRead = 0;
   t.clock.Set(12, 34, 0);
   t.Start();
-  const int n = static_cast<int>(ExpectedClockLine().size());
+  // Marks the first cell of the clock line now due.
   auto scribble = [&] {
+    int n = static_cast<int>(ExpectedClockLine().size());
     t.screen.PutText(1, 80 - n - 2, reinterpret_cast<const uint8_t*>("#"), 1);
+    return 80 - n - 2;
   };
-  scribble();
+  int start = scribble();
   t.clock.Set(13, 34, 30);  // the same minute of a later hour
   EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
-  EXPECT_EQ(t.screen.CharAt(1, 80 - n - 2), '#');
+  EXPECT_EQ(t.screen.CharAt(1, start), '#');
 
   t.clock.Set(13, 35, 0);
   EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
@@ -104,9 +107,9 @@ TEST_F(TitleLineTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
                           static_cast<int>(line.size())),
             line);
 
-  scribble();
+  start = scribble();
   EXPECT_EQ(title().RedrawTitleClock(), 0);  // forces a redraw in the same minute
-  EXPECT_NE(t.screen.CharAt(1, 80 - n - 2), '#');
+  EXPECT_EQ(t.screen.Text(1, start, static_cast<int>(line.size())), line);
 }
 
 TEST_F(TitleLineTest, ClockLeavesTheCurrentWindowCurrent) {
@@ -139,7 +142,7 @@ TEST_F(TitleLineTest, HeightFollowsTheStyle) {
   for (const Case& c : cases) {
     TestLibrary fresh;
     fresh.Start();
-    EXPECT_EQ(fresh.lib().titleLine.OpenTitleLine(-1, -1, c.style), 0) << c.style;
+    EXPECT_EQ(fresh.lib().titleLine.OpenTitleLine(0, 2, c.style), 0) << c.style;
     EXPECT_EQ(fresh.lib().windows.geometry.firstRow, c.firstRow) << c.style;
   }
 }
@@ -155,6 +158,18 @@ TEST_F(TitleLineTest, StyleOneHasNoWindowAndNoClock) {
   EXPECT_EQ(title().RefreshTitleClock(), 0);
   EXPECT_EQ(title().RedrawTitleClock(), 0);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(t.screen.Row(r), std::string(80, '.'));
+}
+
+TEST_F(TitleLineTest, TooLongTitleAndVersionAreReportedAndStillWritten) {
+  const char* const texts[4] = {"A title of exactly thirty char", "KEBColor", "v9.99", "x"};
+  lib().config.programMessages = texts;
+  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
+  lib().platform.keyboard = &keyboard;
+  t.input.Key(keys::Esc);
+  t.Start();
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_TRUE(keyboard.Showed(FixedPart(lib().GetMessage(Msg(33122)))));
+  EXPECT_EQ(t.screen.Text(1, 2, 37), std::string(texts[0]) + "  v9.99");
 }
 
 TEST_F(TitleLineTest, FailedWindowIsReturned) {

@@ -472,36 +472,14 @@ TEST_F(WindowManagerTest, ResetWindowsEmptiesEverySlot) {
 namespace keb {
 namespace {
 
-// Keeps what the screen showed each time the program waited for input.
-class WaitSnapshotScreen : public CellScreen {
- public:
-  void Flush() override {
-    std::string all;
-    for (int r = 0; r < rows(); ++r) all += Row(r) + "\n";
-    shown.push_back(all);
-  }
-  bool Showed(const std::string& text) const {
-    for (const auto& s : shown)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> shown;
-};
-
-// The fixed part of a message text: up to its first argument.
-std::string FixedPart(const char* text) {
-  std::string s = text;
-  return s.substr(0, s.find('%'));
-}
-
 class PaletteStackReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.lib().platform.video = &screen;
+    t.lib().platform.keyboard = &keyboard;
     t.Start();
   }
   TestLibrary t;
-  WaitSnapshotScreen screen;
+  ScreenNotingKeyboard keyboard{&t.input, &t.screen};
 };
 
 TEST_F(PaletteStackReportTest, OverflowShowsItsMessageAndChangesNothing) {
@@ -512,7 +490,7 @@ TEST_F(PaletteStackReportTest, OverflowShowsItsMessageAndChangesNothing) {
   t.input.Key(keys::Esc);
   EXPECT_EQ(wm.PushWindowPalette(0), -1);
   EXPECT_TRUE(t.input.Done());  // the report waited for its key
-  EXPECT_TRUE(screen.Showed(text));
+  EXPECT_TRUE(keyboard.Showed(text));
   EXPECT_EQ(wm.GetWindowPalette(), 1);
 }
 
@@ -522,7 +500,7 @@ TEST_F(PaletteStackReportTest, UnderflowShowsItsMessage) {
   t.input.Key(keys::Esc);
   EXPECT_EQ(t.lib().windows.PopWindowPalette(), -1);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_TRUE(screen.Showed(text));
+  EXPECT_TRUE(keyboard.Showed(text));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// A library on fakes with known frame characters and a palette table whose
-// attribute bytes name their entry and index (entry e, index i -> e0h + i
-// plus 10h), so attribute rows show which index drew a cell.
+// A library on fakes with PC line-drawing frame characters and a palette
+// table whose bytes name their place (entry e, index i holds (e + 1) x 10h + i),
+// so attribute rows show which entry and index drew a cell.
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/support/test_library.h"
 
@@ -20,7 +22,6 @@ inline void UsePcLineDrawing(Overlay& o) {
   for (const auto& c : chars) o.displayChars[c.index] = c.ch;
 }
 
-// Entry e holds attributes (e + 1) << 4 | i for index i.
 inline PaletteTable IndexNamingTable(int entries) {
   PaletteTable t;
   t.count = static_cast<int8_t>(entries);
@@ -48,5 +49,36 @@ struct WindowBench {
   TestLibrary t;
   PaletteTable table;
 };
+
+// Keyboard that notes the screen each time the program reads a key, so a
+// report's window can be seen while it waits.
+class ScreenNotingKeyboard : public KeyboardSource {
+ public:
+  ScreenNotingKeyboard(KeyboardSource* keys, const CellScreen* screen)
+      : keys_(keys), screen_(screen) {}
+  bool KeyWaiting() override { return keys_->KeyWaiting(); }
+  KeyPair ReadKey() override {
+    std::string all;
+    for (int r = 0; r < screen_->rows(); ++r) all += screen_->Row(r) + "\n";
+    shown.push_back(all);
+    return keys_->ReadKey();
+  }
+  bool Showed(const std::string& text) const {
+    for (const auto& s : shown)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> shown;
+
+ private:
+  KeyboardSource* keys_;
+  const CellScreen* screen_;
+};
+
+// The fixed part of a message text: up to its first argument.
+inline std::string FixedPart(const char* text) {
+  std::string s = text;
+  return s.substr(0, s.find('%'));
+}
 
 }  // namespace keb

@@ -1,0 +1,117 @@
+#include "screenlib/menu/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/screenlib/menu/menu_fixture.h"
+
+namespace keb {
+namespace {
+
+// The caller's own list stays current and untouched around every prompt.
+class PromptTest : public MenuFixture {
+ protected:
+  PromptTest() {
+    Values({"Caller"});
+    lib.lists.SetListCompare(NoSort);
+    callerHead = lib.lists.current.head;
+  }
+  void ExpectCallerListBack() {
+    EXPECT_EQ(lib.lists.current.head, callerHead);
+    EXPECT_EQ(lib.lists.current.tail, callerHead);
+    EXPECT_EQ(lib.lists.GetListCompare(), NoSort);
+    EXPECT_EQ(lib.lists.StackDepth(), startDepth);
+  }
+  ListEntry* callerHead = nullptr;
+};
+
+int AskAgainAfterYes(Library& lib, int value, const PassWords&) {
+  // The answer being handled is tagged while the callback runs.
+  ListEntry* e = lib.lists.FirstEntry();
+  while (e && ValueOf(e) != value) e = e->next;
+  if (!e || !(e->flags & 1)) return 99;
+  return value == 1 ? -1 : 42 + value;
+}
+
+TEST_F(PromptTest, AnswersByKey) {
+  struct Case {
+    int defaultAnswer;
+    std::vector<KeyPair> keys;
+    int result;
+  };
+  using namespace keys;
+  const Case cases[] = {
+      {1, {Enter}, 1},           {0, {Enter}, 0},         {2, {Enter}, 0},
+      {1, {Esc}, -1},            {1, {Up, Enter}, 0},     {0, {Down, Enter}, 1},
+      {0, {Char('y'), Enter}, 1}, {1, {Char('N'), Enter}, 0},
+  };
+  for (const Case& c : cases) {
+    for (KeyPair k : c.keys) t.input.Key(k);
+    EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, c.defaultAnswer), c.result);
+    EXPECT_TRUE(t.input.Done());
+    ExpectCallerListBack();
+  }
+}
+
+TEST_F(PromptTest, AnswersAreShownInCollatingOrderWithTheDefaultHighlighted) {
+  const std::string yes = lib.GetMessage(Msg(32782));
+  const std::string no = lib.GetMessage(Msg(32777));
+  EXPECT_THROW(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), ScriptExhausted);
+  Window* w = Waiting();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->titleText, lib.GetMessage(Msg(33192)));
+  const bool yesFirst = CollateCompare(yes.c_str(), no.c_str(), 32767) < 0;
+  const int yesRow = yesFirst ? 0 : 1;
+  EXPECT_EQ(t.screen.Text(w->innerTop + yesRow, w->innerLeft + 2, static_cast<int>(yes.size())), yes);
+  EXPECT_EQ(t.screen.Text(w->innerTop + 1 - yesRow, w->innerLeft + 2, static_cast<int>(no.size())), no);
+  EXPECT_EQ(t.screen.AttrAt(w->innerTop + yesRow, w->innerLeft + 2), Attr(w->palette, 2));
+}
+
+TEST_F(PromptTest, CallerWindowIsDimmedAndSelectedAgain) {
+  const int caller = lib.windows.OpenWindow(3, 3, 5, 30, 3, 28, 1, nullptr, 1, 2, 1, 0, 0);
+  lib.windows.SelectWindow(caller);
+  lib.windows.RefreshWindow();
+  t.input.Key(keys::Enter);
+  EXPECT_EQ(lib.prompt.AskYesNo(-1, 0, 0, 1), 1);
+  EXPECT_EQ(lib.windows.CurrentWindow(), caller);
+  lib.windows.CloseWindow(caller);
+}
+
+TEST_F(PromptTest, CallbackKeepsThePromptOpen) {
+  const bool yesFirst =
+      CollateCompare(lib.GetMessage(Msg(32782)), lib.GetMessage(Msg(32777)), 32767) < 0;
+  // Yes is handled and asked again; then no ends it.
+  t.input.Keys({keys::Enter, yesFirst ? keys::Down : keys::Up, keys::Enter});
+  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1, AskAgainAfterYes), 42);
+  EXPECT_TRUE(t.input.Done());
+  ExpectCallerListBack();
+}
+
+TEST_F(PromptTest, FullListStackShowsNothing) {
+  int pushed = 0;
+  while (lib.lists.PushList()) ++pushed;
+  ListEntry* head = lib.lists.current.head;
+  t.input.Key(keys::Esc);  // acknowledges the error
+  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), -2);
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_EQ(lib.lists.current.head, head);
+  EXPECT_EQ(lib.lists.StackDepth(), startDepth + pushed);
+  for (int i = 0; i < pushed; ++i) lib.lists.PopList();
+  ExpectCallerListBack();
+}
+
+TEST_F(PromptTest, NoMemoryForAnAnswer) {
+  // 0: the yes block fails; 2: yes is made, the no block fails.
+  for (int after : {0, 2}) {
+    lib.lists.failAllocationsAfter = after;
+    t.input.Key(keys::Esc);
+    EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), -2) << after;
+    lib.lists.failAllocationsAfter = -1;
+    EXPECT_TRUE(t.input.Done());
+    ExpectCallerListBack();
+  }
+}
+
+}  // namespace
+}  // namespace keb
