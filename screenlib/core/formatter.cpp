@@ -41,7 +41,7 @@ class Sink {
   std::string* str_ = nullptr;
 };
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -54,69 +54,69 @@ struct Spec {
 
 int ClampField(long n) { return n > kMaxFieldWidth ? kMaxFieldWidth : static_cast<int>(n); }
 
-void EmitText(Sink& out, const Spec& spec, const char* s, std::size_t n) {
-  if (spec.precision >= 0 && n > static_cast<std::size_t>(spec.precision)) n = spec.precision;
-  int pad = spec.width > static_cast<long>(n) ? spec.width - static_cast<int>(n) : 0;
-  if (!spec.left) out.Repeat(' ', pad);
+void EmitText(Sink& out, const Field& field, const char* s, std::size_t n) {
+  if (field.precision >= 0 && n > static_cast<std::size_t>(field.precision)) n = field.precision;
+  int pad = field.width > static_cast<long>(n) ? field.width - static_cast<int>(n) : 0;
+  if (!field.left) out.Repeat(' ', pad);
   out.Write(s, n);
-  if (spec.left) out.Repeat(' ', pad);
+  if (field.left) out.Repeat(' ', pad);
 }
 
-void EmitInteger(Sink& out, const Spec& spec, bool isSigned, bool negative, uint64_t magnitude,
+void EmitInteger(Sink& out, const Field& field, bool isSigned, bool negative, uint64_t magnitude,
                  int base, bool upper) {
   const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[24];
   int count = 0;
   // A precision of 0 prints no digit for the value 0, as printf does.
-  if (magnitude != 0 || spec.precision != 0) {
+  if (magnitude != 0 || field.precision != 0) {
     do {
       digits[count++] = digitSet[magnitude % base];
       magnitude /= base;
     } while (magnitude != 0);
   }
-  int zeros = spec.precision > count ? spec.precision - count : 0;
+  int zeros = field.precision > count ? field.precision - count : 0;
 
   char sign = 0;
   if (isSigned) {
     if (negative) {
       sign = '-';
-    } else if (spec.plus) {
+    } else if (field.plus) {
       sign = '+';
-    } else if (spec.space) {
+    } else if (field.space) {
       sign = ' ';
     }
   }
   const char* prefix = "";
   bool nonZero = count > 0 && !(count == 1 && digits[0] == '0');
-  if (spec.alt && base == 16 && nonZero) prefix = upper ? "0X" : "0x";
-  if (spec.alt && base == 8 && zeros == 0 && (count == 0 || digits[count - 1] != '0')) {
+  if (field.alt && base == 16 && nonZero) prefix = upper ? "0X" : "0x";
+  if (field.alt && base == 8 && zeros == 0 && (count == 0 || digits[count - 1] != '0')) {
     prefix = "0";
   }
   int prefixLen = static_cast<int>(std::strlen(prefix));
   int total = (sign ? 1 : 0) + prefixLen + zeros + count;
-  int pad = spec.width > total ? spec.width - total : 0;
-  if (!spec.left && spec.zero && spec.precision < 0) {
+  int pad = field.width > total ? field.width - total : 0;
+  if (!field.left && field.zero && field.precision < 0) {
     zeros += pad;
     pad = 0;
   }
 
-  if (!spec.left) out.Repeat(' ', pad);
+  if (!field.left) out.Repeat(' ', pad);
   if (sign) out.Put(sign);
   out.Write(prefix, prefixLen);
   out.Repeat('0', zeros);
   while (count > 0) out.Put(digits[--count]);
-  if (spec.left) out.Repeat(' ', pad);
+  if (field.left) out.Repeat(' ', pad);
 }
 
-void EmitDecimalAsText(Sink& out, const Spec& spec, long value) {
-  Spec asNumber;
+void EmitDecimalAsText(Sink& out, const Field& field, long value) {
+  Field asNumber;
   char text[32];
   Sink local(text, sizeof text);
   bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   EmitInteger(local, asNumber, true, negative, magnitude, 10, false);
   std::size_t n = local.Finish();
-  EmitText(out, spec, text, n);
+  EmitText(out, field, text, n);
 }
 
 // The magnitude an unsigned conversion shows for a number argument.
@@ -139,18 +139,18 @@ void Format(Sink& out, const char* format, const FormatArgs& args) {
       continue;
     }
     const char* start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
       if (*p == '-') {
-        spec.left = true;
+        field.left = true;
       } else if (*p == '0') {
-        spec.zero = true;
+        field.zero = true;
       } else if (*p == '+') {
-        spec.plus = true;
+        field.plus = true;
       } else if (*p == ' ') {
-        spec.space = true;
+        field.space = true;
       } else if (*p == '#') {
-        spec.alt = true;
+        field.alt = true;
       } else {
         break;
       }
@@ -161,32 +161,32 @@ void Format(Sink& out, const char* format, const FormatArgs& args) {
       if (a && a->type == FormatArg::Type::Number) {
         long w = a->number;
         if (w < 0) {
-          spec.left = true;
+          field.left = true;
           w = w < -kMaxFieldWidth ? kMaxFieldWidth : -w;
         }
-        spec.width = ClampField(w);
+        field.width = ClampField(w);
       }
     } else {
-      while (*p >= '0' && *p <= '9') spec.width = ClampField(spec.width * 10L + (*p++ - '0'));
+      while (*p >= '0' && *p <= '9') field.width = ClampField(field.width * 10L + (*p++ - '0'));
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == '*') {
         ++p;
         const FormatArg* a = take();
-        spec.precision = -1;
+        field.precision = -1;
         if (a && a->type == FormatArg::Type::Number && a->number >= 0) {
-          spec.precision = ClampField(a->number);
+          field.precision = ClampField(a->number);
         }
       } else {
         while (*p >= '0' && *p <= '9') {
-          spec.precision = ClampField(spec.precision * 10L + (*p++ - '0'));
+          field.precision = ClampField(field.precision * 10L + (*p++ - '0'));
         }
       }
     }
     while (*p && std::strchr("hlLqjzt", *p)) {
-      if (*p == 'l') spec.longModifier = true;
+      if (*p == 'l') field.longModifier = true;
       ++p;
     }
     char conv = *p;
@@ -212,17 +212,17 @@ void Format(Sink& out, const char* format, const FormatArgs& args) {
         const FormatArg* a = take();
         if (!a) break;
         if (a->type == FormatArg::Type::Text) {
-          EmitText(out, spec, a->text.c_str(), std::strlen(a->text.c_str()));
+          EmitText(out, field, a->text.c_str(), std::strlen(a->text.c_str()));
           break;
         }
         if (conv == 'd' || conv == 'i') {
           bool negative = a->number < 0;
           uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(a->number)
                                         : static_cast<uint64_t>(a->number);
-          EmitInteger(out, spec, true, negative, magnitude, 10, false);
+          EmitInteger(out, field, true, negative, magnitude, 10, false);
         } else {
           int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
-          EmitInteger(out, spec, false, false, UnsignedForm(a->number, spec.longModifier), base,
+          EmitInteger(out, field, false, false, UnsignedForm(a->number, field.longModifier), base,
                       conv == 'X');
         }
         break;
@@ -232,7 +232,7 @@ void Format(Sink& out, const char* format, const FormatArgs& args) {
         if (!a) break;
         char c = a->type == FormatArg::Type::Number ? static_cast<char>(a->number & 0xFF)
                                                      : (a->text.empty() ? '\0' : a->text[0]);
-        Spec asChar = spec;
+        Field asChar = field;
         asChar.precision = -1;
         EmitText(out, asChar, &c, c == '\0' ? 0 : 1);
         break;
@@ -241,9 +241,9 @@ void Format(Sink& out, const char* format, const FormatArgs& args) {
         const FormatArg* a = take();
         if (!a) break;
         if (a->type == FormatArg::Type::Text) {
-          EmitText(out, spec, a->text.c_str(), std::strlen(a->text.c_str()));
+          EmitText(out, field, a->text.c_str(), std::strlen(a->text.c_str()));
         } else {
-          EmitDecimalAsText(out, spec, a->number);
+          EmitDecimalAsText(out, field, a->number);
         }
         break;
       }

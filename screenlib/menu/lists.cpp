@@ -117,7 +117,13 @@ ListEntry* Lists::NewEntry(const char* text, void* data) {
   e->text = reinterpret_cast<char*>(e + 1);
   std::memcpy(e->text, text, length + 1);
   e->data = data;
-  live_.insert(e);
+  try {
+    live_.insert(e);
+  } catch (const std::bad_alloc&) {
+    e->~ListEntry();
+    std::free(block);
+    return nullptr;
+  }
   return e;
 }
 

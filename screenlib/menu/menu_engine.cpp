@@ -212,8 +212,9 @@ void MenuRun::Loop(ListEntry* start) {
       const int count = lineWidth_ - 2;
       lib_.windows.WinFill(1, 1, 1, count, ' ', kTextAttr);
       const char* text = lib_.GetMessage(item->description);
-      int length = static_cast<int>(std::strlen(text));
-      lib_.windows.WinPutText(1, 1, text, length < count ? length : count);
+      const int room = interiorWidth_ - 1;
+      const int length = static_cast<int>(std::strlen(text));
+      lib_.windows.WinPutText(1, 1, text, length < room ? length : room);
     }
     Refresh();
     lib_.help.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);

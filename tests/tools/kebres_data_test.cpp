@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "tests/support/test_library.h"
@@ -53,22 +52,61 @@ struct Use {
 // Every Msg(NNNNN) and Err(NNNNN) literal in the program's sources.
 std::map<std::string, std::vector<Use>> NumbersUsedInSources() {
   std::map<std::string, std::vector<Use>> uses;
-  const std::regex literal(R"(\b(Msg|Err)\(\s*(\d{5}))");
   for (const char* folder : {"app", "screenlib"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceDir() / folder)) {
       std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       std::ifstream in(entry.path());
       std::string line;
-      for (int n = 1; std::getline(in, line); ++n)
-        for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m) {
-          unsigned number = static_cast<unsigned>(std::stoul((*m)[2]));
-          if (number >= 32768 && number <= 65524)
-            uses[(*m)[1]].push_back({entry.path().filename().string() + ":" + std::to_string(n), number});
+      for (int n = 1; std::getline(in, line); ++n) {
+        for (const char* helper : {"Msg", "Err"}) {
+          for (std::size_t at = line.find(helper); at != std::string::npos; at = line.find(helper, at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_'))
+              continue;
+            std::size_t p = at + 3;
+            if (p >= line.size() || line[p] != '(') continue;
+            do ++p;
+            while (p < line.size() && line[p] == ' ');
+            std::size_t digits = 0;
+            while (p + digits < line.size() && std::isdigit(static_cast<unsigned char>(line[p + digits]))) ++digits;
+            if (digits != 5) continue;
+            unsigned number = static_cast<unsigned>(std::stoul(line.substr(p, 5)));
+            if (number >= 32768 && number <= 65524)
+              uses[helper].push_back({entry.path().filename().string() + ":" + std::to_string(n), number});
+          }
         }
+      }
     }
   }
   return uses;
+}
+
+// The part of a text left when every formatter conversion is taken out.
+std::string WithoutConversions(const std::string& text) {
+  std::string rest;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      rest += text[i];
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < text.size() && std::string("-+ 0#").find(text[j]) != std::string::npos) ++j;
+    auto number = [&] {
+      if (j < text.size() && text[j] == '*') ++j;
+      else
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+    };
+    number();
+    if (j < text.size() && text[j] == '.') {
+      ++j;
+      number();
+    }
+    if (j < text.size() && std::string("diuxXcs%").find(text[j]) != std::string::npos)
+      i = j;
+    else
+      rest += text[i];
+  }
+  return rest;
 }
 
 TEST(KebresData, EveryMessageAndErrorNumberInTheSourcesExists) {
@@ -99,14 +137,12 @@ TEST(KebresData, EveryErrorDetailIsAMessageOfTheFile) {
 // Message texts are formats for the library's formatter.
 TEST(KebresData, MessageTextsUseOnlyTheFormatterConversions) {
   const std::string messages = ReadFileBytes(BinDir() / "KEB$MSG.DAT");
-  const std::regex conversion(R"(%[-+ 0#]*(\d+|\*)?(\.(\d+|\*))?([diuxXcs%]))");
   int texts = 0;
   for (unsigned number = 32768; number < 32768 + 1024; ++number) {
     auto text = MessageText(messages, number);
     if (!text) continue;
     ++texts;
-    std::string rest = std::regex_replace(*text, conversion, "");
-    EXPECT_EQ(rest.find('%'), std::string::npos) << number << ": " << *text;
+    EXPECT_EQ(WithoutConversions(*text).find('%'), std::string::npos) << number << ": " << *text;
     EXPECT_LE(text->size(), 255u);
   }
   EXPECT_GT(texts, 0);

@@ -18,7 +18,6 @@ struct Text {
   long number = 0;
   std::string bytes;
   long at = -1;  // -1: after the previous text
-  int line = 0;
 };
 
 class MessageCompiler : public BodyCompiler {
@@ -29,7 +28,6 @@ class MessageCompiler : public BodyCompiler {
       Text t;
       t.number = line.Number(1, 32768, 65535, "message number");
       t.bytes = line.Text(2, "message text");
-      t.line = line.number();
       if (t.bytes.size() > kMaxText)
         line.Fail("message " + std::to_string(t.number) + " has " +
                   std::to_string(t.bytes.size()) + " characters; at most 255 fit");

@@ -251,6 +251,23 @@ TEST_F(ListsTest, SortLeavesOneEntryAndNoSortAlone) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"only", "c", "b", "a"}));
 }
 
+int CompareFirstLetter(const ListEntry* a, const ListEntry* b) {
+  return CollateCompare(a->text, b->text, 1);
+}
+
+// Entries that compare equal show the exchanges the sort makes: the middle
+// entry is the pivot, and the ends swap first.
+TEST_F(ListsTest, SortExchangesAroundTheMiddleEntry) {
+  Build({"a1", "a2", "a3"});
+  lists().SortList(CompareFirstLetter);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a1", "a3", "a2"}));
+  lists().FreeList();
+  Build({"b1", "a1", "b2", "a2"});
+  lists().SortList(CompareFirstLetter);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
+  ExpectConsistentLinks();
+}
+
 // Random lists, duplicates included: the result is ordered, every entry is
 // still there with its own data, and the links agree.
 TEST_F(ListsTest, SortRelinksEveryEntryIntoOrder) {

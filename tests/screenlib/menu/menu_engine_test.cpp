@@ -85,6 +85,19 @@ TEST_F(MenuEngineTest, DrawsBarHotLettersAndSortsUnlessAsked) {
   EXPECT_EQ(t.screen.AttrAt(top + 1, left + 1), Attr(w->palette, 0));  // the margin
 }
 
+TEST_F(MenuEngineTest, DescriptionIsWrittenOnRowOneWithinTheWindow) {
+  std::vector<ListEntry*> e = Items({"Alpha", "Beta", "Gamma"});
+  lib.messages.SetUserMessage(-3, "A description longer than the menu is wide");
+  ItemOf(e[2])->description = -3;
+  ListEntry* current = e[2];
+  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, &current, MS_NO_SORT, -1, nullptr), ScriptExhausted);
+  Window* w = Waiting();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(t.screen.Text(w->innerTop + 1, w->innerLeft + 1, w->innerWidth - 1),
+            std::string("A description").substr(0, w->innerWidth - 1));
+  EXPECT_EQ(t.screen.Text(w->innerTop + 1, w->innerLeft + w->innerWidth, 1), Glyph(3));  // the frame
+}
+
 TEST_F(MenuEngineTest, SeparatorRowsSkipTheFirstItem) {
   std::vector<ListEntry*> e = Items({"One", "Two", "Three", "Four"});
   ItemOf(e[0])->flags |= 1;
