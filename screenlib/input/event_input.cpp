@@ -216,47 +216,52 @@ int EventInput::IdleStep() {
 
 int EventInput::ReadEvent(Event* e) {
   for (;;) {
-    int r = IdleStep();
-    if (r < 0) {
-      *e = Event{};
-      e->kind = static_cast<int16_t>(r);
-      e->code = 128;
-      return r;
-    }
-    Event raw;
-    int t = ReadRawEvent(&raw);
-    if (t == 0) continue;
-    int result = 0;
-    if (t == kRecordKey) {
-      result = EV_CHAR;
-      raw.code = raw.length > 1 ? raw.key[1] : raw.key[0];
-      for (int n = 0; n < kKeyCount; ++n) {
-        const uint8_t* d = KeyDef(n);
-        if (d[1] == 0 || d[1] != raw.length) continue;
-        if (d[2] != raw.key[0] || (raw.length == 2 && d[3] != raw.key[1])) continue;
-        if (keyStates[n] == KS_COMMAND) {
-          result = EV_COMMAND;
-          raw.code = static_cast<uint16_t>(n);
-          break;
-        }
-        if (keyStates[n] == KS_HOTKEY) {
-          if (hotKeyHandlers[n]) hotKeyHandlers[n](lib_);
-          result = 0;
-        } else if (d[0] == 0) {
-          result = 0;
-        }
-      }
-    } else if (t == kRecordMouse) {
-      raw.changed = raw.buttons ^ prevButtons_;
-      // Only the left and right buttons mean anything to the readers.
-      result = ((raw.buttons | raw.changed) & 3) ? EV_MOUSE : 0;
-      prevButtons_ = raw.buttons;
-    }
-    if (result == 0) continue;
-    raw.kind = static_cast<int16_t>(result);
-    *e = raw;
-    return result;
+    const int r = ReadPendingEvent(e);
+    if (r != 0) return r;
   }
+}
+
+int EventInput::ReadPendingEvent(Event* e) {
+  int r = IdleStep();
+  if (r < 0) {
+    *e = Event{};
+    e->kind = static_cast<int16_t>(r);
+    e->code = 128;
+    return r;
+  }
+  Event raw;
+  int t = ReadRawEvent(&raw);
+  if (t == 0) return 0;
+  int result = 0;
+  if (t == kRecordKey) {
+    result = EV_CHAR;
+    raw.code = raw.length > 1 ? raw.key[1] : raw.key[0];
+    for (int n = 0; n < kKeyCount; ++n) {
+      const uint8_t* d = KeyDef(n);
+      if (d[1] == 0 || d[1] != raw.length) continue;
+      if (d[2] != raw.key[0] || (raw.length == 2 && d[3] != raw.key[1])) continue;
+      if (keyStates[n] == KS_COMMAND) {
+        result = EV_COMMAND;
+        raw.code = static_cast<uint16_t>(n);
+        break;
+      }
+      if (keyStates[n] == KS_HOTKEY) {
+        if (hotKeyHandlers[n]) hotKeyHandlers[n](lib_);
+        result = 0;
+      } else if (d[0] == 0) {
+        result = 0;
+      }
+    }
+  } else if (t == kRecordMouse) {
+    raw.changed = raw.buttons ^ prevButtons_;
+    // Only the left and right buttons mean anything to the readers.
+    result = ((raw.buttons | raw.changed) & 3) ? EV_MOUSE : 0;
+    prevButtons_ = raw.buttons;
+  }
+  if (result == 0) return 0;
+  raw.kind = static_cast<int16_t>(result);
+  *e = raw;
+  return result;
 }
 
 int EventInput::EventPending() {
@@ -404,7 +409,9 @@ int EventInput::KeyWaiting() {
   for (;;) {
     if (EventPending() == 0) return 0;
     Event e;
-    int r = ReadEvent(&e);
+    // Input that no reader would see (a swallowed key, a dropped mouse
+    // record) is taken out without waiting for the next.
+    int r = ReadPendingEvent(&e);
     if (r < 0) return 0;
     if (r == EV_CHAR || r == EV_COMMAND) {
       PushEventBack(e);

@@ -45,6 +45,10 @@ class EventInput {
   void StopInput();
   int SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode);
   int ReadEvent(Event* e);
+  // One pass of ReadEvent that does not wait: the event's kind, a negative
+  // failure code, or 0 when nothing was queued or the key or mouse record
+  // was swallowed, consumed by a hot key or dropped.
+  int ReadPendingEvent(Event* e);
   int EventPending();
   int PushEventBack(const Event& e);
   int AppendEvent(const Event& e);

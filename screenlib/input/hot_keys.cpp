@@ -111,7 +111,9 @@ void HotKeys::WaitSecondsFrom(int32_t start, int n) {
   for (;;) {
     if (lib_.input.EventPending() != 0) {
       Event e;
-      const int kind = lib_.input.ReadEvent(&e);
+      // Not ReadEvent: behind a swallowed key or a dropped mouse record it
+      // would wait for the next real event and hold the wait past its time.
+      const int kind = lib_.input.ReadPendingEvent(&e);
       if (kind == EV_COMMAND && e.code == KEY_CANCEL) break;
     }
     const int32_t now = lib_.dateTime.SecondsOfDay();

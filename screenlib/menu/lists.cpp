@@ -359,9 +359,11 @@ void Lists::SortRange(ListEntry* first, ListEntry* last, CompareFn f) {
     }
 
     ListEntry* s = i;
-    // s is never the range's first with a sound compare function; the test
-    // keeps an inconsistent one from sorting outside the range.
-    if (s != first && s->previous && s->previous != first) SortRange(first, s->previous, f);
+    // s is never the range's first with a sound compare function. With an
+    // inconsistent one it can be; the range then shrinks by its first entry,
+    // or the same range would be sorted again without end.
+    if (s == first) s = first->next;
+    if (s->previous != first) SortRange(first, s->previous, f);
     if (s == last) return;
     first = s;
   }

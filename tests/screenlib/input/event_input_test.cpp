@@ -416,6 +416,18 @@ TEST(EventInput, KeyWaitingLooksPastMouseEventsAndKeepsTheKey) {
   EXPECT_EQ(r.Read().code, 'w');
 }
 
+// A swallowed key or a dropped mouse record is no event: the check says so
+// at once instead of waiting for the next key.
+TEST(EventInput, KeyWaitingDoesNotWaitBehindSwallowedInput) {
+  Rig r;
+  r.Def(9, 0, keys::Char('s'));  // off, no pass-through
+  r.t.input.Key(keys::Char('s'));
+  EXPECT_EQ(r.in.KeyWaiting(), 0);
+  r.lib.mouse.MouseNotify(4, 0, 0);  // middle button only
+  EXPECT_EQ(r.in.KeyWaiting(), 0);
+  EXPECT_TRUE(r.in.queue.Empty());
+}
+
 TEST(EventInput, MouseScaleStoresAndFetches) {
   Rig r;
   uint8_t x = 4, y = 2;

@@ -224,6 +224,20 @@ TEST_F(HotKeysTest, CancelEndsTheWaitAtOnceAndTypedCharactersAreLost) {
   EXPECT_EQ(e.code, 'y');
 }
 
+// Input that the key table swallows, or a mouse record that carries no left
+// or right button, must not hold the wait past its time.
+TEST_F(HotKeysTest, SwallowedInputDoesNotHoldTheWait) {
+  lib().input.DisableKey(KEY_SELECT);  // off and not passed through
+  t.clock.Set(10, 0, 0);
+  t.input.Key(keys::Enter);
+  t.input.Mouse(4, 0, 0);
+  lib().hotKeys.WaitSeconds(2);
+  EXPECT_TRUE(t.input.Done());
+  const int32_t now = lib().dateTime.SecondsOfDay();
+  EXPECT_GE(now, 10 * 3600 + 2);
+  EXPECT_LT(now, 10 * 3600 + 3);
+}
+
 TEST_F(HotKeysTest, AWaitAcrossMidnightEndsOnTime) {
   t.clock.Set(23, 59, 59);
   lib().hotKeys.WaitSecondsFrom(lib().dateTime.SecondsOfDay(), 2);

@@ -305,6 +305,26 @@ TEST_F(ListsTest, SortRelinksEveryEntryIntoOrder) {
   }
 }
 
+int AlwaysAfter(const ListEntry*, const ListEntry*) { return 1; }
+int AlwaysBefore(const ListEntry*, const ListEntry*) { return -1; }
+int EvenBeforeOdd(const ListEntry* a, const ListEntry*) { return (a->text[0] & 1) ? 1 : -1; }
+
+// A compare function that contradicts itself gives no order, but the sort
+// still ends, inside the list, with every entry kept.
+TEST_F(ListsTest, SortEndsWithAnInconsistentCompare) {
+  for (CompareFn f : {AlwaysAfter, AlwaysBefore, EvenBeforeOdd}) {
+    Build({"a", "b", "c", "d", "e", "f", "g"});
+    std::vector<std::string> texts = Texts();
+    lists().SortList(f);
+    ExpectConsistentLinks();
+    std::vector<std::string> sorted = Texts();
+    std::sort(texts.begin(), texts.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, texts);
+    lists().FreeList();
+  }
+}
+
 TEST_F(ListsTest, LibraryEndFreesEntriesLeftOnTheStack) {
   // A list abandoned on the stack (as after an exit from inside a menu) is
   // freed with the library; the leak checker would report it otherwise.
