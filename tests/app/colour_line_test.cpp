@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "platform/host_files.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -29,17 +30,8 @@ TEST(ColourLetters, MapBothWays) {
   for (int colour : {0, 8, 16, -1, 255}) EXPECT_EQ(AttributeToLetter(colour), 0) << colour;
 }
 
-class ReadColourLineTest : public ::testing::Test {
+class ReadColourLineTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_FALSE(dir.empty());
-    files.SetCurrentDirectory(dir.string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   Colours Read(const std::string& bytes) {
     WriteFileBytes(dir / "CONFIG.KEB", bytes);
     Colours c{};
@@ -47,9 +39,6 @@ class ReadColourLineTest : public ::testing::Test {
     return c;
   }
 
-  fs::path dir;
-  MapEnvironment env;
-  HostFiles files{&env};
 };
 
 constexpr Colours kDefaults = {11, 10, 9, 7, 14, 13, 12};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -14,17 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostFilesTest : public ::testing::Test {
+class HostFilesTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_FALSE(dir.empty());
-    files.SetCurrentDirectory(dir.string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   std::string ReadAll(const std::string& name) {
     int h = files.Open(name, OPEN_READ);
     if (h < 0) return "<none>";
@@ -34,9 +26,6 @@ class HostFilesTest : public ::testing::Test {
     return std::string(buf, n > 0 ? n : 0);
   }
 
-  fs::path dir;
-  MapEnvironment env;
-  HostFiles files{&env};
 };
 
 TEST_F(HostFilesTest, ReadsExactlyAndReportsSeekPositions) {

@@ -7,6 +7,7 @@
 
 #include "platform/host_files.h"
 #include "tests/support/data_file_bytes.h"
+#include "tests/support/temp_dir_test.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -15,17 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using testbytes::Header;
 
-class FileHeaderTest : public ::testing::Test {
+class FileHeaderTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    dir = MakeTempDir();
-    ASSERT_FALSE(dir.empty());
-    files.SetCurrentDirectory(dir.string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   // Contents of the file a handle reads, or "<none>" for -1.
   std::string Contents(int h) {
     if (h < 0) return "<none>";
@@ -35,9 +27,6 @@ class FileHeaderTest : public ::testing::Test {
     return std::string(buf, n > 0 ? n : 0);
   }
 
-  fs::path dir;
-  MapEnvironment env;
-  HostFiles files{&env};
 };
 
 TEST_F(FileHeaderTest, ChecksBannerMagicTypeAndVersion) {
