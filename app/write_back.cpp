@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -59,17 +60,39 @@ int WritePalette(HostFiles& files, const std::string& name, const PaletteTable& 
   return files.Close(handle) == 0 ? 0 : -1;
 }
 
-// Appends the colour line to CONFIG.KEB in the current directory.
+// The byte at a position, or -1 when it cannot be read.
+int ByteAt(HostFiles& files, int handle, long position) {
+  uint8_t byte = 0;
+  if (!SeekTo(files, handle, position) || files.Read(handle, &byte, 1) != 1) return -1;
+  return byte;
+}
+
+// Appends the colour line to CONFIG.KEB in the current directory. Two file
+// ends would make the save do harm or nothing: a last line without its line
+// end would have the colour line glued to it (changing that setting, and the
+// colours unread), so it is ended first; a final 1Ah ends the file for every
+// text reader, so the line takes its place and the 1Ah follows the line.
 int AppendColourLine(HostFiles& files, const char letters[kMessageSlots + 1]) {
   int handle = files.Open("CONFIG.KEB", OPEN_READ_WRITE);
   if (handle < 0) return -2;
-  char line[sizeof kLineTemplate];
-  std::memcpy(line, kLineTemplate, sizeof line);
-  std::memcpy(line + kLettersAt, letters, kMessageSlots);
-  if (files.SeekEnd(handle, 0) < 0 || files.Write(handle, line, kLineBytes) != kLineBytes) {
+  auto fail = [&] {
     files.Close(handle);
     return -1;
-  }
+  };
+  long end = files.SeekEnd(handle, 0);
+  if (end < 0) return fail();
+  const bool endMark = end > 0 && ByteAt(files, handle, end - 1) == 0x1A;
+  if (endMark) --end;
+  const int last = end > 0 ? ByteAt(files, handle, end - 1) : '\n';
+  if (last < 0 || !SeekTo(files, handle, end)) return fail();
+
+  std::string out;
+  if (last != '\n') out += "\r\n";
+  out += kLineTemplate;
+  std::memcpy(&out[out.size() - kLineBytes + kLettersAt], letters, kMessageSlots);
+  if (endMark) out += '\x1A';
+  const int size = static_cast<int>(out.size());
+  if (files.Write(handle, out.data(), size) != size) return fail();
   return files.Close(handle) == 0 ? 0 : -1;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/colour_line.h"
 #include "screenlib/core/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
@@ -76,13 +77,40 @@ TEST_F(WriteBackTest, RewritesTheSecondTableAndAppendsTheLine) {
 }
 
 TEST_F(WriteBackTest, LettersAreWrittenAsTheyAre) {
-  // A slot without a letter leaves a zero byte in the line; a config whose
-  // last line has no line end gets the line glued to it.
-  WriteFileBytes(Path("CONFIG.KEB"), "Name Someone");
+  // A slot without a letter leaves a zero byte in the line.
+  WriteFileBytes(Path("CONFIG.KEB"), "Name Someone\r\n");
   app.colourLetters[2] = '\0';
   ASSERT_EQ(WriteBack(lib(), app), 0);
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")),
-            std::string("Name SomeoneKEBColor WR\0Bcyn\r\n", 30));
+            std::string("Name Someone\r\nKEBColor WR\0Bcyn\r\n", 32));
+}
+
+TEST_F(WriteBackTest, TheNewLineIsReadBackWhateverTheFileEndsWith) {
+  // Glued to a last line without line end, the colour line would change that
+  // setting; behind a final 1Ah (DOS end of file) it would never be read.
+  const std::string line = "KEBColor WRGBcyn\r\n";
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"Name Someone\n", "Name Someone\n" + line},
+      {"", line},
+      {"Name Someone", "Name Someone\r\n" + line},
+      {"Name Someone\r", "Name Someone\r\r\n" + line},
+      {"Name Someone\r\n\x1A", "Name Someone\r\n" + line + "\x1A"},
+      {"Name Someone\x1A", "Name Someone\r\n" + line + "\x1A"},
+      {"\x1A", line + "\x1A"},
+  };
+  const uint16_t saved[kMessageSlots] = {15, 12, 10, 9, 3, 6, 5};
+  for (const auto& c : cases) {
+    WriteFileBytes(Path("CONFIG.KEB"), c.before);
+    ASSERT_EQ(WriteBack(lib(), app), 0) << c.before;
+    EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), c.after) << c.before;
+    uint16_t colours[kMessageSlots] = {};
+    ReadColourLine(lib().files(), colours);
+    for (int slot = 0; slot < kMessageSlots; ++slot)
+      EXPECT_EQ(colours[slot], saved[slot]) << c.before << " slot " << slot;
+  }
 }
 
 TEST_F(WriteBackTest, TwoSavesAppendTwoLines) {
