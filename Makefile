@@ -1,10 +1,20 @@
 # Thin wrapper over CMake. `make run` starts the program on the demo
-# directory; `make test` builds everything and runs every test.
+# directory; `make test` builds everything and runs every test: the unit and
+# end-to-end tests, the same again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a bounded run of every fuzz target.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_RUN := demo-run
 
-.PHONY: all build run test reset-demo clean install
+# Any sanitizer report fails the sanitized run: each one is written to a file
+# here (also those of the program under tmux, where stderr is the screen).
+SANITIZER_REPORTS := $(abspath $(ASAN_BUILD))/sanitizer-reports
+SANITIZER_ENV := \
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SANITIZER_REPORTS)/asan \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
+
+.PHONY: all build run test test-unit test-asan test-fuzz reset-demo clean install
 
 all: build
 
@@ -26,11 +36,32 @@ run: build
 reset-demo:
 	rm -rf $(DEMO_RUN)
 
-test: build
+test:
+	$(MAKE) test-unit
+	$(MAKE) test-asan
+	$(MAKE) test-fuzz
+
+test-unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The kept fuzz inputs run here too (KEB_FUZZ with g++ builds replay programs).
+test-asan:
+	@scripts/ensure-tools.sh
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKEB_SANITIZE=ON -DKEB_FUZZ=ON -DKEB_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	@status=0; \
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
+	  echo "Sanitizer reports:"; cat $(SANITIZER_REPORTS)/*; status=1; \
+	fi; \
+	exit $$status
+
+test-fuzz:
+	scripts/run-fuzz.sh
 
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

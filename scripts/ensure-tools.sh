@@ -15,3 +15,18 @@ if [ ${#need[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
 fi
+
+# The fuzz run needs clang with its libFuzzer and sanitizer runtimes.
+fuzz_need=()
+command -v clang++ >/dev/null || fuzz_need+=(clang)
+if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+    clang++ -x c++ - -fsanitize=fuzzer,address,undefined -o /dev/null >/dev/null 2>&1; then
+  fuzz_need+=(libclang-rt-dev)
+fi
+if [ ${#fuzz_need[@]} -gt 0 ]; then
+  echo "Installing: ${fuzz_need[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${fuzz_need[@]}"
+fi

@@ -286,9 +286,12 @@ void DateTime::LoadDateNames() {
                           {days_, kDayNames, 7}};
   for (const Table& t : tables) {
     for (int i = 0; i < t.count && dateLoaded_; ++i) {
+      // The old name goes only once the new one is there: the lookup may end
+      // the program, and the slot must never hold a freed name.
+      char* name = CopyName(lib_.GetMessage(t.numbers[i]), &failedSize);
       delete[] t.entries[i];
-      t.entries[i] = CopyName(lib_.GetMessage(t.numbers[i]), &failedSize);
-      if (!t.entries[i]) dateLoaded_ = false;
+      t.entries[i] = name;
+      if (!name) dateLoaded_ = false;
     }
   }
   if (!dateLoaded_)
@@ -315,9 +318,10 @@ void DateTime::LoadTimeNames() {
   timeLoaded_ = true;
   std::size_t failedSize = 0;
   for (int i = 0; i < 2 && timeLoaded_; ++i) {
+    char* name = CopyName(lib_.GetMessage(kAmPmNames[i]), &failedSize);
     delete[] ampm_[i];
-    ampm_[i] = CopyName(lib_.GetMessage(kAmPmNames[i]), &failedSize);
-    if (!ampm_[i]) timeLoaded_ = false;
+    ampm_[i] = name;
+    if (!name) timeLoaded_ = false;
   }
   if (!timeLoaded_)
     lib_.errors.ReportError(Err(32777), 0, KIND_ERROR, {static_cast<long>(failedSize)});

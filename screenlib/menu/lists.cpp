@@ -381,11 +381,9 @@ void Lists::SortList(CompareFn f) {
 }
 
 ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
-  void* block = Allocate(sizeof(MenuItem));
-  if (!block) return nullptr;
-  auto* item = new (block) MenuItem;
-
-  // Texts longer than the work area are cut.
+  // The text is fetched before the block is taken: a failed lookup may end
+  // the program, and nothing may be left allocated then. Texts longer than
+  // the work area are cut.
   char work[kMenuTextArea];
   const char* text = lib_.GetMessage(m);
   std::size_t length = 0;
@@ -394,6 +392,10 @@ ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
     std::memcpy(work, text, length);
   }
   work[length] = '\0';
+
+  void* block = Allocate(sizeof(MenuItem));
+  if (!block) return nullptr;
+  auto* item = new (block) MenuItem;
 
   item->value = static_cast<int16_t>(value);
   item->helpContext = static_cast<int16_t>(helpContext);
@@ -413,11 +415,12 @@ ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
 }
 
 ListEntry* Lists::AddValueEntry(MessageNumber m, int value) {
+  const char* text = lib_.GetMessage(m);  // first, as in AddMenuItem
   void* block = Allocate(sizeof(int16_t));
   if (!block) return nullptr;
   auto* v = static_cast<int16_t*>(block);
   *v = static_cast<int16_t>(value);
-  ListEntry* e = AppendEntry(lib_.GetMessage(m), block);
+  ListEntry* e = AppendEntry(text, block);
   if (!e) std::free(block);
   return e;
 }

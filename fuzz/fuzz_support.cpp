@@ -1,0 +1,191 @@
+#include "fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+
+#include <system_error>
+
+#include "app/program_driver.h"
+
+namespace keb::fuzz {
+
+namespace {
+
+constexpr const char* kDataFiles[] = {"KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL"};
+constexpr char kConfig[] =
+    "; CONFIG.KEB of the fuzz runs\r\nUserName Fuzz\r\nKEBColor CGBwYMR\r\n";
+
+// Long enough for every timed wait of the library (a two-second notice
+// takes 100 empty polls), short enough that a stuck run ends at once.
+constexpr int kEmptyPollLimit = 1000;
+
+// A crashing run leaves its directory behind; the name tells whose it is.
+std::filesystem::path MakeWorkDir() {
+  std::string name = (std::filesystem::temp_directory_path() / "kebfuzz.XXXXXX").string();
+  return ::mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+class WorkDirectory {
+ public:
+  WorkDirectory() : path_(MakeWorkDir()) {
+    if (path_.empty()) {
+      std::fprintf(stderr, "fuzz: cannot make a work directory\n");
+      std::abort();
+    }
+    for (const char* name : kDataFiles) {
+      std::error_code ec;
+      std::filesystem::copy_file(BinDir() / name, path_ / name, ec);
+      if (ec) {
+        std::fprintf(stderr, "fuzz: cannot copy %s from %s\n", name, BinDir().c_str());
+        std::abort();
+      }
+    }
+    WriteFileBytes(path_ / "CONFIG.KEB", kConfig);
+  }
+  ~WorkDirectory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+const std::filesystem::path& WorkDir() {
+  static const WorkDirectory dir;
+  return dir.path();
+}
+
+void WriteWorkFile(const std::string& name, const std::string& bytes) {
+  WriteFileBytes(WorkDir() / name, bytes);
+}
+
+void RestoreWorkFile(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::copy_file(BinDir() / name, WorkDir() / name,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+uint32_t FileU32(const std::string& file, std::size_t at) {
+  if (at > file.size() || file.size() - at < 4) return 0;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file[at + i]);
+  return v;
+}
+
+int16_t FileI16(const std::string& file, std::size_t at) {
+  if (at > file.size() || file.size() - at < 2) return 0;
+  return static_cast<int16_t>(static_cast<uint8_t>(file[at]) |
+                              static_cast<uint8_t>(file[at + 1]) << 8);
+}
+
+std::size_t FileBase(const std::string& file) {
+  const std::size_t end = file.find('\x1A');
+  return end == std::string::npos || end >= 410 ? 0 : end + 7;
+}
+
+FuzzLibrary::FuzzLibrary() {
+  files.SetCurrentDirectory(WorkDir().string());
+  input.emptyPollLimit = kEmptyPollLimit;
+}
+
+bool FuzzLibrary::Start() {
+  try {
+    TestLibrary::Start();
+    return true;
+  } catch (const ProgramEnded&) {
+    return false;
+  }
+}
+
+KeyPair KeyFromByte(uint8_t b) {
+  static const KeyPair kKeys[] = {
+      keys::Esc,  keys::Enter, keys::Tab,  keys::ShiftTab, keys::Up,   keys::Down,
+      keys::Left, keys::Right, keys::Home, keys::End,      keys::PgUp, keys::PgDn,
+      keys::F1,   keys::Backspace, keys::Char('y'), keys::Char('n'),
+  };
+  return kKeys[b % (sizeof kKeys / sizeof kKeys[0])];
+}
+
+void CheckConsoleText(const std::string& text) {
+  for (unsigned char c : text) {
+    // The bell is the one control byte the library writes on purpose.
+    if (c == '\a' || c == '\r' || c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F)) continue;
+    std::fprintf(stderr, "control byte %02Xh on the console:", c);
+    for (unsigned char d : text) std::fprintf(stderr, d >= 0x20 && d < 0x7F ? "%c" : "\\x%02X", d);
+    std::fprintf(stderr, "\n");
+    std::abort();
+  }
+}
+
+namespace {
+
+// Where a save may write: the entries of the second palette table, found the
+// way the file layout places them. Empty when the file does not say.
+struct Span {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+
+Span SecondTableEntries(const std::string& overlay) {
+  const std::size_t base = FileBase(overlay);
+  if (base == 0) return {};
+  const long palettes = static_cast<long>(base) + FileI16(overlay, base);
+  if (palettes < 0 || static_cast<std::size_t>(palettes) >= overlay.size()) return {};
+  const long n1 = static_cast<int8_t>(overlay[static_cast<std::size_t>(palettes)]);
+  const long countAt = palettes + 1 + 6 * n1;
+  if (n1 < 0 || countAt >= static_cast<long>(overlay.size())) return {};
+  const long n2 = static_cast<int8_t>(overlay[static_cast<std::size_t>(countAt)]);
+  if (n2 < 0) return {};
+  return Span{static_cast<std::size_t>(countAt + 1), static_cast<std::size_t>(6 * n2)};
+}
+
+}  // namespace
+
+void RunProgramSession() {
+  const std::filesystem::path overlayPath = WorkDir() / "$KEB.OVL";
+  const std::string overlay = ReadFileBytes(overlayPath);
+  WriteWorkFile("CONFIG.KEB", kConfig);
+
+  FuzzLibrary t;
+  // Palette entry 1: normal foreground, the next colour; then the message
+  // colours, the help key, a few clicks, and leaving with the save
+  // question's default.
+  using namespace keys;
+  t.input.Keys({Down, Enter, Enter, Down, Enter, Esc, Down, Enter, Up, Enter, Esc, Esc,
+                End, Enter, Enter, Down, Enter, Esc, Esc, F1, Esc, F1, Esc});
+  t.input.Click(12, 8);
+  t.input.Click(40, 12);
+  t.input.Click(40, 12, 2);
+  t.input.Keys({Esc, Enter, Esc, Esc, Esc, AltX});
+  Platform p;
+  p.files = &t.files;
+  p.clock = &t.clock;
+  p.keyboard = &t.input;
+  p.mouse = &t.input;
+  p.video = &t.screen;
+  p.console = &t.console;
+  p.exit = &t.exit;
+  try {
+    RunProgram(p);
+  } catch (const ProgramEnded&) {
+  } catch (const ScriptExhausted&) {
+  }
+  CheckConsoleText(t.console.text);
+
+  // A save rewrites the second table's entries in place and nothing else.
+  const std::string saved = ReadFileBytes(overlayPath);
+  FUZZ_CHECK(saved.size() == overlay.size());
+  if (saved != overlay) {
+    const Span table = SecondTableEntries(overlay);
+    for (std::size_t i = 0; i < saved.size(); ++i)
+      if (saved[i] != overlay[i]) FUZZ_CHECK(i >= table.start && i - table.start < table.length);
+  }
+
+  // The next input must find the overlay as it was.
+  WriteFileBytes(overlayPath, overlay);
+}
+
+}  // namespace keb::fuzz
