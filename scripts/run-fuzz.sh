@@ -101,3 +101,7 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: new crash inputs are in $CRASHES/<target>/; keep each in fuzz/regressions/<target>/"
   exit 1
 fi
+# The closing count of the test command's last stage.
+count=0
+for t in $TARGETS; do count=$((count + 1)); done
+echo "fuzz: $count passed, 0 failed"
