@@ -175,6 +175,10 @@ bool TerminalInputDecoder::Step(uint8_t b, std::vector<InputItem>& out) {
         bool valid = codePoint_ >= kMin[utf8Length_] && codePoint_ <= 0x10FFFF &&
                      !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
         int code = valid ? UnicodeToCp437(codePoint_) : -1;
+        // The PC's symbols below 20h share their codes with Esc, Enter, Tab
+        // and the other control keys: a pasted arrow or note must not act as
+        // one, so they are dropped like characters the code page lacks.
+        if (code < 0x20 || code == 0x7F) code = -1;
         // The PC types such characters with scan code 0, as Alt and the keypad do.
         if (code > 0) EmitKey(out, KeyPair{static_cast<uint8_t>(code), 0});
       }

@@ -145,6 +145,10 @@ TEST(TerminalInputDecoder, Utf8BecomesCodePage437OrIsDropped) {
       {"cut sequence", {"\xc3" "a"}, "61/1E"},
       {"overlong form", {"\xc0\xaf" "a"}, "61/1E"},
       {"surrogate", {"\xed\xa0\x80" "a"}, "61/1E"},
+      // Glyphs of the codes below 20h would act as control keys.
+      {"left arrow is not Esc", {"\xe2\x86\x90" "a"}, "61/1E"},
+      {"note is not Enter", {"\xe2\x99\xaa" "a"}, "61/1E"},
+      {"house is not Delete", {"\xe2\x8c\x82" "a"}, "61/1E"},
   });
 }
 
