@@ -87,23 +87,23 @@ int OnMainChoice(Library& lib, int value, ListEntry**, const PassWords&) {
   return -1;
 }
 
-void EditPaletteEntry(Library& lib) {
+namespace {
+
+// A second-level menu with its preview open underneath for its whole run.
+void EditWithPreview(Library& lib, int (*showPreview)(Library&), void (*runMenu)(Library&)) {
   AppState& app = App(lib);
   lib.windows.DimCurrentFrame();
-  app.previewWindow = ShowPalettePreview(lib);
-  PaletteAttributeMenu(lib);
+  app.previewWindow = showPreview(lib);
+  runMenu(lib);
   lib.windows.CloseWindow(app.previewWindow);
   app.previewWindow = -1;
 }
 
-void EditMessageColours(Library& lib) {
-  AppState& app = App(lib);
-  lib.windows.DimCurrentFrame();
-  app.previewWindow = ShowMessagePreview(lib);
-  MessageSlotMenu(lib);
-  lib.windows.CloseWindow(app.previewWindow);
-  app.previewWindow = -1;
-}
+}  // namespace
+
+void EditPaletteEntry(Library& lib) { EditWithPreview(lib, ShowPalettePreview, PaletteAttributeMenu); }
+
+void EditMessageColours(Library& lib) { EditWithPreview(lib, ShowMessagePreview, MessageSlotMenu); }
 
 void PaletteAttributeMenu(Library& lib) {
   RunOneMenu(lib, Msg(33191), 9, 14, false, OnAttributeChoice, [&] {

@@ -199,9 +199,10 @@ void CellScreen::FillAttr(Rect r, uint8_t attr) {
 }
 
 // The buffer is row-major with the rectangle's width; cells off the grid or
-// past the buffer's end are skipped.
-void CellScreen::SaveRect(Rect r, uint8_t* buf, std::size_t size) {
-  if (!buf || r.height <= 0 || r.width <= 0) return;
+// past the buffer's end are skipped. Calls copy(cell, byte offset) for each.
+template <typename Copy>
+void CellScreen::ForEachSavedCell(Rect r, std::size_t size, Copy copy) {
+  if (r.height <= 0 || r.width <= 0) return;
   for (int i = 0; i < r.height; ++i) {
     for (int j = 0; j < r.width; ++j) {
       std::size_t at = (static_cast<std::size_t>(i) * static_cast<std::size_t>(r.width) +
@@ -209,27 +210,25 @@ void CellScreen::SaveRect(Rect r, uint8_t* buf, std::size_t size) {
       if (at + 1 >= size) return;
       Cell* cell = At(static_cast<int>(static_cast<long>(r.top) + i),
                       static_cast<int>(static_cast<long>(r.left) + j));
-      if (!cell) continue;
-      buf[at] = cell->ch;
-      buf[at + 1] = cell->attr;
+      if (cell) copy(*cell, at);
     }
   }
 }
 
+void CellScreen::SaveRect(Rect r, uint8_t* buf, std::size_t size) {
+  if (!buf) return;
+  ForEachSavedCell(r, size, [buf](const Cell& cell, std::size_t at) {
+    buf[at] = cell.ch;
+    buf[at + 1] = cell.attr;
+  });
+}
+
 void CellScreen::RestoreRect(Rect r, const uint8_t* buf, std::size_t size) {
-  if (!buf || r.height <= 0 || r.width <= 0) return;
-  for (int i = 0; i < r.height; ++i) {
-    for (int j = 0; j < r.width; ++j) {
-      std::size_t at = (static_cast<std::size_t>(i) * static_cast<std::size_t>(r.width) +
-                        static_cast<std::size_t>(j)) * 2;
-      if (at + 1 >= size) return;
-      Cell* cell = At(static_cast<int>(static_cast<long>(r.top) + i),
-                      static_cast<int>(static_cast<long>(r.left) + j));
-      if (!cell) continue;
-      cell->ch = buf[at];
-      cell->attr = buf[at + 1];
-    }
-  }
+  if (!buf) return;
+  ForEachSavedCell(r, size, [buf](Cell& cell, std::size_t at) {
+    cell.ch = buf[at];
+    cell.attr = buf[at + 1];
+  });
 }
 
 void CellScreen::BufPutText(CellBuffer b, int row, int col, const uint8_t* text, int count) {

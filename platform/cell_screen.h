@@ -77,6 +77,8 @@ class CellScreen : public VideoDriver {
   // Grows or shrinks the grid (the terminal back end on resize).
   void Resize(int rows, int cols);
   Cell* At(int row, int col);  // null outside the grid
+  template <typename Copy>
+  void ForEachSavedCell(Rect r, std::size_t size, Copy copy);
   std::vector<Cell> cells_;
   int rows_ = 25;
   int cols_ = 80;
