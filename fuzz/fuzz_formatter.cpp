@@ -30,9 +30,9 @@ std::optional<std::string> AsPrintfWould(const std::string& format, const Format
       out += *p++;
       continue;
     }
-    std::string spec = "%";
+    std::string directive = "%";
     ++p;
-    while (*p && std::strchr("-0+ #", *p)) spec += *p++;
+    while (*p && std::strchr("-0+ #", *p)) directive += *p++;
     auto digits = [&](std::string& to) {
       int value = 0;
       while (*p >= '0' && *p <= '9') {
@@ -42,38 +42,38 @@ std::optional<std::string> AsPrintfWould(const std::string& format, const Format
       }
       return true;
     };
-    if (!digits(spec)) return std::nullopt;
+    if (!digits(directive)) return std::nullopt;
     if (*p == '.') {
-      spec += *p++;
-      if (!digits(spec)) return std::nullopt;
+      directive += *p++;
+      if (!digits(directive)) return std::nullopt;
     }
     const char conv = *p;
     if (conv == '\0') return std::nullopt;
     ++p;
     if (conv == '%') {
-      if (spec != "%") return std::nullopt;
+      if (directive != "%") return std::nullopt;
       out += '%';
       continue;
     }
     if (!std::strchr("diouxXsc", conv) || next >= args.size()) return std::nullopt;
     const FormatArg& a = args[next++];
-    const std::string flags = spec.substr(1, spec.find_first_not_of("-0+ #", 1) - 1);
+    const std::string flags = directive.substr(1, directive.find_first_not_of("-0+ #", 1) - 1);
     char piece[1024];
     if (conv == 's') {
       if (a.type != FormatArg::Type::Text || flags.find_first_of("0+ #") != std::string::npos)
         return std::nullopt;
-      std::snprintf(piece, sizeof piece, (spec + "s").c_str(), a.text.c_str());
+      std::snprintf(piece, sizeof piece, (directive + "s").c_str(), a.text.c_str());
     } else if (conv == 'c') {
       if (a.type != FormatArg::Type::Number || (a.number & 0xFF) == 0 ||
-          flags.find_first_of("0+ #") != std::string::npos || spec.find('.') != std::string::npos)
+          flags.find_first_of("0+ #") != std::string::npos || directive.find('.') != std::string::npos)
         return std::nullopt;
-      std::snprintf(piece, sizeof piece, (spec + "c").c_str(), static_cast<int>(a.number & 0xFF));
+      std::snprintf(piece, sizeof piece, (directive + "c").c_str(), static_cast<int>(a.number & 0xFF));
     } else {
       const bool isSigned = conv == 'd' || conv == 'i';
       if (a.type != FormatArg::Type::Number || (!isSigned && a.number < 0) ||
           (isSigned && flags.find('#') != std::string::npos))
         return std::nullopt;
-      std::snprintf(piece, sizeof piece, (spec + "l" + conv).c_str(), a.number);
+      std::snprintf(piece, sizeof piece, (directive + "l" + conv).c_str(), a.number);
     }
     out += piece;
   }

@@ -10,10 +10,10 @@
 namespace keb::helptest {
 namespace {
 
-HelpFileSpec ThreeContexts() {
-  HelpFileSpec spec;
-  spec.chains = {{Page("ALPHA page text")}, {}, {Page("GAMMA page text")}};
-  return spec;
+HelpFileLayout ThreeContexts() {
+  HelpFileLayout layout;
+  layout.chains = {{Page("ALPHA page text")}, {}, {Page("GAMMA page text")}};
+  return layout;
 }
 
 std::string CommandKeys(Library& lib) {
@@ -35,9 +35,9 @@ std::vector<std::pair<HotKeyHandler, int>> HotKeyList(Library& lib) {
 using OpenHelpTest = HelpTest;
 
 TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
-  const HelpFileSpec spec = ThreeContexts();
-  const std::string good = HelpFileBytes(spec);
-  const std::string body = good.substr(Header(spec.banner).size());
+  const HelpFileLayout layout = ThreeContexts();
+  const std::string good = HelpFileBytes(layout);
+  const std::string body = good.substr(Header(layout.banner).size());
   struct Case {
     const char* what;
     std::string user;  // empty: no such file
@@ -48,9 +48,9 @@ TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
   const Case cases[] = {
       {"good user file", good, false, "", 0},
       {"user file missing", "", false, "", -1},
-      {"version 1.1", Header(spec.banner, 4, 1, 1) + body, false, "", -1},
-      {"error file type", Header(spec.banner, 3) + body, false, "", -1},
-      {"no entry count", Header(spec.banner) + '\x03', false, "", -1},
+      {"version 1.1", Header(layout.banner, 4, 1, 1) + body, false, "", -1},
+      {"error file type", Header(layout.banner, 3) + body, false, "", -1},
+      {"no entry count", Header(layout.banner) + '\x03', false, "", -1},
       {"system file missing", good, true, "", -2},
       {"both missing", "", true, "", -3},
       {"both good", good, true, good, 0},
@@ -85,23 +85,23 @@ TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
 }
 
 TEST_F(OpenHelpTest, OpenHelpFileGivesCountHandleAndDataOffset) {
-  HelpFileSpec spec = ThreeContexts();
-  WriteFile("OTHER.HLP", HelpFileBytes(spec));
+  HelpFileLayout layout = ThreeContexts();
+  WriteFile("OTHER.HLP", HelpFileBytes(layout));
   int count = 0;
   int handle = -1;
   long offset = 0;
   ASSERT_EQ(lib().help.OpenHelpFile("OTHER.HLP", &count, &handle, &offset), 0);
   EXPECT_EQ(count, 3);
   EXPECT_GE(handle, 0);
-  EXPECT_EQ(offset, long(Header(spec.banner).size()));
+  EXPECT_EQ(offset, long(Header(layout.banner).size()));
   lib().files().Close(handle);
   EXPECT_EQ(lib().help.OpenHelpFile("NOSUCH.HLP", &count, &handle, &offset), -2);
 }
 
 TEST_F(OpenHelpTest, EachFileKeepsTheDataOffsetOfItsOwnHeader) {
-  HelpFileSpec user = ThreeContexts();
+  HelpFileLayout user = ThreeContexts();
   user.banner = "A much longer banner for the user's own help file\r\n";
-  HelpFileSpec system;
+  HelpFileLayout system;
   system.banner = "S";
   system.chains = {{Page("SYSTEM page text")}};
   WriteFile("USER.HLP", HelpFileBytes(user));
@@ -309,10 +309,10 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
 
 TEST_F(ShowHelpTest, IndexReadFailuresAreReportedAndSkipTheScreen) {
   // The stated count promises five entries; the file ends inside the index.
-  HelpFileSpec spec = ThreeContexts();
-  spec.statedCount = 5;
-  std::string bytes = HelpFileBytes(spec);
-  const std::size_t indexEnd = Header(spec.banner).size() + 2 + 4 * 3;
+  HelpFileLayout layout = ThreeContexts();
+  layout.statedCount = 5;
+  std::string bytes = HelpFileBytes(layout);
+  const std::size_t indexEnd = Header(layout.banner).size() + 2 + 4 * 3;
   WriteFile("USER.HLP", bytes.substr(0, indexEnd + 2));
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
 
@@ -334,16 +334,16 @@ TEST_F(ShowHelpTest, IndexReadFailuresAreReportedAndSkipTheScreen) {
 using ReadHelpPageTest = HelpTest;
 
 TEST_F(ReadHelpPageTest, ReadsHeadAndTextOfAPage) {
-  HelpFileSpec spec;
+  HelpFileLayout layout;
   PageSpec first = Page("first");
   first.height = 9;
   first.width = 33;
   first.bufferRows = 12;
   first.bufferCols = 31;
   first.direct = 1;
-  spec.chains = {{first, Page("second\nline")}};
-  const std::string bytes = HelpFileBytes(spec);
-  ASSERT_EQ(OpenUser(spec), 0);
+  layout.chains = {{first, Page("second\nline")}};
+  const std::string bytes = HelpFileBytes(layout);
+  ASSERT_EQ(OpenUser(layout), 0);
   Help& h = lib().help;
   const long d = h.user.dataOffset;
   const uint32_t firstAt = 2 + 4;
@@ -371,10 +371,10 @@ TEST_F(ReadHelpPageTest, ReadsHeadAndTextOfAPage) {
 }
 
 TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
-  HelpFileSpec spec;
-  spec.chains = {{Page("the page text")}};
-  const std::string bytes = HelpFileBytes(spec);
-  const std::size_t page = Header(spec.banner).size() + 2 + 4;
+  HelpFileLayout layout;
+  layout.chains = {{Page("the page text")}};
+  const std::string bytes = HelpFileBytes(layout);
+  const std::size_t page = Header(layout.banner).size() + 2 + 4;
   struct Case {
     const char* what;
     std::string file;
@@ -382,7 +382,7 @@ TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
   };
   PageSpec longText = Page("short");
   longText.statedLength = 4000;
-  HelpFileSpec lying;
+  HelpFileLayout lying;
   lying.chains = {{longText}};
   const Case cases[] = {
       {"page head cut", bytes.substr(0, page + 11), 0},
@@ -408,15 +408,15 @@ TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
 }
 
 TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileName) {
-  HelpFileSpec spec;
-  spec.chains = {{Page("the page text")}};
-  const std::string bytes = HelpFileBytes(spec);
-  const std::size_t index = Header(spec.banner).size() + 2;
+  HelpFileLayout layout;
+  layout.chains = {{Page("the page text")}};
+  const std::string bytes = HelpFileBytes(layout);
+  const std::size_t index = Header(layout.banner).size() + 2;
   std::string farIndex = bytes;
   farIndex[index + 2] = '\x10';  // entry 0 now points a megabyte past the end
   PageSpec lying = Page("short");
   lying.statedLength = 60000;
-  HelpFileSpec lyingSpec;
+  HelpFileLayout lyingSpec;
   lyingSpec.chains = {{lying}};
   struct Case {
     const char* what;

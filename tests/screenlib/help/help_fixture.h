@@ -45,7 +45,7 @@ inline std::string Header(const std::string& banner, int type = 4, int major = 1
 
 // A help file: context k shows chains[k], linked next and previous in
 // order; an empty chain gives index entry 0.
-struct HelpFileSpec {
+struct HelpFileLayout {
   std::string banner = "Test help file\r\n";
   std::vector<std::vector<PageSpec>> chains;
   int statedCount = -1;  // the entry count written, -1: the true one
@@ -65,14 +65,14 @@ inline std::string PageBytes(const PageSpec& p, uint32_t next, uint32_t previous
   return b;
 }
 
-inline std::string HelpFileBytes(const HelpFileSpec& spec) {
-  const std::string header = Header(spec.banner);
-  const uint32_t count = uint32_t(spec.chains.size());
+inline std::string HelpFileBytes(const HelpFileLayout& layout) {
+  const std::string header = Header(layout.banner);
+  const uint32_t count = uint32_t(layout.chains.size());
   // Offsets count from the byte after the header.
   uint32_t at = 2 + 4 * count;
   std::vector<uint32_t> firsts;
   std::string pages;
-  for (const auto& chain : spec.chains) {
+  for (const auto& chain : layout.chains) {
     firsts.push_back(chain.empty() ? 0 : at);
     std::vector<uint32_t> offsets;
     uint32_t o = at;
@@ -88,7 +88,7 @@ inline std::string HelpFileBytes(const HelpFileSpec& spec) {
     at = o;
   }
   std::string out = header;
-  Put16(out, spec.statedCount >= 0 ? unsigned(spec.statedCount) : count);
+  Put16(out, layout.statedCount >= 0 ? unsigned(layout.statedCount) : count);
   for (uint32_t f : firsts) Put32(out, f);
   return out + pages;
 }

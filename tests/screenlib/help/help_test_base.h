@@ -28,8 +28,8 @@ class HelpTest : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& bytes) {
     WriteFileBytes(t.tempDir / name, bytes);
   }
-  int OpenUser(const HelpFileSpec& spec) {
-    WriteFile("USER.HLP", HelpFileBytes(spec));
+  int OpenUser(const HelpFileLayout& layout) {
+    WriteFile("USER.HLP", HelpFileBytes(layout));
     return lib().help.OpenHelp("USER.HLP");
   }
 

@@ -15,9 +15,9 @@ class ViewerTest : public HelpTest {
 
   // Opens a user file whose context 0 is the chain and pushes context 0.
   void OpenChain(const std::vector<PageSpec>& chain) {
-    HelpFileSpec spec;
-    spec.chains = {chain};
-    ASSERT_EQ(OpenUser(spec), 0);
+    HelpFileLayout layout;
+    layout.chains = {chain};
+    ASSERT_EQ(OpenUser(layout), 0);
     lib().help.PushHelpContext(0);
   }
   // Runs a help operation; true when the screen came back as it was and the
@@ -134,9 +134,9 @@ TEST_F(ViewerTest, NoHelpWindowAnswersEachKey) {
 }
 
 TEST_F(ViewerTest, RightButtonReleaseClosesEveryHelpWindow) {
-  HelpFileSpec spec;
-  spec.chains = {{Page("Clicked page")}};
-  ASSERT_EQ(OpenUser(spec), 0);
+  HelpFileLayout layout;
+  layout.chains = {{Page("Clicked page")}};
+  ASSERT_EQ(OpenUser(layout), 0);
   struct Case {
     const char* what;
     std::function<void()> run;
