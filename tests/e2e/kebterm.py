@@ -7,6 +7,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 DATA_FILES = ("KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL")
 
@@ -118,3 +119,34 @@ def second_table(overlay):
     first = count_at + 1
     entries = [list(overlay[first + 6 * i:first + 6 * i + 6]) for i in range(n2)]
     return first, n2, entries
+
+
+class ProgramSession(unittest.TestCase):
+    """A work directory with the data files and a CONFIG.KEB, a tmux pane with
+    the built programs on PATH, and the two files' bytes before the session."""
+
+    bindir = None
+
+    def open_term(self, env=None):
+        self.dir = make_workdir(self.bindir)
+        environment = {"PATH": self.bindir + ":/usr/bin:/bin"}
+        environment.update(env or {})
+        self.term = Term(self.dir, env=environment)
+        self.overlay_before = self.overlay()
+        self.config_before = self.config()
+
+    def tearDown(self):
+        if hasattr(self, "term"):
+            self.term.close()
+        if hasattr(self, "dir"):
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+    def start(self):
+        self.term.run_program()
+        self.term.wait_for("Select Palette")
+
+    def overlay(self):
+        return read(os.path.join(self.dir, "$KEB.OVL"))
+
+    def config(self):
+        return read(os.path.join(self.dir, "CONFIG.KEB"))

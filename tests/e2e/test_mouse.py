@@ -3,7 +3,6 @@ terminal (SGR mouse reports sent as raw bytes), and the mouse switch."""
 
 import os
 import re
-import shutil
 import sys
 import time
 import unittest
@@ -11,26 +10,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import kebterm  # noqa: E402
 
-BIN = None
 LEFT, RIGHT = 0, 2
 
 
-class Mouse(unittest.TestCase):
-    def open_term(self, env=None):
-        self.dir = kebterm.make_workdir(BIN)
-        environment = {"PATH": BIN + ":/usr/bin:/bin"}
-        environment.update(env or {})
-        self.term = kebterm.Term(self.dir, env=environment)
-        self.overlay_before = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
-        self.config_before = kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
-
-    def tearDown(self):
-        self.term.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def start(self):
-        self.term.run_program()
-        self.term.wait_for("Select Palette")
+class Mouse(kebterm.ProgramSession):
 
     def item(self, name, timeout=10):
         """0-based (column, row) of a menu item's text: after the margin line
@@ -97,7 +80,7 @@ class Mouse(unittest.TestCase):
         self.assertFalse(self.term.flags()["mouse"], "mouse tracking left on after the end")
 
         _, _, before = kebterm.second_table(self.overlay_before)
-        after_bytes = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
+        after_bytes = self.overlay()
         _, _, after = kebterm.second_table(after_bytes)
         want = list(before[1])
         want[0] = (want[0] & 0x70) | 4
@@ -105,7 +88,7 @@ class Mouse(unittest.TestCase):
         self.assertEqual(after[1], want)
         self.assertEqual(after[:1] + after[2:], before[:1] + before[2:])
         self.assertEqual(len(after_bytes), len(self.overlay_before))
-        self.assertEqual(kebterm.read(os.path.join(self.dir, "CONFIG.KEB")),
+        self.assertEqual(self.config(),
                          self.config_before + b"KEBColor CGBWYMR\r\n")
 
     def test_glmouse_no_keeps_mouse_tracking_off(self):
@@ -116,10 +99,10 @@ class Mouse(unittest.TestCase):
         self.term.keys("Escape")
         self.assertEqual(self.term.exit_status(), 0)
         self.assertFalse(self.term.flags()["mouse"])
-        self.assertEqual(kebterm.read(os.path.join(self.dir, "$KEB.OVL")), self.overlay_before)
-        self.assertEqual(kebterm.read(os.path.join(self.dir, "CONFIG.KEB")), self.config_before)
+        self.assertEqual(self.overlay(), self.overlay_before)
+        self.assertEqual(self.config(), self.config_before)
 
 
 if __name__ == "__main__":
-    BIN = os.path.abspath(sys.argv.pop(1))
+    kebterm.ProgramSession.bindir = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -2,36 +2,17 @@
 the files afterwards."""
 
 import os
-import shutil
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import kebterm  # noqa: E402
 
-BIN = None
 
 
-class Session(unittest.TestCase):
+class Session(kebterm.ProgramSession):
     def setUp(self):
-        self.dir = kebterm.make_workdir(BIN)
-        self.term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
-        self.overlay_before = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
-        self.config_before = kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
-
-    def tearDown(self):
-        self.term.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def start(self):
-        self.term.run_program()
-        self.term.wait_for("Select Palette")
-
-    def overlay(self):
-        return kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
-
-    def config(self):
-        return kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
+        self.open_term()
 
     def changed_offsets(self, after):
         return [i for i, (a, b) in enumerate(zip(self.overlay_before, after)) if a != b]
@@ -137,5 +118,5 @@ class Session(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BIN = os.path.abspath(sys.argv.pop(1))
+    kebterm.ProgramSession.bindir = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
