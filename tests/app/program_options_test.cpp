@@ -127,7 +127,9 @@ TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
     // The compiled-in data directory stands alone on its line, however long.
     bool pathOnly = line.find_first_not_of(' ') != std::string::npos &&
                     line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
-    if (!pathOnly) EXPECT_LE(line.size(), 79u) << line;
+    if (!pathOnly) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
     start = end + 1;
   }
   for (unsigned char ch : text) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
