@@ -112,8 +112,8 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
       "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
       "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in ../share/kebcolor beside the\n"
-      "               directory that holds kebcolor, then in\n"
+      "               directory on PATH, then in ../share/kebcolor relative to\n"
+      "               the directory of the kebcolor program, then in\n"
       "               " KEB_DATADIR ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
@@ -142,7 +142,9 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  1  no CONFIG.KEB; a start-up failure (a missing or damaged file, a\n"
       "     terminal that cannot be drawn on or is too small); a failed save;\n"
       "     a fatal error\n"
-      "  2  a usage error: an unknown option, argument or colour mode\n";
+      "  2  a usage error: an unknown option, argument or colour mode\n"
+      "  Ctrl-C, a hang-up or another ending signal ends kebcolor by that signal,\n"
+      "  with the terminal handed back and no file touched.\n";
   return text;
 }
 

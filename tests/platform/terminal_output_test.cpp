@@ -243,31 +243,31 @@ TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
 
 TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
   for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
-  SCOPED_TRACE(ColourModeName(mode));
-  Rig rig(25, 80, 25, 80, mode);
-  std::mt19937 rng(12345);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 300; ++round) {
-    int edits = pick(1, 4);
-    for (int e = 0; e < edits; ++e) {
-      Rect r{pick(-2, 24), pick(-2, 79), pick(0, 6), pick(0, 30)};
-      uint8_t attr = static_cast<uint8_t>(pick(0, 255));
-      switch (pick(0, 3)) {
-        case 0: Fill(rig.screen, r, static_cast<uint8_t>(pick(0, 255)), attr); break;
-        case 1: rig.screen.FillAttr(r, attr); break;
-        case 2: Text(rig.screen, r.top, r.left, "ab\x01\x1b\x7f\x9b\xff", attr); break;
-        default: rig.screen.SetCursorPosition(pick(0, 24), pick(0, 79));
+    SCOPED_TRACE(ColourModeName(mode));
+    Rig rig(25, 80, 25, 80, mode);
+    std::mt19937 rng(12345);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+      int edits = pick(1, 4);
+      for (int e = 0; e < edits; ++e) {
+        Rect r{pick(-2, 24), pick(-2, 79), pick(0, 6), pick(0, 30)};
+        uint8_t attr = static_cast<uint8_t>(pick(0, 255));
+        switch (pick(0, 3)) {
+          case 0: Fill(rig.screen, r, static_cast<uint8_t>(pick(0, 255)), attr); break;
+          case 1: rig.screen.FillAttr(r, attr); break;
+          case 2: Text(rig.screen, r.top, r.left, "ab\x01\x1b\x7f\x9b\xff", attr); break;
+          default: rig.screen.SetCursorPosition(pick(0, 24), pick(0, 79));
+        }
+      }
+      if (pick(0, 4) == 0) pick(0, 1) ? rig.screen.ShowCursor() : rig.screen.HideCursor();
+      rig.Render();
+      ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
+      ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
+      if (rig.screen.cursorVisible()) {
+        ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
+        ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
       }
     }
-    if (pick(0, 4) == 0) pick(0, 1) ? rig.screen.ShowCursor() : rig.screen.HideCursor();
-    rig.Render();
-    ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
-    ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
-    if (rig.screen.cursorVisible()) {
-      ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
-      ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
-    }
-  }
   }
 }
 
