@@ -1,19 +1,30 @@
 // kebcolor: the palette adjuster on this host's terminal.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/program_driver.h"
+#include "app/program_options.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/host_files.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace keb;
   ProcessEnvironment env;
+  OptionsOutcome chosen = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env);
+  if (!chosen.run) {
+    std::fwrite(chosen.out.data(), 1, chosen.out.size(), stdout);
+    std::fwrite(chosen.err.data(), 1, chosen.err.size(), stderr);
+    return chosen.status;
+  }
   HostFiles files(&env);
   RealClock clock;
   StdoutConsole console;
   RealProgramExit exit;
-  TerminalHost terminal(console, exit);
+  TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
 
   Platform platform;
   platform.files = &files;

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/colour_line.h"
 #include "app/palette_menus.h"
+#include "app/version.h"
 #include "app/write_back.h"
 #include "screenlib/core/library.h"
 
@@ -11,7 +12,7 @@ namespace keb {
 const char* const kProgramMessages[4] = {
     "KEBColor Palette Adjuster",
     "KEBColor",
-    "v0.50",
+    "v" KEB_VERSION,
     "Select Palette",
 };
 

@@ -23,6 +23,12 @@ README). Uses only Python's standard library and a pseudo-terminal; installs
 Debian's dialog with apt-get when it is missing.
 
   python3 bench/compare_menu.py [--bin build/bin] [--runs 5] [--markdown]
+                                [--colours 16|256|truecolor]
+
+--colours runs kebcolor in that colour mode (its --colours option); without
+it kebcolor picks its mode from the environment given below, which holds no
+colour setting and no COLORTERM, so it uses the sixteen ANSI colours. dialog
+always uses its own colours.
 
 It is a benchmark run by hand, not part of the test command.
 """
@@ -441,6 +447,8 @@ def main():
                     help="directory with kebcolor and its data files (default build/bin)")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--markdown", action="store_true", help="print the medians as a table")
+    ap.add_argument("--colours", choices=("16", "256", "truecolor"),
+                    help="run kebcolor in this colour mode (default: its own choice, 16 here)")
     ap.add_argument("--show", action="store_true",
                     help="print the emulated screens of the first run (first and last)")
     args = ap.parse_args()
@@ -457,7 +465,10 @@ def main():
         menu = ["dialog", "--title", "Select Palette", "--menu", "", "15", "30", "7"]
         for i, item in enumerate(ITEMS, 1):
             menu += [str(i), item]
-        programs = (("kebcolor", [os.path.join(bindir, "kebcolor")]), ("dialog", menu))
+        kebcolor = [os.path.join(bindir, "kebcolor")]
+        if args.colours:
+            kebcolor.append("--colours=" + args.colours)
+        programs = (("kebcolor", kebcolor), ("dialog", menu))
         runs = {name: [] for name, _ in programs}
         for run in range(args.runs):
             for name, argv in programs:

@@ -4,42 +4,77 @@ namespace keb {
 
 namespace {
 
-int ForegroundCode(uint8_t attr) {
-  int ansi = PcToAnsiColour(attr & 0x07);
-  return (attr & 0x08) ? 90 + ansi : 30 + ansi;
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+// The SGR parameters that set PC colour `pc` (0-15) as foreground (base 30)
+// or background (base 40).
+void AppendColour(std::string& out, int pc, int base, ColourMode mode) {
+  switch (mode) {
+    case ColourMode::ANSI_16: {
+      int ansi = PcToAnsiColour(pc & 0x07);
+      AppendNumber(out, (pc & 0x08) ? base + 60 + ansi : base + ansi);
+      return;
+    }
+    case ColourMode::XTERM_256:
+      AppendNumber(out, base + 8);
+      out += ";5;";
+      AppendNumber(out, XtermColourOfPc(pc));
+      return;
+    case ColourMode::TRUE_COLOUR: {
+      Rgb rgb = VgaColour(pc);
+      AppendNumber(out, base + 8);
+      out += ";2;";
+      AppendNumber(out, rgb.r);
+      out += ';';
+      AppendNumber(out, rgb.g);
+      out += ';';
+      AppendNumber(out, rgb.b);
+      return;
+    }
+  }
 }
 
-int BackgroundCode(uint8_t attr) { return 40 + PcToAnsiColour((attr >> 4) & 0x07); }
+int Foreground(int attr) { return attr & 0x0F; }
+int Background(int attr) { return (attr >> 4) & 0x07; }
 
-void AppendCode(std::string& out, int code, bool& first) {
+void Separate(std::string& out, bool& first) {
   if (!first) out += ';';
   first = false;
-  out += std::to_string(code);
 }
 
 }  // namespace
 
 int PcToAnsiColour(int pc) { return (pc & 0x02) | ((pc & 0x01) << 2) | ((pc & 0x04) >> 2); }
 
-std::string SgrFor(uint8_t attr) {
+std::string SgrFor(uint8_t attr, ColourMode mode) {
   std::string out;
-  AppendSgrChange(out, -1, attr);
+  AppendSgrChange(out, -1, attr, mode);
   return out;
 }
 
-void AppendSgrChange(std::string& out, int from, uint8_t to) {
+void AppendSgrChange(std::string& out, int from, uint8_t to, ColourMode mode) {
   if (from == to) return;
   out += "\x1b[";
   bool first = true;
   // Blink can only be turned off by a reset here, so losing it (or not
   // knowing the terminal's state) rebuilds the whole attribute.
   bool reset = from < 0 || ((from & 0x80) && !(to & 0x80));
-  if (reset) AppendCode(out, 0, first);
-  if (reset || ForegroundCode(static_cast<uint8_t>(from)) != ForegroundCode(to))
-    AppendCode(out, ForegroundCode(to), first);
-  if (reset || BackgroundCode(static_cast<uint8_t>(from)) != BackgroundCode(to))
-    AppendCode(out, BackgroundCode(to), first);
-  if ((to & 0x80) && (reset || !(from & 0x80))) AppendCode(out, 5, first);
+  if (reset) {
+    Separate(out, first);
+    out += '0';
+  }
+  if (reset || Foreground(from) != Foreground(to)) {
+    Separate(out, first);
+    AppendColour(out, Foreground(to), 30, mode);
+  }
+  if (reset || Background(from) != Background(to)) {
+    Separate(out, first);
+    AppendColour(out, Background(to), 40, mode);
+  }
+  if ((to & 0x80) && (reset || !(from & 0x80))) {
+    Separate(out, first);
+    out += '5';
+  }
   out += 'm';
 }
 

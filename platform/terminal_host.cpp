@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/terminal_type.h"
+
 namespace keb {
 
 TerminalHost::~TerminalHost() {
@@ -11,12 +13,16 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::Open() {
   if (screen_) return;
+  if (std::string refusal = TerminalTypeRefusal(profile_.term); !refusal.empty()) {
+    console_.Write(refusal);
+    exit_.Exit(1);
+  }
   int rc = session_.Open();
   if (rc != TERMINAL_OK) {
     console_.Write(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
-  screen_ = std::make_unique<TerminalScreen>(session_);
+  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours);
   TerminalKeyboardHooks hooks;
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };

@@ -6,12 +6,16 @@
 // without any terminal (the program may run with no terminal at all). So the
 // terminal is opened on the first call of any video, keyboard or mouse
 // operation; when it cannot be had, its one-line reason is written and the
-// program ends with status 1.
+// program ends with status 1. A TERM that names no terminal to draw on is
+// refused at the same point, before the terminal is opened.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/colour_mode.h"
 #include "platform/console.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
@@ -22,9 +26,16 @@
 
 namespace keb {
 
+// What the program was told about its terminal at start-up.
+struct TerminalProfile {
+  std::optional<std::string> term;  // TERM as found
+  ColourMode colours = ColourMode::ANSI_16;
+};
+
 class TerminalHost {
  public:
-  TerminalHost(Console& console, ProgramExit& exit) : console_(console), exit_(exit) {}
+  TerminalHost(Console& console, ProgramExit& exit, TerminalProfile profile)
+      : console_(console), exit_(exit), profile_(std::move(profile)) {}
   ~TerminalHost();
 
   VideoDriver& video() { return video_; }
@@ -112,6 +123,7 @@ class TerminalHost {
 
   Console& console_;
   ProgramExit& exit_;
+  TerminalProfile profile_;
   TerminalSession session_;
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<TerminalKeyboard> keyboard_;

@@ -71,7 +71,7 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
 void TerminalOutput::Invalidate() { fullRepaint_ = true; }
 
 void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
-  AppendSgrChange(out, curAttr_, cell.attr);
+  AppendSgrChange(out, curAttr_, cell.attr, colours_);
   curAttr_ = cell.attr;
   out += Cp437ToUtf8(cell.ch);
   shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cell_screen.h"
+#include "platform/colour_mode.h"
 
 namespace keb {
 
@@ -25,7 +26,8 @@ class OutputSink {
 
 class TerminalOutput {
  public:
-  explicit TerminalOutput(OutputSink& sink) : sink_(sink) {}
+  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16)
+      : sink_(sink), colours_(colours) {}
 
   // The terminal's real size. A change forces a full repaint.
   void SetTerminalSize(int rows, int cols);
@@ -49,6 +51,7 @@ class TerminalOutput {
   void Put(std::string& out, int row, int col, const Cell& cell);
 
   OutputSink& sink_;
+  ColourMode colours_;
   int termRows_ = 0;
   int termCols_ = 0;
   int gridRows_ = -1;

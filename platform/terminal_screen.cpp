@@ -4,11 +4,11 @@
 
 namespace keb {
 
-TerminalScreen::TerminalScreen(TerminalSession& session)
+TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours)
     : CellScreen(session.gridRows(), session.gridCols()),
       session_(session),
       sink_(session),
-      output_(sink_) {
+      output_(sink_, colours) {
   activeTable = 2;
   animationOverride = kAnimationSteps;
 }

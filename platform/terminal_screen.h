@@ -27,7 +27,7 @@ class TerminalScreen : public CellScreen {
   static constexpr int kAnimationSteps = 6;
 
   // The session must outlive the screen.
-  explicit TerminalScreen(TerminalSession& session);
+  explicit TerminalScreen(TerminalSession& session, ColourMode colours = ColourMode::ANSI_16);
   ~TerminalScreen() override;
 
   // Enters full-screen mode; the second table (colour screens) becomes the

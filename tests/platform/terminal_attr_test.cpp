@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/platform/terminal_model.h"
+
 namespace keb {
 namespace {
 
@@ -47,6 +49,77 @@ TEST(TerminalAttr, ChangeNamesOnlyWhatDiffers) {
   for (const auto& c : cases) {
     std::string out;
     AppendSgrChange(out, c.from, c.to);
+    EXPECT_EQ(out, c.sgr) << c.from << " -> " << int(c.to);
+  }
+}
+
+// The parameters naming PC colour `pc` in a mode, built from the VGA table
+// and the nearest-colour rule of the test model.
+std::string ColourParams(int pc, int base, ColourMode mode) {
+  int rgb = test::kVgaRgb[pc];
+  switch (mode) {
+    case ColourMode::TRUE_COLOUR:
+      return std::to_string(base + 8) + ";2;" + std::to_string(rgb >> 16) + ";" +
+             std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+    case ColourMode::XTERM_256:
+      return std::to_string(base + 8) + ";5;" + std::to_string(test::NearestXtermByRule(rgb));
+    case ColourMode::ANSI_16:
+      break;
+  }
+  return std::to_string((pc & 8 ? base + 60 : base) + PcToAnsiColour(pc & 7));
+}
+
+TEST(TerminalAttr, EveryPcColourInEveryMode) {
+  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
+    SCOPED_TRACE(ColourModeName(mode));
+    for (int fg = 0; fg < 16; ++fg) {
+      // Every foreground on black, and (for 0-7) the same colour as the
+      // background under a white foreground.
+      EXPECT_EQ(SgrFor(static_cast<uint8_t>(fg), mode),
+                "\x1b[0;" + ColourParams(fg, 30, mode) + ";" + ColourParams(0, 40, mode) + "m")
+          << fg;
+      if (fg < 8) {
+        EXPECT_EQ(SgrFor(static_cast<uint8_t>(fg << 4 | 0x0F), mode),
+                  "\x1b[0;" + ColourParams(15, 30, mode) + ";" + ColourParams(fg, 40, mode) + "m")
+            << fg;
+      }
+    }
+  }
+}
+
+TEST(TerminalAttr, WideModesBySequence) {
+  struct Case {
+    ColourMode mode;
+    uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {ColourMode::TRUE_COLOUR, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},   // brown
+      {ColourMode::TRUE_COLOUR, 0x9E, "\x1b[0;38;2;255;255;85;48;2;0;0;170;5m"},
+      {ColourMode::XTERM_256, 0x06, "\x1b[0;38;5;130;48;5;16m"},  // brown: 175, 95, 0
+      {ColourMode::XTERM_256, 0x87, "\x1b[0;38;5;248;48;5;16;5m"},  // light grey: grey 168
+      {ColourMode::XTERM_256, 0x78, "\x1b[0;38;5;240;48;5;248m"},   // dark grey: grey 88
+  };
+  for (const auto& c : cases) EXPECT_EQ(SgrFor(c.attr, c.mode), c.sgr) << int(c.attr);
+}
+
+TEST(TerminalAttr, WideModesChangeOnlyWhatDiffers) {
+  struct Case {
+    ColourMode mode;
+    int from;
+    uint8_t to;
+    const char* sgr;
+  } cases[] = {
+      {ColourMode::TRUE_COLOUR, 0x1E, 0x1E, ""},
+      {ColourMode::TRUE_COLOUR, 0x1E, 0x1F, "\x1b[38;2;255;255;255m"},
+      {ColourMode::TRUE_COLOUR, 0x1E, 0x4E, "\x1b[48;2;170;0;0m"},
+      {ColourMode::TRUE_COLOUR, 0x17, 0x97, "\x1b[5m"},
+      {ColourMode::TRUE_COLOUR, 0x97, 0x17, "\x1b[0;38;2;170;170;170;48;2;0;0;170m"},
+      {ColourMode::XTERM_256, 0x17, 0x70, "\x1b[38;5;16;48;5;248m"},
+      {ColourMode::XTERM_256, 0x17, 0x1F, "\x1b[38;5;231m"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendSgrChange(out, c.from, c.to, c.mode);
     EXPECT_EQ(out, c.sgr) << c.from << " -> " << int(c.to);
   }
 }

@@ -8,14 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colour_mode.h"
 #include "platform/cp437.h"
 
 namespace keb::test {
 
+// A colour given as 24-bit RGB (SGR 38;2 / 48;2) is kRgb | 0xRRGGBB.
+constexpr int kRgb = 0x1000000;
+
 // A terminal's idea of a colour: -1 is the terminal's default.
 struct ModelColour {
-  int fg = -1;  // 0-15, aixterm numbering
-  int bg = -1;  // 0-7
+  int fg = -1;  // 0-15 aixterm numbering (also SGR 38;5;0-15), 16-255 xterm, or kRgb | rgb
+  int bg = -1;  // 0-7, 0-255 from SGR 48;5, or kRgb | rgb
   bool blink = false;
   bool operator==(const ModelColour&) const = default;
 };
@@ -168,14 +172,33 @@ class TerminalModel {
   void Sgr(std::vector<int> params) {
     ++sgrs;
     if (params.empty()) params.push_back(0);
-    for (int v : params) {
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      int v = params[k];
       if (v <= 0) colour_ = ModelColour{};
       else if (v >= 30 && v <= 37) colour_.fg = v - 30;
       else if (v >= 90 && v <= 97) colour_.fg = v - 90 + 8;
       else if (v >= 40 && v <= 47) colour_.bg = v - 40;
       else if (v == 5) colour_.blink = true;
+      else if (v == 38 || v == 48) k = ExtendedColour(params, k, v == 38 ? colour_.fg : colour_.bg);
       else Fault("unknown SGR " + std::to_string(v));
     }
+  }
+
+  // 38/48 ; 5 ; index or 38/48 ; 2 ; r ; g ; b, each part 0-255 (an empty
+  // part, read as -1, is a fault). Returns the index of its last parameter.
+  std::size_t ExtendedColour(const std::vector<int>& params, std::size_t k, int& colour) {
+    auto part = [&](std::size_t i) { return i < params.size() ? params[i] : -2; };
+    auto byte = [](int v) { return v >= 0 && v <= 255; };
+    if (part(k + 1) == 5 && byte(part(k + 2))) {
+      colour = part(k + 2);
+      return k + 2;
+    }
+    if (part(k + 1) == 2 && byte(part(k + 2)) && byte(part(k + 3)) && byte(part(k + 4))) {
+      colour = kRgb | part(k + 2) << 16 | part(k + 3) << 8 | part(k + 4);
+      return k + 4;
+    }
+    Fault("bad extended colour");
+    return params.size();
   }
 
   int rows_;
@@ -192,6 +215,51 @@ inline ModelColour ColourOf(uint8_t attr) {
   static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return ModelColour{kAnsiOfPc[attr & 7] + (attr & 8), kAnsiOfPc[(attr >> 4) & 7],
                      (attr & 0x80) != 0};
+}
+
+// The standard VGA colours, 0xRRGGBB.
+inline constexpr int kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The xterm colour 16-255 nearest to 0xRRGGBB, by squared distance, the lower
+// index on a tie: a search over the cube (levels 0, 95, 135, 175, 215, 255,
+// index 16 + 36r + 6g + b) and the grey ramp (8 + 10k, index 232 + k), written
+// apart from the back end's own table.
+inline int NearestXtermByRule(int rgb) {
+  static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  auto dist = [&](int cr, int cg, int cb) {
+    return (r - cr) * (r - cr) + (g - cg) * (g - cg) + (b - cb) * (b - cb);
+  };
+  int best = -1, bestDist = 0;
+  auto consider = [&](int index, int d) {
+    if (best < 0 || d < bestDist || (d == bestDist && index < best)) {
+      best = index;
+      bestDist = d;
+    }
+  };
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j)
+      for (int k = 0; k < 6; ++k)
+        consider(16 + 36 * i + 6 * j + k, dist(kLevels[i], kLevels[j], kLevels[k]));
+  for (int k = 0; k < 24; ++k) consider(232 + k, dist(8 + 10 * k, 8 + 10 * k, 8 + 10 * k));
+  return best;
+}
+
+// What the model should show for a PC attribute in a colour mode.
+inline ModelColour ColourOf(uint8_t attr, ColourMode mode) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  bool blink = (attr & 0x80) != 0;
+  switch (mode) {
+    case ColourMode::XTERM_256:
+      return ModelColour{NearestXtermByRule(kVgaRgb[fg]), NearestXtermByRule(kVgaRgb[bg]), blink};
+    case ColourMode::TRUE_COLOUR:
+      return ModelColour{kRgb | kVgaRgb[fg], kRgb | kVgaRgb[bg], blink};
+    case ColourMode::ANSI_16:
+      break;
+  }
+  return ColourOf(attr);
 }
 
 }  // namespace keb::test

@@ -27,8 +27,8 @@ struct CaptureSink : OutputSink {
 
 // A screen of cells plus the writer and a model of the terminal it draws on.
 struct Rig {
-  Rig(int rows, int cols, int termRows, int termCols)
-      : screen(rows, cols), model(termRows, termCols) {
+  Rig(int rows, int cols, int termRows, int termCols, ColourMode colours = ColourMode::ANSI_16)
+      : screen(rows, cols), colours(colours), model(termRows, termCols) {
     output.SetTerminalSize(termRows, termCols);
     model.autowrap = false;  // the session turns it off on entering
   }
@@ -45,7 +45,7 @@ struct Rig {
       for (int c = 0; c < std::min(screen.cols(), model.cols()); ++c) {
         const auto& cell = model.At(r, c);
         ASSERT_EQ(cell.glyph, Cp437ToUnicode(screen.CharAt(r, c))) << r << "," << c;
-        ASSERT_EQ(cell.colour, ColourOf(screen.AttrAt(r, c))) << r << "," << c;
+        ASSERT_EQ(cell.colour, ColourOf(screen.AttrAt(r, c), colours)) << r << "," << c;
       }
   }
 
@@ -54,7 +54,8 @@ struct Rig {
     const Cell* Cells() const { return cells_.data(); }
   } screen;
   CaptureSink sink;
-  TerminalOutput output{sink};
+  ColourMode colours;
+  TerminalOutput output{sink, colours};
   TerminalModel model;
 };
 
@@ -200,29 +201,72 @@ TEST(TerminalOutput, SmallerTerminalGetsWhatFitsAndAFullRepaintWhenItGrows) {
   EXPECT_TRUE(rig.model.cursorVisible);
 }
 
-TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
-  Rig rig(25, 80, 25, 80);
-  std::mt19937 rng(12345);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 300; ++round) {
-    int edits = pick(1, 4);
-    for (int e = 0; e < edits; ++e) {
-      Rect r{pick(-2, 24), pick(-2, 79), pick(0, 6), pick(0, 30)};
-      uint8_t attr = static_cast<uint8_t>(pick(0, 255));
-      switch (pick(0, 3)) {
-        case 0: Fill(rig.screen, r, static_cast<uint8_t>(pick(0, 255)), attr); break;
-        case 1: rig.screen.FillAttr(r, attr); break;
-        case 2: Text(rig.screen, r.top, r.left, "ab\x01\x1b\x7f\x9b\xff", attr); break;
-        default: rig.screen.SetCursorPosition(pick(0, 24), pick(0, 79));
-      }
-    }
-    if (pick(0, 4) == 0) pick(0, 1) ? rig.screen.ShowCursor() : rig.screen.HideCursor();
+TEST(TerminalOutput, EveryPcColourInEveryModeReachesTheTerminal) {
+  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
+    SCOPED_TRACE(ColourModeName(mode));
+    // Row: foreground 0-15; column: background 0-7, then the same blinking.
+    Rig rig(16, 16, 25, 80, mode);
+    for (int fg = 0; fg < 16; ++fg)
+      for (int c = 0; c < 16; ++c)
+        Text(rig.screen, fg, c, "x", static_cast<uint8_t>((c >= 8 ? 0x80 : 0) | (c & 7) << 4 | fg));
     rig.Render();
-    ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
-    ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
-    if (rig.screen.cursorVisible()) {
-      ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
-      ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
+    rig.ExpectModelShowsScreen();
+  }
+}
+
+TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
+  // The terminal's colour is what was written last, so the whole screen is
+  // in the run's colour first.
+  Rig rig(25, 80, 25, 80, ColourMode::TRUE_COLOUR);
+  Fill(rig.screen, {0, 0, 25, 80}, ' ', 0x1F);
+  Text(rig.screen, 10, 5, "Normal colour", 0x1F);
+  rig.Render();
+  rig.model.sgrs = 0;
+
+  // The background alone: the run becomes white on red.
+  rig.screen.FillAttr({10, 5, 1, 13}, 0x4F);
+  rig.Render();
+  rig.ExpectModelShowsScreen();
+  EXPECT_EQ(rig.model.sgrs, 1);
+  EXPECT_NE(rig.sink.last.find("\x1b[48;2;170;0;0m"), std::string::npos) << rig.sink.last;
+  EXPECT_EQ(rig.sink.last.find("38;2"), std::string::npos) << rig.sink.last;
+
+  // The foreground alone: light grey on red.
+  rig.model.sgrs = 0;
+  rig.screen.FillAttr({10, 5, 1, 13}, 0x47);
+  rig.Render();
+  rig.ExpectModelShowsScreen();
+  EXPECT_EQ(rig.model.sgrs, 1);
+  EXPECT_NE(rig.sink.last.find("\x1b[38;2;170;170;170m"), std::string::npos) << rig.sink.last;
+  EXPECT_EQ(rig.sink.last.find("48;2"), std::string::npos) << rig.sink.last;
+}
+
+TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
+  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
+    SCOPED_TRACE(ColourModeName(mode));
+    Rig rig(25, 80, 25, 80, mode);
+    std::mt19937 rng(12345);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+      int edits = pick(1, 4);
+      for (int e = 0; e < edits; ++e) {
+        Rect r{pick(-2, 24), pick(-2, 79), pick(0, 6), pick(0, 30)};
+        uint8_t attr = static_cast<uint8_t>(pick(0, 255));
+        switch (pick(0, 3)) {
+          case 0: Fill(rig.screen, r, static_cast<uint8_t>(pick(0, 255)), attr); break;
+          case 1: rig.screen.FillAttr(r, attr); break;
+          case 2: Text(rig.screen, r.top, r.left, "ab\x01\x1b\x7f\x9b\xff", attr); break;
+          default: rig.screen.SetCursorPosition(pick(0, 24), pick(0, 79));
+        }
+      }
+      if (pick(0, 4) == 0) pick(0, 1) ? rig.screen.ShowCursor() : rig.screen.HideCursor();
+      rig.Render();
+      ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
+      ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
+      if (rig.screen.cursorVisible()) {
+        ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
+        ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
+      }
     }
   }
 }

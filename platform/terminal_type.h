@@ -1,0 +1,17 @@
+// Whether the terminal named by TERM can be drawn on.
+//
+// The back end places every cell with cursor-addressing sequences; a
+// terminal that declares itself "dumb" (or says nothing about itself) would
+// show them as garbage. Such a terminal is refused before any byte is sent.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace keb {
+
+// Empty when TERM names a terminal to draw on; otherwise the one console line
+// (with its newline) that says why not.
+std::string TerminalTypeRefusal(const std::optional<std::string>& term);
+
+}  // namespace keb

@@ -1,0 +1,143 @@
+#include "app/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace keb {
+namespace {
+
+const std::string kTry = "Try 'kebcolor --help'.\n";
+
+OptionsOutcome Read(std::vector<std::string> args, MapEnvironment env = {}) {
+  return ReadOptions(args, env);
+}
+
+TEST(ProgramOptions, NoArgumentsRunsInTheSixteenColours) {
+  OptionsOutcome o = Read({});
+  EXPECT_TRUE(o.run);
+  EXPECT_EQ(o.colours, ColourMode::ANSI_16);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+TEST(ProgramOptions, HelpAndVersionEndAtOnceOnStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string firstLine;
+  } cases[] = {
+      {{"--help"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"-h"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--version"}, "kebcolor 0.50"},
+      {{"--version", "--help"}, "kebcolor 0.50"},
+      {{"--colours=256", "-h"}, "Usage: kebcolor [--colours=MODE]"},
+  };
+  for (const auto& c : cases) {
+    OptionsOutcome o = Read(c.args);
+    EXPECT_FALSE(o.run);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), c.firstLine);
+    EXPECT_EQ(o.err, "");
+  }
+  EXPECT_EQ(VersionText(), "kebcolor 0.50\nCopyright (c) the KEBColor developers. MIT licence.\n");
+}
+
+TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* setting;
+    std::string line;
+  } cases[] = {
+      {{"--bogus"}, nullptr, "kebcolor: unknown option '--bogus'\n"},
+      {{"-x"}, nullptr, "kebcolor: unknown option '-x'\n"},
+      {{"--help=me"}, nullptr, "kebcolor: unknown option '--help=me'\n"},
+      {{"CONFIG.KEB"}, nullptr, "kebcolor: unexpected argument 'CONFIG.KEB'\n"},
+      {{"--help", "stray"}, nullptr, "kebcolor: unexpected argument 'stray'\n"},
+      {{"--colours"}, nullptr,
+       "kebcolor: option '--colours' needs a mode: --colours=16, 256 or truecolor\n"},
+      {{"--colours=8"}, nullptr,
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+      {{"--colours="}, nullptr,
+       "kebcolor: unknown colour mode '' in --colours (use 16, 256 or truecolor)\n"},
+      {{}, "full",
+       "kebcolor: unknown colour mode 'full' in KEBCOLOR_COLOURS (use 16, 256 or truecolor)\n"},
+      // Control bytes are shown, not sent to the terminal.
+      {{"--\x1b[2J"}, nullptr, "kebcolor: unknown option '--\\x1B[2J'\n"},
+      {{}, "\x1b]0;x\x07",
+       "kebcolor: unknown colour mode '\\x1B]0;x\\x07' in KEBCOLOR_COLOURS (use 16, 256 or "
+       "truecolor)\n"},
+  };
+  for (const auto& c : cases) {
+    MapEnvironment env;
+    if (c.setting) env.vars["KEBCOLOR_COLOURS"] = c.setting;
+    OptionsOutcome o = Read(c.args, env);
+    EXPECT_FALSE(o.run);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.line + kTry);
+  }
+}
+
+TEST(ProgramOptions, ColourModeOptionWinsOverTheSettingAndColorterm) {
+  MapEnvironment env;
+  env.vars["KEBCOLOR_COLOURS"] = "16";
+  env.vars["COLORTERM"] = "truecolor";
+  EXPECT_EQ(Read({"--colours=256"}, env).colours, ColourMode::XTERM_256);
+  EXPECT_EQ(Read({}, env).colours, ColourMode::ANSI_16);
+  env.vars.erase("KEBCOLOR_COLOURS");
+  EXPECT_EQ(Read({}, env).colours, ColourMode::TRUE_COLOUR);
+  // The last of several options counts.
+  EXPECT_EQ(Read({"--colours=256", "--colours=16"}, env).colours, ColourMode::ANSI_16);
+}
+
+TEST(ProgramOptions, HelpNamesTheModeInUseAndWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* setting;
+    const char* colorterm;
+    std::string line;
+  } cases[] = {
+      {{"-h"}, nullptr, nullptr, "Colour mode in use: 16 (the default)\n"},
+      {{"-h"}, nullptr, "24bit", "Colour mode in use: truecolor (from COLORTERM)\n"},
+      {{"-h"}, "256", "truecolor", "Colour mode in use: 256 (from KEBCOLOR_COLOURS=256)\n"},
+      {{"-h", "--colours=16"}, "256", nullptr, "Colour mode in use: 16 (from --colours=16)\n"},
+      {{"-h"}, "x\x1b", nullptr,
+       "Colour mode in use: none: KEBCOLOR_COLOURS=x\\x1B names no colour mode\n"},
+  };
+  for (const auto& c : cases) {
+    MapEnvironment env;
+    if (c.setting) env.vars["KEBCOLOR_COLOURS"] = c.setting;
+    if (c.colorterm) env.vars["COLORTERM"] = c.colorterm;
+    OptionsOutcome o = Read(c.args, env);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find(c.line), std::string::npos) << c.line;
+  }
+}
+
+TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
+  std::string text = Read({"--help"}).out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = text.substr(start, end - start);
+    // The compiled-in data directory stands alone on its line, however long.
+    bool pathOnly = line.find_first_not_of(' ') != std::string::npos &&
+                    line.find(' ', line.find_first_not_of(' ')) == std::string::npos;
+    if (!pathOnly) {
+      EXPECT_LE(line.size(), 79u) << line;
+    }
+    start = end + 1;
+  }
+  for (unsigned char ch : text) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
+  for (const char* needle : {"--colours=MODE", "--version", "CONFIG.KEB", "$KEB.OVL",
+                             "KEB$MSG.DAT", "KEB$ERR.DAT", "../share/kebcolor", "GLMOUSE",
+                             "KEBCOLOR_COLOURS", "COLORTERM", "TERM", "PATH", "Exit status"})
+    EXPECT_NE(text.find(needle), std::string::npos) << needle;
+}
+
+}  // namespace
+}  // namespace keb

@@ -1,0 +1,119 @@
+"""End-to-end: kebcolor's options are answered before anything else: no
+CONFIG.KEB check, no data file read, no file written, no byte to the
+terminal; usage errors go to stderr with status 2."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import kebterm  # noqa: E402
+import ptyrun  # noqa: E402
+
+BIN = None
+TRY = b"Try 'kebcolor --help'.\n"
+
+
+def snapshot(d):
+    """Every name in the directory with its bytes and modification time."""
+    state = {}
+    for name in sorted(os.listdir(d)):
+        path = os.path.join(d, name)
+        state[name] = (kebterm.read(path), os.stat(path).st_mtime_ns)
+    return state
+
+
+class Options(unittest.TestCase):
+    def setUp(self):
+        self.empty = tempfile.mkdtemp(prefix="kebopt.")
+        self.full = kebterm.make_workdir(BIN)
+
+    def tearDown(self):
+        shutil.rmtree(self.empty, ignore_errors=True)
+        shutil.rmtree(self.full, ignore_errors=True)
+
+    def env(self, **extra):
+        # PATH without the build directory: no data file could be found.
+        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"}
+        env.update(extra)
+        return env
+
+    def piped(self, args, cwd, **extra):
+        p = subprocess.run([os.path.join(BIN, "kebcolor")] + args, cwd=cwd, env=self.env(**extra),
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
+                           start_new_session=True)
+        return p.returncode, p.stdout, p.stderr
+
+    def test_answers_without_config_or_data_files(self):
+        cases = [
+            (["--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
+            (["-h"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
+            (["--version"], 0,
+             b"kebcolor 0.50\nCopyright (c) the KEBColor developers. MIT licence.\n", b""),
+            (["--bogus"], 2, b"", b"kebcolor: unknown option '--bogus'\n" + TRY),
+            (["stray"], 2, b"", b"kebcolor: unexpected argument 'stray'\n" + TRY),
+            (["--colours=8"], 2, b"",
+             b"kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n" + TRY),
+            (["--version", "--nope"], 2, b"", b"kebcolor: unknown option '--nope'\n" + TRY),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                got_status, got_out, got_err = self.piped(args, self.empty)
+                self.assertEqual(got_status, status)
+                if status == 0 and args[0] != "--version":
+                    self.assertTrue(got_out.startswith(out), got_out[:200])
+                    self.assertIn(b"\nExit status:\n", got_out)
+                else:
+                    self.assertEqual(got_out, out)
+                self.assertEqual(got_err, err)
+        self.assertEqual(os.listdir(self.empty), [])
+
+    def test_unknown_colour_setting_is_a_usage_error_before_the_config_check(self):
+        status, out, err = self.piped([], self.empty, KEBCOLOR_COLOURS="many")
+        self.assertEqual((status, out), (2, b""))
+        self.assertEqual(err, b"kebcolor: unknown colour mode 'many' in KEBCOLOR_COLOURS "
+                              b"(use 16, 256 or truecolor)\n" + TRY)
+
+    def test_help_names_the_colour_mode_in_use(self):
+        cases = [
+            ({}, b"Colour mode in use: 16 (the default)\n"),
+            ({"COLORTERM": "truecolor"}, b"Colour mode in use: truecolor (from COLORTERM)\n"),
+            ({"COLORTERM": "truecolor", "KEBCOLOR_COLOURS": "256"},
+             b"Colour mode in use: 256 (from KEBCOLOR_COLOURS=256)\n"),
+        ]
+        for extra, line in cases:
+            with self.subTest(env=extra):
+                status, out, _ = self.piped(["--help"], self.empty, **extra)
+                self.assertEqual(status, 0)
+                self.assertIn(line, out)
+        status, out, _ = self.piped(["--colours=256", "--help"], self.empty,
+                                    KEBCOLOR_COLOURS="16")
+        self.assertIn(b"Colour mode in use: 256 (from --colours=256)\n", out)
+
+    def test_on_a_terminal_nothing_but_the_text_reaches_it_and_no_file_changes(self):
+        before = snapshot(self.full)
+        kebcolor = os.path.join(BIN, "kebcolor")
+        env = self.env(PATH=BIN + ":/usr/bin:/bin")
+        for args, status, stream in [(["--help"], 0, "out"), (["--version"], 0, "out"),
+                                     (["--bogus"], 2, "err"), (["x", "y"], 2, "err")]:
+            with self.subTest(args=args):
+                _, out, err = self.piped(args, self.full)
+                expected = out if stream == "out" else err
+                got_status, shown = ptyrun.run_on_pty([kebcolor] + args, self.full, env)
+                self.assertEqual(got_status, status)
+                self.assertNotIn(b"\x1b", shown)
+                # The terminal turns each line end into CR LF.
+                self.assertEqual(shown, expected.replace(b"\n", b"\r\n"))
+        self.assertEqual(snapshot(self.full), before)
+
+    def test_without_arguments_the_refusal_is_as_before(self):
+        status, shown = ptyrun.run_on_pty([os.path.join(BIN, "kebcolor")], self.empty, self.env())
+        self.assertEqual((status, shown), (1, b"There is no CONFIG.KEB file to update!"))
+
+
+if __name__ == "__main__":
+    BIN = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
