@@ -2,6 +2,7 @@
 #include "app/program_driver.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/data_directories.h"
 #include "platform/host_files.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
@@ -23,6 +24,7 @@ int main() {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
+  platform.dataDirectories = ProgramDataDirectories();
 
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.
