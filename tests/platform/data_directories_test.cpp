@@ -42,9 +42,8 @@ TEST(DataDirectoriesTest, TheRunningExecutableIsThisTestProgram) {
   EXPECT_TRUE(std::filesystem::is_regular_file(exe));
 }
 
-// This build is configured with an install prefix: its program looks in
-// <bindir>/<relative> and in the absolute configured directory, both ending
-// in the package's own name.
+// The running program looks in ../share/kebcolor beside its executable,
+// then in <prefix>/share/kebcolor of the configured install prefix.
 TEST(DataDirectoriesTest, TheBuildConfiguresBothDirectories) {
   std::vector<std::string> dirs = ProgramDataDirectories();
   ASSERT_FALSE(dirs.empty());
@@ -57,6 +56,7 @@ TEST(DataDirectoriesTest, TheBuildConfiguresBothDirectories) {
           .lexically_normal()
           .string();
   EXPECT_EQ(dirs.front(), besideBin);
+  EXPECT_EQ(dirs.back(), KEB_CONFIGURED_DATADIR);
 }
 
 }  // namespace
