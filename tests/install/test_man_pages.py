@@ -1,5 +1,6 @@
-"""The man pages render with groff in man(7) format without one warning, and
-hold the sections a reader looks for."""
+"""The man pages, as the build makes them from man/*.1.in, render with groff
+in man(7) format without one warning, and hold the sections a reader looks
+for."""
 
 import os
 import re
@@ -7,7 +8,7 @@ import subprocess
 import sys
 import unittest
 
-SOURCE = None
+BUILD = None
 
 SECTIONS = {
     "kebcolor.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT",
@@ -18,7 +19,7 @@ SECTIONS = {
 
 
 def render(page):
-    p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", os.path.join(SOURCE, "man", page)],
+    p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", os.path.join(BUILD, "man", page)],
                        capture_output=True, timeout=60, env={"PATH": "/usr/bin:/bin", "LANG": "C"})
     return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8", "replace")
 
@@ -44,7 +45,7 @@ class ManPages(unittest.TestCase):
     def test_name_lines_for_the_manual_index(self):
         # "name \- summary": what apropos and whatis read.
         for page in SECTIONS:
-            with open(os.path.join(SOURCE, "man", page)) as f:
+            with open(os.path.join(BUILD, "man", page)) as f:
                 text = f.read()
             name = page[:-2]
             self.assertRegex(text, r"\.SH NAME\n%s \\- \S" % name)
@@ -64,6 +65,6 @@ class ManPages(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.argv.pop(1)  # the build directory: not needed here
-    SOURCE = os.path.abspath(sys.argv.pop(1))
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    sys.argv.pop(1)  # the source directory: not needed here
     unittest.main(verbosity=2)
