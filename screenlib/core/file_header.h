@@ -1,5 +1,5 @@
 // The header shared by every library data file, and the data-file search
-// in the current directory and along PATH.
+// in the current directory, along PATH and in the program's data directories.
 #pragma once
 
 #include <cstdint>
