@@ -2,8 +2,10 @@
 # directory; `make test` builds everything and runs every test: the unit and
 # end-to-end tests, the same again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a bounded run of every fuzz target.
+# `make package` builds the Debian package in build-package.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc)
 DEMO_RUN := demo-run
 
@@ -14,20 +16,23 @@ SANITIZER_ENV := \
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SANITIZER_REPORTS)/asan \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
 
-.PHONY: all build run test test-unit test-asan test-fuzz reset-demo clean install
+.PHONY: all build run test test-unit test-asan test-fuzz reset-demo clean install package
 
 all: build
 
+# A fresh build directory holds the program only; the test targets switch
+# the tests on (and then the build directory keeps them).
 $(BUILD)/build.ninja:
-	@scripts/ensure-tools.sh
-	cmake -S . -B $(BUILD) -G Ninja
+	@scripts/ensure-tools.sh build
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=OFF
 
 build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The demo keeps its edited files in demo-run/ between runs; the two .DAT
 # files are found along PATH in build/bin.
-run: build
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kebcolor keb_data
 	@mkdir -p $(DEMO_RUN)
 	@[ -e $(DEMO_RUN)/CONFIG.KEB ] || cp demo/CONFIG.KEB $(DEMO_RUN)/CONFIG.KEB
 	@[ -e '$(DEMO_RUN)/$$KEB.OVL' ] || cp '$(BUILD)/bin/$$KEB.OVL' '$(DEMO_RUN)/$$KEB.OVL'
@@ -41,12 +46,15 @@ test:
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
 
-test-unit: build
+test-unit:
+	@scripts/ensure-tools.sh test
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The kept fuzz inputs run here too (KEB_FUZZ with g++ builds replay programs).
 test-asan:
-	@scripts/ensure-tools.sh
+	@scripts/ensure-tools.sh test
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKEB_SANITIZE=ON -DKEB_FUZZ=ON -DKEB_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
@@ -63,5 +71,13 @@ test-fuzz:
 install: build
 	cmake --install $(BUILD)
 
+# A release build installed under /usr, packed by cpack's DEB generator.
+package:
+	@scripts/ensure-tools.sh package
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz

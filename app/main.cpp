@@ -7,6 +7,7 @@
 #include "app/program_options.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/data_directories.h"
 #include "platform/host_files.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
+  platform.dataDirectories = ProgramDataDirectories();
 
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.

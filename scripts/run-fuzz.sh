@@ -17,9 +17,9 @@ JOBS=${FUZZ_JOBS:-$(nproc)}
 ALL_TARGETS="overlay messages errors help colour_line terminal_input formatter kebres_compile kebres_dump"
 TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 
-scripts/ensure-tools.sh
+scripts/ensure-tools.sh fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKEB_FUZZ=ON -DKEB_SANITIZE=ON -DKEB_TESTS=OFF -DKEB_BENCH=OFF >/dev/null
+  -DKEB_FUZZ=ON -DKEB_SANITIZE=ON -DBUILD_TESTING=OFF -DKEB_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 BIN=$BUILD/bin

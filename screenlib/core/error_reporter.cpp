@@ -51,7 +51,8 @@ std::string ErrorReporter::Text(MessageNumber n) {
 
 int ErrorReporter::OpenErrorFile() {
   HostFiles& files = lib_.files();
-  handle_ = OpenOnPath(files, lib_.config.errorFile, OPEN_READ);
+  handle_ = OpenDataFile(files, lib_.config.errorFile,
+                         lib_.platform.dataDirectories, OPEN_READ);
   if (handle_ < 0) {
     handle_ = -1;
     return -1;

@@ -43,4 +43,16 @@ int OpenOnPath(HostFiles& files, const std::string& name, int mode) {
   }
 }
 
+int OpenDataFile(HostFiles& files, const std::string& name,
+                 const std::vector<std::string>& dataDirectories, int mode) {
+  int handle = OpenOnPath(files, name, mode);
+  if (handle >= 0 || name.empty() || name.find('/') != std::string::npos) return handle;
+  for (const std::string& dir : dataDirectories) {
+    if (dir.empty()) continue;
+    handle = files.Open(dir.back() == '/' ? dir + name : dir + '/' + name, mode);
+    if (handle >= 0) return handle;
+  }
+  return -1;
+}
+
 }  // namespace keb

@@ -1,9 +1,10 @@
 // The header shared by every library data file, and the data-file search
-// in the current directory and along PATH.
+// in the current directory, along PATH and in the program's data directories.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace keb {
 
@@ -27,5 +28,11 @@ int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor
 // The name unchanged first; then, unless it begins with '/', each PATH
 // element (':'-separated; an empty one means the root). Handle or -1.
 int OpenOnPath(HostFiles& files, const std::string& name, int mode);
+
+// OpenOnPath, then the name in each of the program's own data directories
+// (where an installed program keeps its message library and error file).
+// Names with a directory part are not looked for there. Handle or -1.
+int OpenDataFile(HostFiles& files, const std::string& name,
+                 const std::vector<std::string>& dataDirectories, int mode);
 
 }  // namespace keb

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -41,6 +42,10 @@ struct Platform {
   VideoDriver* video = nullptr;
   Console* console = nullptr;
   ProgramExit* exit = nullptr;
+  // Where the installed program keeps its message library and error file,
+  // searched after the current directory and PATH. Empty in a build tree
+  // run and in tests unless a test sets it.
+  std::vector<std::string> dataDirectories;
 };
 
 // What the application stores before start-up.

@@ -21,7 +21,8 @@ bool InUserRange(MessageNumber n) { return n <= kFirstUserSlot && n >= kLastUser
 int MessageLibrary::OpenMessageLibrary() {
   CloseMessageLibrary();
   HostFiles& files = lib_.files();
-  int handle = OpenOnPath(files, lib_.config.messageFile, OPEN_READ);
+  int handle = OpenDataFile(files, lib_.config.messageFile,
+                            lib_.platform.dataDirectories, OPEN_READ);
   if (handle < 0) return -2;
   long base = 0;
   int header = CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, 1, 0, &base);

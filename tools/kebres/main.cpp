@@ -3,68 +3,98 @@
 //
 //   kebres compile SOURCE OUTPUT
 //   kebres dump INPUT [OUTPUT]
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "tools/kebres/command_line.h"
 #include "tools/kebres/resource_compiler.h"
+
+#ifndef KEBRES_VERSION
+#define KEBRES_VERSION "unknown"
+#endif
 
 namespace {
 
-bool ReadAll(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *out = s.str();
-  return true;
+// The operating system's reason for the last failure, as "Permission denied".
+std::string Reason(int error) { return error != 0 ? std::strerror(error) : "I/O error"; }
+
+// Reads a whole file; on failure returns false with the reason in *error.
+bool ReadAll(const std::string& path, std::string* out, int* error) {
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = errno;
+    return false;
+  }
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, got);
+  *error = errno;
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
-bool WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
-int Usage() {
-  std::cerr << "usage: kebres compile SOURCE OUTPUT\n"
-               "       kebres dump INPUT [OUTPUT]\n";
-  return 2;
+bool WriteAll(const std::string& path, const std::string& bytes, int* error) {
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    *error = errno;
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  *error = errno;
+  if (std::fclose(f) != 0 && ok) {
+    *error = errno;
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
-  std::string command = argv[1];
-  std::string input = argv[2];
-  bool compile = command == "compile";
-  if ((compile && argc != 4) || (command == "dump" && argc != 3 && argc != 4) ||
-      (!compile && command != "dump"))
-    return Usage();
+  using namespace keb::res;
+  CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case Action::Help:
+      std::cout << UsageText();
+      return std::cout.flush() ? 0 : 1;
+    case Action::Version:
+      std::cout << VersionText(KEBRES_VERSION);
+      return std::cout.flush() ? 0 : 1;
+    case Action::UsageError:
+      std::cerr << "kebres: " << line.error << "\nTry 'kebres --help'.\n";
+      return 2;
+    case Action::Compile:
+    case Action::Dump:
+      break;
+  }
+
   std::string data;
-  if (!ReadAll(input, &data)) {
-    std::cerr << "kebres: cannot read " << input << "\n";
+  int error = 0;
+  if (!ReadAll(line.input, &data, &error)) {
+    std::cerr << "kebres: cannot read " << line.input << ": " << Reason(error) << "\n";
     return 1;
   }
   std::string result;
   try {
-    result = compile ? keb::res::Compile(data, input) : keb::res::Dump(data, input);
-  } catch (const keb::res::ResourceError& e) {
+    result = line.action == Action::Compile ? Compile(data, line.input) : Dump(data, line.input);
+  } catch (const ResourceError& e) {
     std::cerr << "kebres: " << e.what() << "\n";
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "kebres: " << input << ": " << e.what() << "\n";
+    std::cerr << "kebres: " << line.input << ": " << e.what() << "\n";
     return 1;
   }
-  if (argc == 4) {
-    if (!WriteAll(argv[3], result)) {
-      std::cerr << "kebres: cannot write " << argv[3] << "\n";
+  if (line.output) {
+    if (!WriteAll(*line.output, result, &error)) {
+      std::cerr << "kebres: cannot write " << *line.output << ": " << Reason(error) << "\n";
       return 1;
     }
   } else {

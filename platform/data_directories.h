@@ -1,0 +1,27 @@
+// Where an installed program finds its own data: a directory relative to the
+// running executable, so that a moved install tree or a package unpacked
+// anywhere still works, then the directory chosen when the build was
+// configured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace keb {
+
+// The data directories for an executable at the given path: the relative
+// directory taken from the executable's own directory, then the configured
+// one. An empty executable path or relative directory leaves that one out;
+// a directory that would be named twice is named once.
+std::vector<std::string> DataDirectories(const std::string& executable,
+                                         const std::string& relativeToExecutable,
+                                         const std::string& configured);
+
+// The running program's data directories, from the directories this build
+// was configured with.
+std::vector<std::string> ProgramDataDirectories();
+
+// The running executable's absolute path; empty when the host cannot say.
+std::string RunningExecutable();
+
+}  // namespace keb

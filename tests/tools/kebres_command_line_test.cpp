@@ -1,0 +1,77 @@
+// kebres's arguments: commands, --help and --version, and usage errors.
+#include "tools/kebres/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace keb::res {
+namespace {
+
+TEST(KebresCommandLineTest, ArgumentsGiveTheirAction) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    std::string input;
+    std::optional<std::string> output;
+    std::string error;
+  } cases[] = {
+      {{"compile", "a.txt", "A.DAT"}, Action::Compile, "a.txt", "A.DAT", ""},
+      {{"dump", "A.DAT"}, Action::Dump, "A.DAT", std::nullopt, ""},
+      {{"dump", "A.DAT", "a.txt"}, Action::Dump, "A.DAT", "a.txt", ""},
+      {{"dump", "A.DAT", ""}, Action::Dump, "A.DAT", "", ""},
+      {{"--help"}, Action::Help, "", std::nullopt, ""},
+      {{"-h"}, Action::Help, "", std::nullopt, ""},
+      {{"--version"}, Action::Version, "", std::nullopt, ""},
+      // --help wins wherever it stands, also after an error.
+      {{"compile", "a.txt", "--help"}, Action::Help, "", std::nullopt, ""},
+      {{"-x", "--version"}, Action::Version, "", std::nullopt, ""},
+      {{"bogus", "-h"}, Action::Help, "", std::nullopt, ""},
+      // After "--" names that look like options are files.
+      {{"dump", "--", "--help"}, Action::Dump, "--help", std::nullopt, ""},
+      {{"--", "dump", "-", "-x"}, Action::Dump, "-", "-x", ""},
+      {{}, Action::UsageError, "", std::nullopt, "no command given"},
+      {{"-x"}, Action::UsageError, "", std::nullopt, "unknown option '-x'"},
+      {{"dump", "A.DAT", "--verbose"}, Action::UsageError, "", std::nullopt,
+       "unknown option '--verbose'"},
+      {{"--help=yes"}, Action::UsageError, "", std::nullopt, "unknown option '--help=yes'"},
+      {{"build", "a", "b"}, Action::UsageError, "", std::nullopt, "unknown command 'build'"},
+      {{"compile", "a.txt"}, Action::UsageError, "", std::nullopt,
+       "compile takes a SOURCE and an OUTPUT"},
+      {{"compile", "a", "b", "c"}, Action::UsageError, "", std::nullopt,
+       "compile takes a SOURCE and an OUTPUT"},
+      {{"dump"}, Action::UsageError, "", std::nullopt,
+       "dump takes an INPUT and an optional OUTPUT"},
+      {{"dump", "a", "b", "c"}, Action::UsageError, "", std::nullopt,
+       "dump takes an INPUT and an optional OUTPUT"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "]";
+    CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.input, c.input) << shown;
+    EXPECT_EQ(line.output, c.output) << shown;
+    EXPECT_EQ(line.error, c.error) << shown;
+  }
+}
+
+TEST(KebresCommandLineTest, VersionTextNamesProgramVersionAndLicence) {
+  EXPECT_EQ(VersionText("0.50"),
+            "kebres 0.50\n"
+            "Copyright (c) the KEBColor developers. MIT License: see the LICENSE file.\n");
+}
+
+TEST(KebresCommandLineTest, UsageTextShowsBothCommandsAndEveryOption) {
+  std::string usage = UsageText();
+  EXPECT_EQ(usage.rfind("Usage: kebres compile SOURCE OUTPUT\n       kebres dump INPUT [OUTPUT]\n", 0),
+            0u);
+  for (const char* s : {"-h, --help", "--version", "Exit status"})
+    EXPECT_NE(usage.find(s), std::string::npos) << s;
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace
+}  // namespace keb::res
