@@ -4,13 +4,8 @@
 #include <string_view>
 
 #include "app/version.h"
+#include "platform/data_directories.h"
 #include "platform/host_files.h"
-
-// The data directory compiled in at configure time; the build that installs
-// the program defines it.
-#ifndef KEB_DATADIR
-#define KEB_DATADIR "/usr/local/share/kebcolor"
-#endif
 
 namespace keb {
 
@@ -114,7 +109,10 @@ std::string UsageText(const ColourModeChoice& choice) {
       "               Both looked for in the current directory, then in each\n"
       "               directory on PATH, then in ../share/kebcolor relative to\n"
       "               the directory of the kebcolor program, then in\n"
-      "               " KEB_DATADIR ".\n"
+      "               ";
+  text += ConfiguredDataDirectory();
+  text +=
+      ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
       "Keys:\n"

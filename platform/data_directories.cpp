@@ -37,6 +37,8 @@ std::vector<std::string> DataDirectories(const std::string& executable,
   return dirs;
 }
 
+const char* ConfiguredDataDirectory() { return KEB_DATADIR; }
+
 std::vector<std::string> ProgramDataDirectories() {
   return DataDirectories(RunningExecutable(), KEB_DATADIR_FROM_BINDIR, KEB_DATADIR);
 }

@@ -21,6 +21,10 @@ std::vector<std::string> DataDirectories(const std::string& executable,
 // was configured with.
 std::vector<std::string> ProgramDataDirectories();
 
+// The data directory this build was configured with (absolute; empty when
+// the build names none).
+const char* ConfiguredDataDirectory();
+
 // The running executable's absolute path; empty when the host cannot say.
 std::string RunningExecutable();
 

@@ -58,7 +58,7 @@ def reader_dir(prefix):
 
 def run_piped(program, cwd):
     """Starts the program with no terminal: (status, stdout bytes)."""
-    p = subprocess.run([program], cwd=cwd, env={"PATH": CLEAN_PATH, "LANG": "C"},
+    p = subprocess.run([program], cwd=cwd, env={"PATH": CLEAN_PATH, "LANG": "C", "TERM": "xterm"},
                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        timeout=30, start_new_session=True)
     return p.returncode, p.stdout
