@@ -2,6 +2,7 @@
 #include "app/program_driver.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/country_info.h"
 #include "platform/host_files.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
@@ -11,6 +12,7 @@ int main() {
   ProcessEnvironment env;
   HostFiles files(&env);
   RealClock clock;
+  LocaleCountrySource country(&files);
   StdoutConsole console;
   RealProgramExit exit;
   TerminalHost terminal(console, exit);
@@ -23,6 +25,7 @@ int main() {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
+  platform.country = &country;
 
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/country_info.h"
 #include "platform/host_files.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
@@ -41,6 +42,7 @@ struct Platform {
   VideoDriver* video = nullptr;
   Console* console = nullptr;
   ProgramExit* exit = nullptr;
+  CountrySource* country = nullptr;  // may be null: month-day-year, 12-hour clock
 };
 
 // What the application stores before start-up.
