@@ -166,7 +166,7 @@ struct ScreenLog {
 
 // The key that the overlay's key table defines for a key number.
 inline KeyPair KeyFor(const Library& lib, int keyNumber) {
-  const uint8_t* d = lib.overlay.keyTable + 8 * keyNumber;
+  const uint8_t* d = lib.overlay.keyTable + kKeyDefSize * keyNumber;
   if (d[1] == 1) return KeyPair{d[2], 0};
   return KeyPair{0, d[3]};
 }
