@@ -15,13 +15,6 @@ namespace {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A separator from the locale's formats, or the fallback when it is not a
-// plain printable character (it ends up on the screen).
-char SeparatorOr(const char* sep, char fallback) {
-  const unsigned char c = static_cast<unsigned char>(sep[0]);
-  return c > 0x20 && c < 0x7F && !IsLetter(char(c)) && !IsDigit(char(c)) ? char(c) : fallback;
-}
-
 // One field of a strftime format: its conversion letter and where it sits.
 struct FormatField {
   char conversion = 0;
@@ -84,6 +77,11 @@ bool IsCLocale(const std::string& name) {
 }
 
 }  // namespace
+
+char SeparatorOr(const char* sep, char fallback) {
+  const unsigned char c = static_cast<unsigned char>(sep[0]);
+  return c > 0x20 && c < 0x7F && !IsLetter(char(c)) && !IsDigit(char(c)) ? char(c) : fallback;
+}
 
 void LocaleCountrySource::FromFormats(const char* dateFormat, const char* timeFormat,
                                       CountryInfo* info) {

@@ -22,6 +22,10 @@ struct CountryInfo {
   uint8_t rest[16] = {};
 };
 
+// A separator of the settings, or the fallback when it is not a plain
+// printable character (separators end up on the screen).
+char SeparatorOr(const char* sep, char fallback);
+
 // Where the library gets the country settings from.
 class CountrySource {
  public:

@@ -34,13 +34,6 @@ constexpr int kRequired = -2;
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A separator from the country settings, or the fallback when it is not a
-// plain printable character (it ends up on the screen).
-char SeparatorOr(const char* sep, char fallback) {
-  const unsigned char c = static_cast<unsigned char>(sep[0]);
-  return c > 0x20 && c < 0x7F && !IsLetter(char(c)) && !IsDigit(char(c)) ? char(c) : fallback;
-}
-
 // Skips non-digits; -1 at the end of the text, else the value of up to
 // maxDigits digits, with the cursor moved past them.
 int ReadNumber(const char** cursor, int maxDigits) {
