@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_directories.h"
+#include "platform/country_info.h"
 #include "platform/host_files.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   }
   HostFiles files(&env);
   RealClock clock;
+  LocaleCountrySource country(&files);
   StdoutConsole console;
   RealProgramExit exit;
   TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   platform.console = &console;
   platform.exit = &exit;
   platform.dataDirectories = ProgramDataDirectories();
+  platform.country = &country;
 
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.

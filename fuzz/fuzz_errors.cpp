@@ -23,7 +23,7 @@ struct Answer {
 // that falls short gives the fallback answer.
 Answer FileAnswer(const std::string& file, ErrorNumber e, int value, const Answer& fallback) {
   const std::size_t base = fuzz::FileBase(file);
-  const std::size_t entry = base + 8 * static_cast<std::size_t>(static_cast<uint16_t>(e) & 0x7FFF);
+  const std::size_t entry = base + kErrorIndexEntrySize * static_cast<std::size_t>(static_cast<uint16_t>(e) & kFileIndexMask);
   auto readable = [&](std::size_t at, std::size_t n) {
     return at <= file.size() && file.size() - at >= n;
   };

@@ -27,7 +27,7 @@ std::string Lookup(Library& lib, MessageNumber n) {
 // gives an empty text.
 std::string FileText(const std::string& file, MessageNumber n) {
   const std::size_t base = fuzz::FileBase(file);
-  const std::size_t entry = base + 4 * static_cast<std::size_t>(n & 0x7FFF);
+  const std::size_t entry = base + kMessageIndexEntrySize * static_cast<std::size_t>(n & kFileIndexMask);
   if (entry > file.size() || file.size() - entry < 4) return "";
   const uint32_t offset = fuzz::FileU32(file, entry);
   const std::size_t at = base + offset;

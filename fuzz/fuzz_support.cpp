@@ -82,8 +82,8 @@ int16_t FileI16(const std::string& file, std::size_t at) {
 }
 
 std::size_t FileBase(const std::string& file) {
-  const std::size_t end = file.find('\x1A');
-  return end == std::string::npos || end >= 410 ? 0 : end + 7;
+  const std::size_t end = file.find(char(kHeaderEndOfText));
+  return end == std::string::npos || end >= kMaxHeaderSize ? 0 : end + kHeaderTailSize;
 }
 
 FuzzLibrary::FuzzLibrary() {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screenlib/core/types.h"
+#include "platform/palette.h"
 
 namespace keb {
 

@@ -21,12 +21,7 @@ constexpr int kPaletteEntry = 3;
 
 constexpr std::size_t kHeaderSize = 80;
 constexpr std::size_t kDetailSize = 400;
-constexpr int kTitleRead = 41;
-constexpr int kTitleMax = 40;
-
-// Code list terminators: the detail is the generic message, or the pair's code.
-constexpr int16_t kListEndGeneric = -1;
-constexpr int16_t kListEndCode = -2;
+constexpr int kTitleRead = kMaxErrorTitle + 1;
 
 int16_t LowWord(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
@@ -57,7 +52,7 @@ int ErrorReporter::OpenErrorFile() {
     handle_ = -1;
     return -1;
   }
-  if (CheckFileHeader(files, handle_, FILE_TYPE_ERRORS, 1, 0, &base_) != 0) {
+  if (CheckFileHeader(files, handle_, FILE_TYPE_ERRORS, kErrorsMajor, kErrorsMinor, &base_) != 0) {
     files.Close(handle_);
     handle_ = -1;
     return -1;
@@ -123,12 +118,13 @@ bool ErrorReporter::ReadExactly(void* buffer, int count, int atLeast) {
 }
 
 const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* detail) {
-  const long k = static_cast<uint16_t>(e) & 0x7FFF;
-  uint8_t offsets[8];
-  if (!SeekTo(base_ + 8 * k)) return Fallback(detail);
-  if (!ReadExactly(offsets, 4, 4) || !ReadExactly(offsets + 4, 4, 4)) return Fallback(detail);
+  const long k = static_cast<uint16_t>(e) & kFileIndexMask;
+  uint8_t offsets[kErrorIndexEntrySize];
+  if (!SeekTo(base_ + kErrorIndexEntrySize * k)) return Fallback(detail);
+  if (!ReadExactly(offsets, 4, 4) || !ReadExactly(offsets + kErrorListOffsetAt, 4, 4))
+    return Fallback(detail);
   const uint32_t titleOffset = ReadLong(offsets);
-  const uint32_t listOffset = ReadLong(offsets + 4);
+  const uint32_t listOffset = ReadLong(offsets + kErrorListOffsetAt);
   if (titleOffset == 0 || listOffset == 0) {
     if (depth_ >= 2) FatalExit();
     ReportMessage(Msg(32882), KIND_NOTICE);
@@ -137,23 +133,23 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
 
   if (!SeekTo(base_ + static_cast<long>(titleOffset))) return Fallback(detail);
   const int got = lib_.files().Read(handle_, title_, kTitleRead);
-  if (got < 2) {
+  if (got < kMinTextRead) {
     if (depth_ >= 2) FatalExit();
-    ReportError(Err(32771), std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, 2});
+    ReportError(Err(32771), std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, kMinTextRead});
     return Fallback(detail);
   }
-  title_[std::min(got, kTitleMax)] = '\0';
+  title_[std::min(got, kMaxErrorTitle)] = '\0';
 
   if (!SeekTo(base_ + static_cast<long>(listOffset))) return Fallback(detail);
   const int16_t wanted = LowWord(value);
   MessageNumber found = Msg(32770);
   for (;;) {
-    uint8_t pair[4];
+    uint8_t pair[kErrorCodePairSize];
     if (!ReadExactly(pair, 2, 2) || !ReadExactly(pair + 2, 2, 2)) return Fallback(detail);
     const int16_t code = ReadWord(pair);
     const int16_t message = ReadWord(pair + 2);
-    if (message == kListEndGeneric) break;
-    if (message == kListEndCode) {
+    if (message == kCodeListEndGeneric) break;
+    if (message == kCodeListEndWithCode) {
       found = code;
       break;
     }

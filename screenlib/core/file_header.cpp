@@ -11,15 +11,15 @@ int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor
   uint8_t head[kMaxHeaderSize];
   int got = files.Read(handle, head, kMaxHeaderSize);
   if (got < 1) return -3;
-  const void* eot = std::memchr(head, 0x1A, static_cast<std::size_t>(got));
+  const void* eot = std::memchr(head, kHeaderEndOfText, static_cast<std::size_t>(got));
   if (!eot) return -1;
   int at = static_cast<int>(static_cast<const uint8_t*>(eot) - head);
   // Magic, type and both version bytes must all lie inside what was read.
-  if (at + 6 >= got) return -1;
+  if (at + kHeaderMinorAt >= got) return -1;
   if (std::memcmp(head + at + 1, kHeaderMagic, sizeof kHeaderMagic) != 0) return -1;
-  if (static_cast<int8_t>(head[at + 4]) != type) return -1;
-  if (head[at + 5] != major || head[at + 6] != minor) return -2;
-  if (base) *base = at + 7;
+  if (static_cast<int8_t>(head[at + kHeaderTypeAt]) != type) return -1;
+  if (head[at + kHeaderMajorAt] != major || head[at + kHeaderMinorAt] != minor) return -2;
+  if (base) *base = at + kHeaderTailSize;
   return 0;
 }
 

@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
+
 namespace keb {
 
 class HostFiles;
-
-enum : int8_t {
-  FILE_TYPE_OVERLAY = 1,
-  FILE_TYPE_MESSAGES = 2,
-  FILE_TYPE_ERRORS = 3,
-  FILE_TYPE_HELP = 4,
-};
-
-constexpr int kMaxHeaderSize = 410;
-constexpr uint8_t kHeaderMagic[3] = {0x01, 0x23, 0xFA};
 
 // 0 success (base stored), -1 not a data file of this type, -2 wrong version,
 // -3 nothing could be read. The handle is at the start of the file.

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/country_info.h"
 #include "platform/host_files.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
@@ -46,6 +47,7 @@ struct Platform {
   // searched after the current directory and PATH. Empty in a build tree
   // run and in tests unless a test sets it.
   std::vector<std::string> dataDirectories;
+  CountrySource* country = nullptr;  // may be null: month-day-year, 12-hour clock
 };
 
 // What the application stores before start-up.

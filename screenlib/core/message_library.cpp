@@ -12,7 +12,7 @@ namespace {
 
 constexpr MessageNumber kFirstUserSlot = -2;
 constexpr MessageNumber kLastUserSlot = -11;
-constexpr int kTextBytes = 256;
+constexpr int kTextBytes = kMaxMessageText + 1;
 
 bool InUserRange(MessageNumber n) { return n <= kFirstUserSlot && n >= kLastUserSlot; }
 
@@ -25,7 +25,7 @@ int MessageLibrary::OpenMessageLibrary() {
                             lib_.platform.dataDirectories, OPEN_READ);
   if (handle < 0) return -2;
   long base = 0;
-  int header = CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, 1, 0, &base);
+  int header = CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, kMessagesMajor, kMessagesMinor, &base);
   if (header != 0) {
     files.Close(handle);
     return header == -3 ? -1 : -3;
@@ -63,7 +63,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
     return ReportAndFail(false, Msg(32879), 0, KIND_NOTICE, {});
   }
 
-  long index = n & 0x7FFF;
+  long index = n & kFileIndexMask;
   if (index == cachedIndex_) {
     --depth_;
     return buffer_;
@@ -71,15 +71,15 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
 
   HostFiles& files = lib_.files();
   const std::string& name = lib_.config.messageFile;
-  long entry = base_ + 4 * index;
+  long entry = base_ + kMessageIndexEntrySize * index;
   if (handle_ < 0 || files.SeekSet(handle_, entry) != entry) {
     return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
   }
-  uint8_t raw[4];
-  int got = files.Read(handle_, raw, 4);
+  uint8_t raw[kMessageIndexEntrySize];
+  int got = files.Read(handle_, raw, kMessageIndexEntrySize);
   ++fileReads;
-  if (got != 4) {
-    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, 4});
+  if (got != kMessageIndexEntrySize) {
+    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, kMessageIndexEntrySize});
   }
   unsigned long offset = raw[0] | (raw[1] << 8) | (raw[2] << 16) |
                          (static_cast<unsigned long>(raw[3]) << 24);
@@ -91,8 +91,8 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
     return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
   }
   got = files.Read(handle_, buffer_, kTextBytes);
-  if (got < 2) {
-    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, 2});
+  if (got < kMinTextRead) {
+    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, kMinTextRead});
   }
   // The text ends at its zero byte; one past the bytes read keeps an
   // unterminated text inside the buffer.

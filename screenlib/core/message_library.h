@@ -48,7 +48,7 @@ class MessageLibrary {
   Library& lib_;
   int handle_ = -1;
   long base_ = 0;
-  char buffer_[257] = {};
+  char buffer_[kMaxMessageText + 2] = {};  // one read and its terminator
   long cachedIndex_ = -1;
   const char* userSlots_[10] = {};
   int depth_ = 0;

@@ -10,11 +10,9 @@ namespace keb {
 
 namespace {
 
-constexpr int kDirectoryWords = 8;
-constexpr int kEntryRecordBytes = 4 * kDriverEntryCount;
 constexpr std::size_t kMaxPrefix = 5;
 
-static_assert(sizeof(PaletteEntry) == 6, "palette entries are read as 6 raw bytes");
+static_assert(sizeof(PaletteEntry) == kPaletteEntrySize, "palette entries are read as raw bytes");
 
 int16_t Word(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
@@ -35,7 +33,7 @@ bool ReadTable(HostFiles& files, int handle, PaletteTable* table) {
   if (count < 0) return false;
   table->count = count;
   table->entries.assign(static_cast<std::size_t>(count), PaletteEntry{});
-  int bytes = 6 * count;
+  int bytes = kPaletteEntrySize * count;
   return bytes == 0 || files.Read(handle, table->entries.data(), bytes) == bytes;
 }
 
@@ -72,7 +70,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
   if (handle < 0) return -2;
 
   long base = 0;
-  int header = CheckFileHeader(files, handle, FILE_TYPE_OVERLAY, 1, 3, &base);
+  int header = CheckFileHeader(files, handle, FILE_TYPE_OVERLAY, kOverlayMajor, kOverlayMinor, &base);
   if (header != 0) {
     files.Close(handle);
     return header == -3 ? -1 : -3;
@@ -80,19 +78,19 @@ int Overlay::LoadOverlay(std::string* prefix) {
 
   // Everything is read into locals first, so a failed load leaves the
   // resources as they were.
-  uint8_t dirBytes[2 * kDirectoryWords];
-  long d[kDirectoryWords] = {};
+  uint8_t dirBytes[kOverlayDirectorySize];
+  long d[kOverlayDirectoryWords] = {};
   PaletteTable first, second;
   uint8_t keys[kKeyTableSize];
   uint8_t chars[kDisplayCharCount];
   std::vector<uint8_t> block;
   std::vector<std::string> labels;
-  uint8_t records[kEntryRecordBytes];
+  uint8_t records[kDriverEntriesSize];
   std::vector<uint8_t> code;
 
   bool ok = ReadAt(files, handle, base, dirBytes, sizeof dirBytes);
   if (ok) {
-    for (int i = 0; i < kDirectoryWords; ++i) d[i] = Word(dirBytes + 2 * i);
+    for (int i = 0; i < kOverlayDirectoryWords; ++i) d[i] = Word(dirBytes + 2 * i);
     // D4 and D7 are sizes and unsigned; the others are signed offsets.
     d[4] &= 0xFFFF;
     d[7] &= 0xFFFF;
@@ -107,7 +105,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
          (d[4] == 0 || files.Read(handle, block.data(), static_cast<int>(d[4])) == d[4]) &&
          SplitLabels(block, &labels);
   }
-  ok = ok && ReadAt(files, handle, base + d[5], records, kEntryRecordBytes);
+  ok = ok && ReadAt(files, handle, base + d[5], records, kDriverEntriesSize);
   if (ok) {
     code.resize(static_cast<std::size_t>(d[7]));
     ok = SeekTo(files, handle, base + d[6]) &&
@@ -125,7 +123,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
   // keeps its offset into the image and its segment word is 0 ("paragraph 0
   // of the image"); there is no far address to patch on this host.
   for (int i = 0; i < kDriverEntryCount; ++i) {
-    driverEntries[i].offset = static_cast<uint16_t>(Word(records + 4 * i));
+    driverEntries[i].offset = static_cast<uint16_t>(Word(records + kDriverEntrySize * i));
     driverEntries[i].segment = 0;
   }
   codeImage = std::move(code);

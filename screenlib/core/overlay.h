@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
 #include "screenlib/core/types.h"
 
 namespace keb {
 
 struct Library;
-
-constexpr int kKeyTableSize = 480;
-constexpr int kDisplayCharCount = 45;
-constexpr int kMaxKeyLabels = 58;
-constexpr int kDriverEntryCount = 26;
 
 struct DriverEntry {
   uint16_t offset = 0;

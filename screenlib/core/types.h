@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
+#include "platform/palette.h"
+
 namespace keb {
 
 // A message number: 0 and up are the application's texts, -1 none,
@@ -18,17 +21,6 @@ using ErrorNumber = int16_t;
 // Writes a number the way the design lists it (33192 for 81A8h).
 constexpr int16_t Msg(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
 constexpr int16_t Err(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
-
-// One palette entry: normal, intense, reverse, then the same three with blink.
-struct PaletteEntry {
-  uint8_t attr[6];
-};
-
-// A palette table: a count byte (0..127) and that many entries.
-struct PaletteTable {
-  int8_t count = 0;
-  std::vector<PaletteEntry> entries;
-};
 
 // The twelve window parameter bytes in their file order, and a title.
 struct WindowParams {
@@ -65,8 +57,6 @@ struct Event {
 
 // Key states.
 enum : uint8_t { KS_OFF = 0, KS_COMMAND = 1, KS_HOTKEY = 2 };
-
-constexpr int kKeyCount = 60;
 
 // Key numbers with fixed roles.
 enum KeyNumber : int {

@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kNoHelp = -1;
 constexpr int kMaxNameLength = 64;
-constexpr int kPageHeadSize = 20;
+// The page links and window bytes, read at once before the two words.
+constexpr int kPageHeadSize = kHelpPageTitleWordAt;
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -65,9 +66,9 @@ int Help::OpenHelpFile(const std::string& name, int* count, int* handle, long* d
   if (h < 0) return -2;
 
   long base = 0;
-  uint8_t word[2];
-  bool ok = CheckFileHeader(files, h, FILE_TYPE_HELP, 1, 0, &base) == 0 &&
-            files.SeekSet(h, base) == base && files.Read(h, word, 2) == 2;
+  uint8_t word[kHelpCountSize];
+  bool ok = CheckFileHeader(files, h, FILE_TYPE_HELP, kHelpMajor, kHelpMinor, &base) == 0 &&
+            files.SeekSet(h, base) == base && files.Read(h, word, kHelpCountSize) == kHelpCountSize;
   if (!ok) {
     files.Close(h);
     return -1;
@@ -171,17 +172,18 @@ void Help::ShowTopContext() {
   }
 
   HostFiles& files = lib_.files();
-  const long position = selected.dataOffset + 2 + 4L * EntryOf(context);
+  const long position =
+      selected.dataOffset + kHelpCountSize + long{kHelpIndexEntrySize} * EntryOf(context);
   const long reached = files.SeekSet(selected.handle, position);
   if (reached != position) {
     lib_.errors.ReportError(Err(32770), static_cast<int16_t>(reached), KIND_ERROR,
                             {selected.name});
     return;
   }
-  uint8_t entry[4];
-  const int got = files.Read(selected.handle, entry, 4);
-  if (got != 4) {
-    lib_.errors.ReportError(Err(32771), got, KIND_ERROR, {selected.name, 4});
+  uint8_t entry[kHelpIndexEntrySize];
+  const int got = files.Read(selected.handle, entry, kHelpIndexEntrySize);
+  if (got != kHelpIndexEntrySize) {
+    lib_.errors.ReportError(Err(32771), got, KIND_ERROR, {selected.name, kHelpIndexEntrySize});
     return;
   }
   const uint32_t first = Le32(entry);
@@ -235,21 +237,22 @@ int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpP
     return -1;
   }
 
-  page->next = Le32(head);
-  page->previous = Le32(head + 4);
+  page->next = Le32(head + kHelpPageNextAt);
+  page->previous = Le32(head + kHelpPagePreviousAt);
   WindowParams& p = page->params;
-  p.top = head[8];
-  p.left = head[9];
-  p.height = head[10];
-  p.width = head[11];
-  p.bufferRows = head[12];
-  p.bufferCols = head[13];
-  p.cursorOn = head[14];
-  p.frameStyle = head[15];
-  p.frameAttr = head[16];
-  p.saveUnder = head[17];
-  p.direct = head[18];
-  p.titleAttr = head[19];
+  const uint8_t* w = head + kHelpPageWindowAt;
+  p.top = w[0];
+  p.left = w[1];
+  p.height = w[2];
+  p.width = w[3];
+  p.bufferRows = w[4];
+  p.bufferCols = w[5];
+  p.cursorOn = w[6];
+  p.frameStyle = w[7];
+  p.frameAttr = w[8];
+  p.saveUnder = w[9];
+  p.direct = w[10];
+  p.titleAttr = w[11];
   p.title = nullptr;
   page->text = std::move(text);
   return 0;

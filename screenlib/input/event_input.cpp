@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kRecordKey = 1;
 constexpr uint8_t kRecordMouse = 4;
-constexpr int kKeyDefSize = 8;
 
 bool ValidKey(int key) { return key >= 0 && key < kKeyCount; }
 

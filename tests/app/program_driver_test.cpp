@@ -88,10 +88,10 @@ struct ProgramRun {
 
 // Where the second palette table's entries start in an overlay file.
 std::size_t SecondTableEntries(const std::string& overlay) {
-  const std::size_t base = overlay.find("\x1A\x01\x23\xFA") + 7;
+  const std::size_t base = overlay.find(char(kHeaderEndOfText)) + kHeaderTailSize;
   const std::size_t d0 = static_cast<uint8_t>(overlay[base]) | static_cast<uint8_t>(overlay[base + 1]) << 8;
   const std::size_t n1 = static_cast<uint8_t>(overlay[base + d0]);
-  return base + d0 + 1 + 6 * n1 + 1;
+  return base + d0 + 1 + kPaletteEntrySize * n1 + 1;
 }
 
 // Entry 0, normal foreground: black, a colour the loaded entry does not have.

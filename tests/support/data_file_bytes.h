@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
 #include "screenlib/core/types.h"
 
 namespace keb::testbytes {
@@ -25,8 +26,8 @@ inline void Put32(std::string& s, std::size_t at, uint32_t v) {
 // Banner, 1Ah, magic, type, major, minor.
 inline std::string Header(int type, int major, int minor, const std::string& banner = "Test\r\n") {
   std::string h = banner;
-  h += '\x1A';
-  h += "\x01\x23\xFA";
+  h += static_cast<char>(kHeaderEndOfText);
+  h.append(reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic);
   h += static_cast<char>(type);
   h += static_cast<char>(major);
   h += static_cast<char>(minor);
@@ -42,7 +43,7 @@ struct OverlayLayout {
 // An overlay resource file: sections laid out one after another in
 // directory order, each filled with a recognisable pattern.
 struct OverlayBytes {
-  int type = 1, major = 1, minor = 3;
+  int type = FILE_TYPE_OVERLAY, major = kOverlayMajor, minor = kOverlayMinor;
   std::vector<PaletteEntry> first = {{{0x07, 0x0F, 0x70, 0x87, 0x8F, 0xF0}}};
   std::vector<PaletteEntry> second = {{{0x1E, 0x1F, 0x71, 0x9E, 0x9F, 0xF1}},
                                       {{0x2A, 0x2B, 0x4C, 0xAA, 0xAB, 0xCC}}};
@@ -56,17 +57,17 @@ struct OverlayBytes {
     OverlayLayout l;
     std::string f = Header(type, major, minor, "Overlay\r\n");
     l.base = f.size();
-    f.append(16, '\0');
+    f.append(kOverlayDirectorySize, '\0');
     l.palette = f.size();
     f += static_cast<char>(first.size());
-    for (const PaletteEntry& e : first) f.append(reinterpret_cast<const char*>(e.attr), 6);
+    for (const PaletteEntry& e : first) f.append(reinterpret_cast<const char*>(e.attr), kPaletteEntrySize);
     l.second = f.size();
     f += static_cast<char>(second.size());
-    for (const PaletteEntry& e : second) f.append(reinterpret_cast<const char*>(e.attr), 6);
+    for (const PaletteEntry& e : second) f.append(reinterpret_cast<const char*>(e.attr), kPaletteEntrySize);
     l.keys = f.size();
-    for (int i = 0; i < 480; ++i) f += static_cast<char>(i * 7 + 1);
+    for (int i = 0; i < kKeyTableSize; ++i) f += static_cast<char>(i * 7 + 1);
     l.chars = f.size();
-    for (int i = 0; i < 45; ++i) f += static_cast<char>(0xB0 + i);
+    for (int i = 0; i < kDisplayCharCount; ++i) f += static_cast<char>(0xB0 + i);
     l.strings = f.size();
     std::string block = rawStrings;
     if (!useRawStrings) {
@@ -76,14 +77,15 @@ struct OverlayBytes {
     }
     f += block;
     l.entries = f.size();
-    f.append(104, '\0');
-    for (int i = 0; i < 26; ++i) Put16(f, l.entries + 4 * i, static_cast<uint16_t>(0x100 + i));
+    f.append(kDriverEntriesSize, '\0');
+    for (int i = 0; i < kDriverEntryCount; ++i)
+      Put16(f, l.entries + kDriverEntrySize * i, static_cast<uint16_t>(0x100 + i));
     l.code = f.size();
     f += code;
     l.end = f.size();
-    const std::size_t starts[8] = {l.palette, l.keys, l.chars, l.strings,
-                                   block.size(), l.entries, l.code, code.size()};
-    for (int i = 0; i < 8; ++i) {
+    const std::size_t starts[kOverlayDirectoryWords] = {l.palette, l.keys, l.chars, l.strings,
+                                                        block.size(), l.entries, l.code, code.size()};
+    for (int i = 0; i < kOverlayDirectoryWords; ++i) {
       bool size = i == 4 || i == 7;
       Put16(f, l.base + 2 * i, static_cast<uint16_t>(size ? starts[i] : starts[i] - l.base));
     }
@@ -95,7 +97,7 @@ struct OverlayBytes {
 // A message library: an index of entries 0..last and the texts after it.
 // An index entry without a text stays 0.
 struct MessageBytes {
-  int type = 2, major = 1, minor = 0;
+  int type = FILE_TYPE_MESSAGES, major = kMessagesMajor, minor = kMessagesMinor;
   std::map<int, std::string> texts;  // index -> text (a zero byte is added)
   int lastIndex = -1;                // index entries beyond the texts
 
@@ -104,9 +106,10 @@ struct MessageBytes {
     std::size_t b = f.size();
     int last = lastIndex;
     for (const auto& [k, text] : texts) last = std::max(last, k);
-    f.append(4 * static_cast<std::size_t>(last + 1), '\0');
+    f.append(kMessageIndexEntrySize * static_cast<std::size_t>(last + 1), '\0');
     for (const auto& [k, text] : texts) {
-      Put32(f, b + 4 * static_cast<std::size_t>(k), static_cast<uint32_t>(f.size() - b));
+      Put32(f, b + kMessageIndexEntrySize * static_cast<std::size_t>(k),
+            static_cast<uint32_t>(f.size() - b));
       f += text;
       f += '\0';
     }

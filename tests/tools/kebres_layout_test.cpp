@@ -98,9 +98,10 @@ TEST(KebresLayout, OverlaySectionsFollowTheDirectory) {
   const std::size_t base = BaseOf(f);
   const unsigned n1 = 2, n2 = 3;
   const std::string labels("Esc\0Alt-X\0-\0\0", 13);
-  const unsigned d0 = 16;
-  const unsigned d1 = d0 + 1 + 6 * n1 + 1 + 6 * n2;
-  const unsigned d2 = d1 + 480, d3 = d2 + 45, d5 = d3 + 13, d6 = d5 + 104;
+  const unsigned d0 = kOverlayDirectorySize;
+  const unsigned d1 = d0 + 1 + kPaletteEntrySize * n1 + 1 + kPaletteEntrySize * n2;
+  const unsigned d2 = d1 + kKeyTableSize, d3 = d2 + kDisplayCharCount, d5 = d3 + 13,
+                 d6 = d5 + kDriverEntriesSize;
   const unsigned expected[8] = {d0, d1, d2, d3, 13, d5, d6, 5};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(U16(f, base + 2 * i), expected[i]) << "D" << i;
   EXPECT_EQ(f.size(), base + d6 + 5);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/data_file_layout.h"
 #include "tools/kebres/resource_compiler.h"
 
 namespace keb::restest {
@@ -11,7 +12,9 @@ namespace keb::restest {
 inline std::string Build(const std::string& source) { return res::Compile(source, "src.txt"); }
 
 // The position after the header: offsets in the body count from here.
-inline std::size_t BaseOf(const std::string& file) { return file.find('\x1A') + 7; }
+inline std::size_t BaseOf(const std::string& file) {
+  return file.find(char(kHeaderEndOfText)) + kHeaderTailSize;
+}
 
 inline unsigned U8(const std::string& s, std::size_t at) { return static_cast<uint8_t>(s.at(at)); }
 inline unsigned U16(const std::string& s, std::size_t at) { return U8(s, at) | (U8(s, at + 1) << 8); }

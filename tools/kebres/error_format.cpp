@@ -11,14 +11,18 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/data_file_layout.h"
 #include "tools/kebres/formats.h"
 
 namespace keb::res {
 namespace {
 
-constexpr std::size_t kMaxTitle = 40;
-constexpr unsigned kEndGeneric = 0xFFFF;  // message word -1
-constexpr unsigned kEndWithCode = 0xFFFE;  // message word -2
+constexpr std::size_t kMaxTitle = kMaxErrorTitle;
+constexpr std::size_t kEntry = kErrorIndexEntrySize;
+constexpr std::size_t kPair = kErrorCodePairSize;
+// The list ends as the message words they are in the file.
+constexpr unsigned kEndGeneric = static_cast<uint16_t>(kCodeListEndGeneric);
+constexpr unsigned kEndWithCode = static_cast<uint16_t>(kCodeListEndWithCode);
 
 struct Pair {
   unsigned code;
@@ -99,7 +103,7 @@ class ErrorCompiler : public BodyCompiler {
       }
     } else if (d == "index") {
       line.ExpectCount(2, 2);
-      indexSize_ = line.Number(1, 0, 32768, "index size");
+      indexSize_ = line.Number(1, 0, kMaxFileIndexEntries, "index size");
     } else {
       line.Fail("unknown directive '" + d + "' in an error file");
     }
@@ -111,9 +115,9 @@ class ErrorCompiler : public BodyCompiler {
       if (!e.ended)
         lines_[e.line].Fail("the code list of error " + std::to_string(e.number) +
                             " has no end: finish it with 'default MESSAGE' or 'default generic'");
-      count = std::max(count, (e.number & 0x7FFF) + 1);
+      count = std::max(count, (e.number & kFileIndexMask) + 1);
     }
-    const std::size_t indexBytes = static_cast<std::size_t>(8 * count);
+    const std::size_t indexBytes = kEntry * static_cast<std::size_t>(count);
     ByteImage image;
     image.Extend(indexBytes);
     std::size_t cursor = indexBytes;
@@ -134,12 +138,12 @@ class ErrorCompiler : public BodyCompiler {
       }
       image.Put(listAt, list, &line, "the code list");
       cursor = listAt + list.size();
-      std::size_t k = static_cast<std::size_t>(e.number & 0x7FFF);
-      image.PutU32(8 * k, titleAt, &line, "the index entry");
-      image.PutU32(8 * k + 4, listAt, &line, "the index entry");
+      std::size_t k = static_cast<std::size_t>(e.number & kFileIndexMask);
+      image.PutU32(kEntry * k, titleAt, &line, "the index entry");
+      image.PutU32(kEntry * k + kErrorListOffsetAt, listAt, &line, "the index entry");
     }
     // A title is read with one read that must give at least 2 bytes.
-    for (std::size_t at : titles) image.Extend(at + 2);
+    for (std::size_t at : titles) image.Extend(at + kMinTextRead);
     return image.bytes();
   }
 
@@ -157,13 +161,13 @@ std::unique_ptr<BodyCompiler> MakeErrorCompiler() { return std::make_unique<Erro
 std::string DumpErrorBody(const ByteReader& body) {
   std::size_t limit = body.size();
   std::size_t count = 0;
-  while (count < 32768 && 8 * (count + 1) <= limit) {
-    unsigned long t = body.U32(8 * count, "an index entry");
-    unsigned long l = body.U32(8 * count + 4, "an index entry");
+  while (count < kMaxFileIndexEntries && kEntry * (count + 1) <= limit) {
+    unsigned long t = body.U32(kEntry * count, "an index entry");
+    unsigned long l = body.U32(kEntry * count + kErrorListOffsetAt, "an index entry");
     if (t != 0 && l != 0) limit = std::min<std::size_t>(limit, std::min(t, l));
     ++count;
   }
-  count = std::min(count, limit / 8);
+  count = std::min(count, limit / kEntry);
 
   struct Entry {
     std::size_t index;
@@ -173,8 +177,8 @@ std::string DumpErrorBody(const ByteReader& body) {
   std::vector<Entry> entries;
   std::size_t highest = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    unsigned long t = body.U32(8 * k, "an index entry");
-    unsigned long l = body.U32(8 * k + 4, "an index entry");
+    unsigned long t = body.U32(kEntry * k, "an index entry");
+    unsigned long l = body.U32(kEntry * k + kErrorListOffsetAt, "an index entry");
     if (t == 0 || l == 0) continue;
     std::string number = std::to_string(0x8000 + k);
     if (t >= body.size()) body.Fail("the title of error " + number + " lies past the end of the file");
@@ -189,7 +193,7 @@ std::string DumpErrorBody(const ByteReader& body) {
 
   std::string out;
   if (count != highest) out += "index " + std::to_string(count) + "\n";
-  std::size_t cursor = 8 * count;
+  std::size_t cursor = kEntry * count;
   for (const Entry& e : entries) {
     std::string number = std::to_string(0x8000 + e.index);
     std::size_t window = std::min<std::size_t>(kMaxTitle + 1, body.size() - e.title);
@@ -205,11 +209,11 @@ std::string DumpErrorBody(const ByteReader& body) {
     out += "\n";
     std::size_t at = e.list;
     for (;;) {
-      if (!body.Has(at, 4))
+      if (!body.Has(at, kPair))
         body.Fail("the code list of error " + number + " runs to the end of the file without its end");
       unsigned code = body.U16(at, "a code");
       unsigned message = body.U16(at + 2, "a message number");
-      at += 4;
+      at += kPair;
       if (message == kEndGeneric) {
         out += code == 0 ? "  default generic\n" : "  default generic " + SignedText(code) + "\n";
         break;

@@ -16,21 +16,24 @@
 #include <map>
 #include <set>
 
+#include "platform/data_file_layout.h"
 #include "tools/kebres/formats.h"
 
 namespace keb::res {
 namespace {
 
 constexpr int kMaxContext = 65534;
-constexpr std::size_t kPageHead = 24;
+constexpr std::size_t kPageHead = kHelpPageHeadSize;
+constexpr int kFields = kWindowParamBytes;
+constexpr std::size_t kIndexEntry = kHelpIndexEntrySize;
 
-// The twelve window bytes in file order (page offsets 8 to 19).
-const char* const kFieldNames[12] = {"top",    "left",  "height",   "width",
+// The twelve window bytes in file order.
+const char* const kFieldNames[kFields] = {"top",    "left",  "height",   "width",
                                      "rows",   "cols",  "cursor",   "frame",
                                      "frameattr", "saveunder", "direct", "titleattr"};
 
 struct Page {
-  uint8_t fields[12] = {};
+  uint8_t fields[kFields] = {};
   unsigned titleWord = 0;
   std::string text;
   long at = -1;
@@ -83,7 +86,7 @@ class HelpCompiler : public BodyCompiler {
     } else if (d == "page") {
       if (current_ < 0) line.Fail("'page' must follow a 'context' line without 'uses'");
       Page p;
-      for (int i = 0; i < 12; ++i) set_[i] = false;
+      for (int i = 0; i < kFields; ++i) set_[i] = false;
       p.line = lines_.size();
       lines_.push_back(line);
       for (std::size_t i = 1; i < line.size(); i += 2) {
@@ -97,14 +100,14 @@ class HelpCompiler : public BodyCompiler {
           continue;
         }
         int f = 0;
-        while (f < 12 && name != kFieldNames[f]) ++f;
-        if (f == 12) line.Fail("unknown page field '" + name + "'");
+        while (f < kFields && name != kFieldNames[f]) ++f;
+        if (f == kFields) line.Fail("unknown page field '" + name + "'");
         if (set_[f]) line.Fail("page field '" + name + "' is given twice");
         set_[f] = true;
         p.fields[f] = static_cast<uint8_t>(line.Number(i + 1, 0, 255, kFieldNames[f]));
       }
       if (!set_[2] || !set_[3]) line.Fail("a page needs its height and width");
-      for (int f = 0; f < 12; ++f)
+      for (int f = 0; f < kFields; ++f)
         if (!set_[f]) p.fields[f] = DefaultField(f, p.fields);
       contexts_[current_].pages.push_back(pages_.size());
       pages_.push_back(p);
@@ -123,7 +126,7 @@ class HelpCompiler : public BodyCompiler {
     long count = count_;
     for (const auto& [k, c] : contexts_) count = std::max(count, k + 1);
     if (count > 0xFFFF) throw ResourceError(file + ": more than 65535 help contexts");
-    const std::size_t indexBytes = 2 + 4 * static_cast<std::size_t>(count);
+    const std::size_t indexBytes = kHelpCountSize + kIndexEntry * static_cast<std::size_t>(count);
 
     // Lay the pages out in source order.
     std::vector<std::size_t> offsets(pages_.size());
@@ -153,13 +156,14 @@ class HelpCompiler : public BodyCompiler {
       } else if (!c.pages.empty()) {
         first = offsets[c.pages[0]];
       }
-      image.PutU32(2 + 4 * static_cast<std::size_t>(k), first, &line, "the index entry");
+      image.PutU32(kHelpCountSize + kIndexEntry * static_cast<std::size_t>(k), first, &line,
+                   "the index entry");
       for (std::size_t i = 0; i < c.pages.size(); ++i) {
         const Page& p = pages_[c.pages[i]];
         std::string head;
         AppendU32(head, i + 1 < c.pages.size() ? offsets[c.pages[i + 1]] : 0);
         AppendU32(head, i > 0 ? offsets[c.pages[i - 1]] : 0);
-        head.append(reinterpret_cast<const char*>(p.fields), 12);
+        head.append(reinterpret_cast<const char*>(p.fields), kFields);
         AppendU16(head, p.titleWord);
         AppendU16(head, static_cast<unsigned>(p.text.size()));
         image.Put(offsets[c.pages[i]], head + p.text, &lines_[p.line], "the page");
@@ -174,7 +178,7 @@ class HelpCompiler : public BodyCompiler {
   std::vector<Page> pages_;
   std::vector<SourceLine> lines_;
   long current_ = -1;
-  bool set_[12] = {};
+  bool set_[kFields] = {};
 };
 
 struct Chain {
@@ -194,14 +198,14 @@ std::unique_ptr<BodyCompiler> MakeHelpCompiler() { return std::make_unique<HelpC
 
 std::string DumpHelpBody(const ByteReader& body) {
   std::size_t count = body.U16(0, "the entry count");
-  std::size_t indexBytes = 2 + 4 * count;
+  std::size_t indexBytes = kHelpCountSize + kIndexEntry * count;
   if (!body.Has(0, indexBytes)) body.Fail("the index of " + std::to_string(count) + " entries runs past the end of the file");
 
   std::vector<ContextRef> refs(count);
   auto checkPage = [&](std::size_t at, const char* what) {
     if (at < indexBytes) body.Fail(std::string(what) + " " + HexNumber(at) + " points into the index");
     if (!body.Has(at, kPageHead)) body.Fail(std::string(what) + " " + HexNumber(at) + " lies past the end of the file");
-    std::size_t length = body.U16(at + 22, "a page text length");
+    std::size_t length = body.U16(at + kHelpPageTextLengthAt, "a page text length");
     if (!body.Has(at + kPageHead, length))
       body.Fail("the text of the page at " + HexNumber(at) + " runs past the end of the file");
   };
@@ -211,16 +215,16 @@ std::string DumpHelpBody(const ByteReader& body) {
   std::map<std::size_t, std::size_t> next;  // page -> next page
   std::map<std::size_t, int> incoming;      // page -> how many pages lead to it
   for (std::size_t k = 0; k < count; ++k) {
-    std::size_t first = body.U32(2 + 4 * k, "an index entry");
+    std::size_t first = body.U32(kHelpCountSize + kIndexEntry * k, "an index entry");
     if (first == 0 || next.count(first)) continue;
     std::set<std::size_t> walk;
     for (std::size_t at = first; at != 0;) {
       if (!walk.insert(at).second) body.Fail("the pages from " + HexNumber(first) + " form a cycle");
       if (next.count(at)) break;
       checkPage(at, "page");
-      std::size_t previous = body.U32(at + 4, "a previous-page offset");
+      std::size_t previous = body.U32(at + kHelpPagePreviousAt, "a previous-page offset");
       if (previous != 0) checkPage(previous, "the previous page");
-      std::size_t following = body.U32(at, "a next-page offset");
+      std::size_t following = body.U32(at + kHelpPageNextAt, "a next-page offset");
       if (following != 0 && ++incoming[following] > 1)
         body.Fail("two pages lead on to the page at " + HexNumber(following));
       next[at] = following;
@@ -233,7 +237,7 @@ std::string DumpHelpBody(const ByteReader& body) {
   std::map<std::size_t, std::pair<int, std::size_t>> where;  // page -> chain, position
   std::vector<Chain> chains;
   for (std::size_t k = 0; k < count; ++k) {
-    std::size_t first = body.U32(2 + 4 * k, "an index entry");
+    std::size_t first = body.U32(kHelpCountSize + kIndexEntry * k, "an index entry");
     if (first == 0) continue;
     refs[k].used = true;
     if (incoming.count(first) || where.count(first)) continue;
@@ -246,7 +250,7 @@ std::string DumpHelpBody(const ByteReader& body) {
   }
   for (std::size_t k = 0; k < count; ++k) {
     if (!refs[k].used) continue;
-    const auto& place = where.at(body.U32(2 + 4 * k, "an index entry"));
+    const auto& place = where.at(body.U32(kHelpCountSize + kIndexEntry * k, "an index entry"));
     refs[k].chain = place.first;
     bool owner = chains[place.first].owner == static_cast<long>(k);
     refs[k].position = owner ? 0 : place.second + 1;
@@ -257,7 +261,7 @@ std::string DumpHelpBody(const ByteReader& body) {
   std::size_t end = 0;
   for (const auto& [at, place] : where) {
     if (at < end) body.Fail("the page at " + HexNumber(at) + " overlaps the page before it");
-    end = at + kPageHead + body.U16(at + 22, "a page text length");
+    end = at + kPageHead + body.U16(at + kHelpPageTextLengthAt, "a page text length");
   }
 
   std::size_t highest = 0;
@@ -277,17 +281,17 @@ std::string DumpHelpBody(const ByteReader& body) {
     }
     out += "context " + std::to_string(k) + "\n";
     for (std::size_t at : chain.pages) {
-      uint8_t f[12];
-      for (int i = 0; i < 12; ++i) f[i] = body.U8(at + 8 + i, "a page field");
+      uint8_t f[kFields];
+      for (int i = 0; i < kFields; ++i) f[i] = body.U8(at + kHelpPageWindowAt + i, "a page field");
       std::string line = "  page height " + std::to_string(f[2]) + " width " + std::to_string(f[3]);
-      for (int i = 0; i < 12; ++i)
+      for (int i = 0; i < kFields; ++i)
         if (i != 2 && i != 3 && f[i] != DefaultField(i, f))
           line += std::string(" ") + kFieldNames[i] + " " + std::to_string(f[i]);
-      unsigned titleWord = body.U16(at + 20, "a page title word");
+      unsigned titleWord = body.U16(at + kHelpPageTitleWordAt, "a page title word");
       if (titleWord) line += " titleword " + HexNumber(titleWord);
       if (at != cursor) line += " at " + HexNumber(at);
       out += line + "\n";
-      std::size_t length = body.U16(at + 22, "a page text length");
+      std::size_t length = body.U16(at + kHelpPageTextLengthAt, "a page text length");
       std::string text = body.Slice(at + kPageHead, length, "a page text");
       for (std::size_t p = 0; p < text.size();) {
         std::size_t n = std::min<std::size_t>(64, text.size() - p);

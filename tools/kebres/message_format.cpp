@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/data_file_layout.h"
 #include "tools/kebres/formats.h"
 
 namespace keb::res {
 namespace {
 
-constexpr int kMaxText = 255;
+constexpr int kMaxText = kMaxMessageText;
+constexpr long kEntry = kMessageIndexEntrySize;
 
 struct Text {
   long number = 0;
@@ -45,7 +47,7 @@ class MessageCompiler : public BodyCompiler {
       lines_.push_back(line);
     } else if (line.Directive() == "index") {
       line.ExpectCount(2, 2);
-      indexSize_ = line.Number(1, 0, 32768, "index size");
+      indexSize_ = line.Number(1, 0, kMaxFileIndexEntries, "index size");
     } else {
       line.Fail("unknown directive '" + line.Directive() + "' in a message library");
     }
@@ -53,18 +55,18 @@ class MessageCompiler : public BodyCompiler {
 
   std::string Finish(const std::string&) override {
     long count = indexSize_;
-    for (const Text& t : texts_) count = std::max(count, (t.number & 0x7FFF) + 1);
+    for (const Text& t : texts_) count = std::max(count, (t.number & kFileIndexMask) + 1);
     ByteImage image;
-    image.Extend(static_cast<std::size_t>(4 * count));
-    std::size_t cursor = static_cast<std::size_t>(4 * count);
+    image.Extend(static_cast<std::size_t>(kEntry * count));
+    std::size_t cursor = static_cast<std::size_t>(kEntry * count);
     std::vector<std::size_t> places;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       const Text& t = texts_[i];
       std::size_t at = t.at >= 0 ? static_cast<std::size_t>(t.at) : cursor;
-      if (at < static_cast<std::size_t>(4 * count))
+      if (at < static_cast<std::size_t>(kEntry * count))
         lines_[i].Fail("offset " + HexNumber(at) + " lies inside the index (" +
-                       std::to_string(4 * count) + " bytes)");
-      image.PutU32(static_cast<std::size_t>(4 * (t.number & 0x7FFF)), at, &lines_[i],
+                       std::to_string(kEntry * count) + " bytes)");
+      image.PutU32(static_cast<std::size_t>(kEntry * (t.number & kFileIndexMask)), at, &lines_[i],
                    "the index entry");
       image.Put(at, t.bytes + '\0', &lines_[i], "the message text");
       places.push_back(at);
@@ -72,7 +74,7 @@ class MessageCompiler : public BodyCompiler {
     }
     // The library reads a text with one read of up to 256 bytes and wants
     // at least 2, so an empty text may not be the file's very last byte.
-    for (std::size_t at : places) image.Extend(at + 2);
+    for (std::size_t at : places) image.Extend(at + kMinTextRead);
     return image.bytes();
   }
 
@@ -97,12 +99,12 @@ std::string DumpMessageBody(const ByteReader& body) {
   // begins (or at the end of the file).
   std::size_t limit = body.size();
   std::size_t count = 0;
-  while (count < 32768 && 4 * (count + 1) <= limit) {
-    unsigned long v = body.U32(4 * count, "an index entry");
+  while (count < kMaxFileIndexEntries && kEntry * (count + 1) <= limit) {
+    unsigned long v = body.U32(kEntry * count, "an index entry");
     if (v != 0 && v < limit) limit = static_cast<std::size_t>(v);
     ++count;
   }
-  count = std::min(count, limit / 4);
+  count = std::min(count, limit / kEntry);
 
   struct Entry {
     std::size_t offset;
@@ -111,7 +113,7 @@ std::string DumpMessageBody(const ByteReader& body) {
   std::vector<Entry> entries;
   std::size_t highest = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    unsigned long v = body.U32(4 * k, "an index entry");
+    unsigned long v = body.U32(kEntry * k, "an index entry");
     if (v == 0) continue;
     if (v >= body.size())
       body.Fail("message " + std::to_string(0x8000 + k) + " points past the end of the file");
@@ -124,7 +126,7 @@ std::string DumpMessageBody(const ByteReader& body) {
 
   std::string out;
   if (count != highest) out += "index " + std::to_string(count) + "\n";
-  std::size_t cursor = 4 * count;
+  std::size_t cursor = kEntry * count;
   for (const Entry& e : entries) {
     std::string number = std::to_string(0x8000 + e.index);
     std::size_t window = std::min<std::size_t>(kMaxText + 1, body.size() - e.offset);

@@ -20,16 +20,11 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/data_file_layout.h"
 #include "tools/kebres/formats.h"
 
 namespace keb::res {
 namespace {
-
-constexpr int kKeys = 60;
-constexpr int kKeyBytes = 8;
-constexpr int kChars = 45;
-constexpr int kLabels = 58;
-constexpr int kEntries = 26;
 
 const char* const kColourNames[16] = {
     "black",     "blue",       "green",       "cyan",       "red",      "magenta",
@@ -43,7 +38,7 @@ std::string AttributeText(uint8_t a) {
 }
 
 struct KeyDef {
-  std::array<uint8_t, kKeyBytes> bytes{};
+  std::array<uint8_t, kKeyDefSize> bytes{};
   bool defined = false;
   bool labelled = false;
   std::string label;
@@ -69,7 +64,7 @@ class OverlayCompiler : public BodyCompiler {
       if (e.size() == 3)
         for (int i = 0; i < 3; ++i) e += static_cast<char>(static_cast<uint8_t>(e[i]) | 0x80);
       std::string& table = tables_[current_ - 1];
-      if (table.size() / 6 >= 127)
+      if (table.size() / kPaletteEntrySize >= kMaxPaletteEntries)
         line.Fail("palette table " + std::to_string(current_) + " holds at most 127 entries");
       table += e;
     } else if (d == "key") {
@@ -78,7 +73,7 @@ class OverlayCompiler : public BodyCompiler {
       CharLine(line);
     } else if (d == "driver") {
       line.ExpectCount(3, 4);
-      int n = static_cast<int>(line.Number(1, 0, kEntries - 1, "driver entry number"));
+      int n = static_cast<int>(line.Number(1, 0, kDriverEntryCount - 1, "driver entry number"));
       if (entrySeen_[n]) line.Fail("driver entry " + std::to_string(n) + " is given twice");
       entrySeen_[n] = true;
       unsigned offset = static_cast<unsigned>(line.Number(2, 0, 0xFFFF, "code offset"));
@@ -86,18 +81,18 @@ class OverlayCompiler : public BodyCompiler {
       std::string rec;
       AppendU16(rec, offset);
       AppendU16(rec, word);
-      entries_.replace(4 * n, 4, rec);
+      entries_.replace(kDriverEntrySize * n, kDriverEntrySize, rec);
     } else if (d == "code") {
       line.ExpectCount(2, 2);
       code_ += line.Text(1, "code text");
       if (code_.size() > 0xFFFF) line.Fail("the code image holds at most 65535 bytes");
     } else if (d == "directory") {
       line.ExpectCount(9, 9);
-      static const char* const kNames[8] = {"D0 (palettes)", "D1 (keys)", "D2 (characters)",
+      static const char* const kNames[] = {"D0 (palettes)", "D1 (keys)", "D2 (characters)",
                                             "D3 (labels)", "D4 (label block size)",
                                             "D5 (driver entries)", "D6 (code image)",
                                             "D7 (code size)"};
-      for (int i = 0; i < 8; ++i) {
+      for (int i = 0; i < kOverlayDirectoryWords; ++i) {
         bool size = i == 4 || i == 7;
         directory_[i] = line.Number(1 + i, 0, size ? 0xFFFF : 0x7FFF, kNames[i]);
       }
@@ -112,7 +107,7 @@ class OverlayCompiler : public BodyCompiler {
     auto fail = [&](int line, const std::string& message) -> void {
       throw ResourceError(file + ":" + std::to_string(line) + ": " + message);
     };
-    for (int i = 0; i < kChars; ++i)
+    for (int i = 0; i < kDisplayCharCount; ++i)
       if (!charSeen_[i])
         throw ResourceError(file + ": display character " + std::to_string(i) +
                             " is missing (all 45 must be given)");
@@ -120,30 +115,30 @@ class OverlayCompiler : public BodyCompiler {
     // Labels: string n belongs to key n, and the block ends at the first
     // empty string, so labels must run from key 0 without a gap.
     int labelCount = 0;
-    while (labelCount < kKeys && keys_[labelCount].labelled) ++labelCount;
-    for (int n = labelCount; n < kKeys; ++n)
+    while (labelCount < kKeyCount && keys_[labelCount].labelled) ++labelCount;
+    for (int n = labelCount; n < kKeyCount; ++n)
       if (keys_[n].labelled)
         fail(keys_[n].line, "key " + std::to_string(n) + " has a label but key " +
                                 std::to_string(labelCount) +
                                 " has none: labels must run from key 0 without a gap");
-    if (labelCount > kLabels)
-      fail(keys_[kLabels].line, "at most 58 key labels fit (keys 0 to 57)");
+    if (labelCount > kMaxKeyLabels)
+      fail(keys_[kMaxKeyLabels].line, "at most 58 key labels fit (keys 0 to 57)");
     std::string labels;
     for (int n = 0; n < labelCount; ++n) labels += keys_[n].label + '\0';
     labels += '\0';
 
     std::string palettes;
     for (const std::string& t : tables_) {
-      palettes += static_cast<char>(t.size() / 6);
+      palettes += static_cast<char>(t.size() / kPaletteEntrySize);
       palettes += t;
     }
     std::string keyTable;
     for (const KeyDef& k : keys_) keyTable.append(k.bytes.begin(), k.bytes.end());
     std::string chars(chars_.begin(), chars_.end());
 
-    long dir[8];
+    long dir[kOverlayDirectoryWords];
     if (explicitDirectory_) {
-      std::copy(directory_, directory_ + 8, dir);
+      std::copy(directory_, directory_ + kOverlayDirectoryWords, dir);
       if (dir[4] < static_cast<long>(labels.size()))
         fail(directoryLine_, "the label block needs " + std::to_string(labels.size()) +
                                  " bytes but D4 gives " + std::to_string(dir[4]));
@@ -151,15 +146,15 @@ class OverlayCompiler : public BodyCompiler {
         fail(directoryLine_, "the code image needs " + std::to_string(code_.size()) +
                                  " bytes but D7 gives " + std::to_string(dir[7]));
     } else {
-      dir[0] = 16;
+      dir[0] = kOverlayDirectorySize;
       dir[1] = dir[0] + static_cast<long>(palettes.size());
-      dir[2] = dir[1] + kKeys * kKeyBytes;
-      dir[3] = dir[2] + kChars;
+      dir[2] = dir[1] + kKeyTableSize;
+      dir[3] = dir[2] + kDisplayCharCount;
       dir[4] = static_cast<long>(labels.size());
       dir[5] = dir[3] + dir[4];
-      dir[6] = dir[5] + 4 * kEntries;
+      dir[6] = dir[5] + kDriverEntriesSize;
       dir[7] = static_cast<long>(code_.size());
-      static const char* const kSections[8] = {"the palette tables", "the key table",
+      static const char* const kSections[] = {"the palette tables", "the key table",
                                                "the display characters", "the label block",
                                                "", "the driver entries", "the code image", ""};
       for (int i : {0, 1, 2, 3, 5, 6})
@@ -193,7 +188,7 @@ class OverlayCompiler : public BodyCompiler {
 
  private:
   void KeyLine(const SourceLine& line) {
-    int n = static_cast<int>(line.Number(1, 0, kKeys - 1, "key number"));
+    int n = static_cast<int>(line.Number(1, 0, kKeyCount - 1, "key number"));
     KeyDef& k = keys_[n];
     if (k.defined) line.Fail("key " + std::to_string(n) + " is given twice (line " +
                              std::to_string(k.line) + ")");
@@ -202,7 +197,7 @@ class OverlayCompiler : public BodyCompiler {
     const std::string& kind = line.Word(2);
     std::size_t i = 3;
     if (kind == "bytes") {
-      for (int b = 0; b < kKeyBytes; ++b) k.bytes[b] = line.HexByte(i++, "key byte");
+      for (int b = 0; b < kKeyDefSize; ++b) k.bytes[b] = line.HexByte(i++, "key byte");
     } else {
       if (kind == "char") {
         k.bytes[1] = 1;
@@ -218,7 +213,7 @@ class OverlayCompiler : public BodyCompiler {
         ++i;
       }
       if (line.IsWord(i, "extra")) {
-        for (int b = 4; b < kKeyBytes; ++b) k.bytes[b] = line.HexByte(i + b - 3, "unused key byte");
+        for (int b = 4; b < kKeyDefSize; ++b) k.bytes[b] = line.HexByte(i + b - 3, "unused key byte");
         i += 5;
       }
     }
@@ -237,7 +232,8 @@ class OverlayCompiler : public BodyCompiler {
     line.ExpectCount(3, 3);
     int first, last;
     if (line.Directive() == "char") {
-      first = last = static_cast<int>(line.Number(1, 0, kChars - 1, "display character index"));
+      first = last =
+          static_cast<int>(line.Number(1, 0, kDisplayCharCount - 1, "display character index"));
     } else {
       const std::string& range = line.Word(1);
       std::size_t dots = range.find("..");
@@ -245,8 +241,8 @@ class OverlayCompiler : public BodyCompiler {
       SourceLine a("", line.number(), {Token{false, range.substr(0, dots), 0}});
       SourceLine b("", line.number(), {Token{false, range.substr(dots + 2), 0}});
       try {
-        first = static_cast<int>(a.Number(0, 0, kChars - 1, "range start"));
-        last = static_cast<int>(b.Number(0, 0, kChars - 1, "range end"));
+        first = static_cast<int>(a.Number(0, 0, kDisplayCharCount - 1, "range start"));
+        last = static_cast<int>(b.Number(0, 0, kDisplayCharCount - 1, "range end"));
       } catch (const ResourceError&) {
         line.Fail("'" + range + "' is not a range of display characters 0..44");
       }
@@ -270,13 +266,13 @@ class OverlayCompiler : public BodyCompiler {
   bool paletteSeen_[2] = {false, false};
   int current_ = 0;
   std::string tables_[2];
-  std::array<KeyDef, kKeys> keys_{};
-  std::array<uint8_t, kChars> chars_{};
-  bool charSeen_[kChars] = {};
-  bool entrySeen_[kEntries] = {};
-  std::string entries_ = std::string(4 * kEntries, '\0');
+  std::array<KeyDef, kKeyCount> keys_{};
+  std::array<uint8_t, kDisplayCharCount> chars_{};
+  bool charSeen_[kDisplayCharCount] = {};
+  bool entrySeen_[kDriverEntryCount] = {};
+  std::string entries_ = std::string(kDriverEntriesSize, '\0');
   std::string code_;
-  long directory_[8] = {};
+  long directory_[kOverlayDirectoryWords] = {};
   bool explicitDirectory_ = false;
   int directoryLine_ = 0;
 };
@@ -293,26 +289,27 @@ std::string CharValueText(uint8_t b) {
 std::unique_ptr<BodyCompiler> MakeOverlayCompiler() { return std::make_unique<OverlayCompiler>(); }
 
 std::string DumpOverlayBody(const ByteReader& body) {
-  long dir[8];
-  for (int i = 0; i < 8; ++i) dir[i] = static_cast<long>(body.U16(2 * i, "the directory"));
+  long dir[kOverlayDirectoryWords];
+  for (int i = 0; i < kOverlayDirectoryWords; ++i)
+    dir[i] = static_cast<long>(body.U16(2 * i, "the directory"));
   for (int i : {0, 1, 2, 3, 5, 6})
     if (dir[i] > 0x7FFF)
       body.Fail("directory word D" + std::to_string(i) + " is negative: the section would lie before the base");
 
   std::string out;
   std::size_t at = static_cast<std::size_t>(dir[0]);
-  long canonical[8];
-  canonical[0] = 16;
+  long canonical[kOverlayDirectoryWords];
+  canonical[0] = kOverlayDirectorySize;
   std::size_t paletteBytes = 0;
   for (int t = 1; t <= 2; ++t) {
     uint8_t count = body.U8(at, "a palette table count");
-    if (count > 127)
+    if (count > kMaxPaletteEntries)
       body.Fail("palette table " + std::to_string(t) + " has the count " + std::to_string(count) +
                 "; at most 127 entries are allowed");
-    std::string table = body.Slice(at + 1, 6u * count, "a palette table");
+    std::string table = body.Slice(at + 1, std::size_t{kPaletteEntrySize} * count, "a palette table");
     out += "palette " + std::to_string(t) + "\n";
     for (std::size_t e = 0; e < count; ++e) {
-      const uint8_t* b = reinterpret_cast<const uint8_t*>(table.data()) + 6 * e;
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(table.data()) + kPaletteEntrySize * e;
       bool blinkForms = true;
       for (int i = 0; i < 3; ++i) blinkForms = blinkForms && b[3 + i] == (b[i] | 0x80);
       out += "  entry";
@@ -320,12 +317,12 @@ std::string DumpOverlayBody(const ByteReader& body) {
       out += "    # " + std::to_string(e) + ": " + AttributeText(b[0]) + ", " + AttributeText(b[1]) +
              ", " + AttributeText(b[2]) + "\n";
     }
-    at += 1 + 6u * count;
-    paletteBytes += 1 + 6u * count;
+    at += 1 + std::size_t{kPaletteEntrySize} * count;
+    paletteBytes += 1 + std::size_t{kPaletteEntrySize} * count;
   }
 
-  std::string keys = body.Slice(static_cast<std::size_t>(dir[1]), kKeys * kKeyBytes, "the key table");
-  std::string chars = body.Slice(static_cast<std::size_t>(dir[2]), kChars, "the display characters");
+  std::string keys = body.Slice(static_cast<std::size_t>(dir[1]), kKeyTableSize, "the key table");
+  std::string chars = body.Slice(static_cast<std::size_t>(dir[2]), kDisplayCharCount, "the display characters");
   std::string block = body.Slice(static_cast<std::size_t>(dir[3]), static_cast<std::size_t>(dir[4]),
                                  "the label block");
   std::vector<std::string> labels;
@@ -335,19 +332,19 @@ std::string DumpOverlayBody(const ByteReader& body) {
     if (block[pos] == '\0') break;
     std::size_t end = block.find('\0', pos);
     if (end == std::string::npos) body.Fail("the label block has no end (a label runs past D4)");
-    if (labels.size() == kLabels) body.Fail("the label block holds more than 58 labels");
+    if (labels.size() == kMaxKeyLabels) body.Fail("the label block holds more than 58 labels");
     labels.push_back(block.substr(pos, end - pos));
     pos = end + 1;
   }
-  std::string entries = body.Slice(static_cast<std::size_t>(dir[5]), 4 * kEntries, "the driver entries");
+  std::string entries = body.Slice(static_cast<std::size_t>(dir[5]), kDriverEntriesSize, "the driver entries");
   std::string code = body.Slice(static_cast<std::size_t>(dir[6]), static_cast<std::size_t>(dir[7]),
                                 "the code image");
 
   out += "\n";
-  for (int n = 0; n < kKeys; ++n) {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(keys.data()) + kKeyBytes * n;
+  for (int n = 0; n < kKeyCount; ++n) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(keys.data()) + kKeyDefSize * n;
     bool hasLabel = n < static_cast<int>(labels.size());
-    bool zero = std::all_of(b, b + kKeyBytes, [](uint8_t v) { return v == 0; });
+    bool zero = std::all_of(b, b + kKeyDefSize, [](uint8_t v) { return v == 0; });
     if (zero && !hasLabel) continue;
     std::string line = "key " + std::to_string(n);
     bool readable = b[0] <= 1 && ((b[1] == 0 && b[2] == 0 && b[3] == 0) || (b[1] == 1 && b[3] == 0) ||
@@ -359,16 +356,16 @@ std::string DumpOverlayBody(const ByteReader& body) {
         line += " extra " + Hex2(b[4]) + " " + Hex2(b[5]) + " " + Hex2(b[6]) + " " + Hex2(b[7]);
     } else {
       line += " bytes";
-      for (int i = 0; i < kKeyBytes; ++i) line += " " + Hex2(b[i]);
+      for (int i = 0; i < kKeyDefSize; ++i) line += " " + Hex2(b[i]);
     }
     if (hasLabel) line += " label " + QuoteText(labels[n]);
     out += line + "\n";
   }
 
   out += "\n";
-  for (int i = 0; i < kChars;) {
+  for (int i = 0; i < kDisplayCharCount;) {
     int j = i;
-    while (j + 1 < kChars && chars[j + 1] == chars[i]) ++j;
+    while (j + 1 < kDisplayCharCount && chars[j + 1] == chars[i]) ++j;
     uint8_t v = static_cast<uint8_t>(chars[i]);
     if (j > i)
       out += "chars " + std::to_string(i) + ".." + std::to_string(j) + " " + CharValueText(v) + "\n";
@@ -378,9 +375,10 @@ std::string DumpOverlayBody(const ByteReader& body) {
   }
 
   out += "\n";
-  for (int n = 0; n < kEntries; ++n) {
-    unsigned offset = static_cast<uint8_t>(entries[4 * n]) | (static_cast<uint8_t>(entries[4 * n + 1]) << 8);
-    unsigned word = static_cast<uint8_t>(entries[4 * n + 2]) | (static_cast<uint8_t>(entries[4 * n + 3]) << 8);
+  for (int n = 0; n < kDriverEntryCount; ++n) {
+    const std::size_t r = static_cast<std::size_t>(kDriverEntrySize * n);
+    unsigned offset = static_cast<uint8_t>(entries[r]) | (static_cast<uint8_t>(entries[r + 1]) << 8);
+    unsigned word = static_cast<uint8_t>(entries[r + 2]) | (static_cast<uint8_t>(entries[r + 3]) << 8);
     out += "driver " + std::to_string(n) + " " + HexNumber(offset);
     if (word) out += " " + HexNumber(word);
     out += "\n";
@@ -398,13 +396,13 @@ std::string DumpOverlayBody(const ByteReader& body) {
   std::size_t labelBytes = 1;
   for (const std::string& l : labels) labelBytes += l.size() + 1;
   canonical[1] = canonical[0] + static_cast<long>(paletteBytes);
-  canonical[2] = canonical[1] + kKeys * kKeyBytes;
-  canonical[3] = canonical[2] + kChars;
+  canonical[2] = canonical[1] + kKeyTableSize;
+  canonical[3] = canonical[2] + kDisplayCharCount;
   canonical[4] = static_cast<long>(labelBytes);
   canonical[5] = canonical[3] + canonical[4];
-  canonical[6] = canonical[5] + 4 * kEntries;
+  canonical[6] = canonical[5] + kDriverEntriesSize;
   canonical[7] = static_cast<long>(code.size());
-  if (!std::equal(dir, dir + 8, canonical)) {
+  if (!std::equal(dir, dir + kOverlayDirectoryWords, canonical)) {
     std::string d = "directory";
     for (long v : dir) d += " " + std::to_string(v);
     out = d + "\n\n" + out;

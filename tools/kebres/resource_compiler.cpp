@@ -5,15 +5,15 @@
 
 #include <algorithm>
 
+#include "platform/data_file_layout.h"
 #include "tools/kebres/formats.h"
 
 namespace keb::res {
 namespace {
 
-constexpr std::size_t kMaxBanner = 403;
-constexpr std::size_t kMaxHeader = 410;
-constexpr char kEndOfText = 0x1A;
-const unsigned char kMagic[3] = {0x01, 0x23, 0xFA};
+constexpr std::size_t kMaxBanner = kMaxBannerSize;
+constexpr std::size_t kMaxHeader = kMaxHeaderSize;
+constexpr char kEndOfText = static_cast<char>(kHeaderEndOfText);
 
 struct Kind {
   const char* name;
@@ -23,17 +23,17 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"overlay", 1, 1, 3},
-    {"messages", 2, 1, 0},
-    {"errors", 3, 1, 0},
-    {"help", 4, 1, 0},
+    {"overlay", FILE_TYPE_OVERLAY, kOverlayMajor, kOverlayMinor},
+    {"messages", FILE_TYPE_MESSAGES, kMessagesMajor, kMessagesMinor},
+    {"errors", FILE_TYPE_ERRORS, kErrorsMajor, kErrorsMinor},
+    {"help", FILE_TYPE_HELP, kHelpMajor, kHelpMinor},
 };
 
 std::unique_ptr<BodyCompiler> MakeCompiler(int type) {
   switch (type) {
-    case 1: return MakeOverlayCompiler();
-    case 2: return MakeMessageCompiler();
-    case 3: return MakeErrorCompiler();
+    case FILE_TYPE_OVERLAY: return MakeOverlayCompiler();
+    case FILE_TYPE_MESSAGES: return MakeMessageCompiler();
+    case FILE_TYPE_ERRORS: return MakeErrorCompiler();
     default: return MakeHelpCompiler();
   }
 }
@@ -101,7 +101,7 @@ std::string Compile(const std::string& source, const std::string& name) {
 
   std::string out = banner;
   out += kEndOfText;
-  out.append(reinterpret_cast<const char*>(kMagic), 3);
+  out.append(reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic);
   out += static_cast<char>(kind->type);
   out += static_cast<char>(major);
   out += static_cast<char>(minor);
@@ -124,17 +124,17 @@ std::string Dump(const std::string& bytes, const std::string& name) {
   if (eot == std::string::npos || eot >= window)
     file.Fail("no header: the byte 1Ah is not among the first 410 bytes");
   if (eot > kMaxBanner) file.Fail("the banner is longer than 403 bytes");
-  if (!file.Has(eot, 7)) file.Fail("the header is cut short");
-  for (int i = 0; i < 3; ++i)
-    if (static_cast<unsigned char>(bytes[eot + 1 + i]) != kMagic[i])
+  if (!file.Has(eot, kHeaderTailSize)) file.Fail("the header is cut short");
+  for (std::size_t i = 0; i < sizeof kHeaderMagic; ++i)
+    if (static_cast<unsigned char>(bytes[eot + 1 + i]) != kHeaderMagic[i])
       file.Fail("wrong magic bytes: this is not a library data file");
-  int type = static_cast<signed char>(bytes[eot + 4]);
+  int type = static_cast<signed char>(bytes[eot + kHeaderTypeAt]);
   const Kind* kind = nullptr;
   for (const Kind& k : kKinds)
     if (k.type == type) kind = &k;
   if (!kind) file.Fail("unknown file type " + std::to_string(type));
-  int major = static_cast<unsigned char>(bytes[eot + 5]);
-  int minor = static_cast<unsigned char>(bytes[eot + 6]);
+  int major = static_cast<unsigned char>(bytes[eot + kHeaderMajorAt]);
+  int minor = static_cast<unsigned char>(bytes[eot + kHeaderMinorAt]);
 
   std::string out = std::string("type ") + kind->name + "\n";
   std::string banner = bytes.substr(0, eot);
@@ -149,12 +149,12 @@ std::string Dump(const std::string& bytes, const std::string& name) {
     out += "version " + std::to_string(major) + "." + std::to_string(minor) + "\n";
   out += "\n";
 
-  std::string bodyBytes = bytes.substr(eot + 7);
+  std::string bodyBytes = bytes.substr(eot + kHeaderTailSize);
   ByteReader body(bodyBytes, name);
   switch (kind->type) {
-    case 1: out += DumpOverlayBody(body); break;
-    case 2: out += DumpMessageBody(body); break;
-    case 3: out += DumpErrorBody(body); break;
+    case FILE_TYPE_OVERLAY: out += DumpOverlayBody(body); break;
+    case FILE_TYPE_MESSAGES: out += DumpMessageBody(body); break;
+    case FILE_TYPE_ERRORS: out += DumpErrorBody(body); break;
     default: out += DumpHelpBody(body); break;
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
 #include "screenlib/core/types.h"
 
 namespace keb::testing {
@@ -24,8 +25,9 @@ inline void PutLong(std::string& s, uint32_t v) {
 
 // The shared header (a banner, 1Ah, the magic bytes, type and version) and the body.
 inline std::string DataFile(int type, const std::string& body, int major = 1, int minor = 0) {
-  std::string s = "Test data file\x1A";
-  s += "\x01\x23\xFA";
+  std::string s = "Test data file";
+  s += static_cast<char>(kHeaderEndOfText);
+  s.append(reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic);
   s += static_cast<char>(type);
   s += static_cast<char>(major);
   s += static_cast<char>(minor);
@@ -35,12 +37,12 @@ inline std::string DataFile(int type, const std::string& body, int major = 1, in
 // A message library body: the index up to the highest number, then the texts.
 inline std::string MessageBody(const std::map<MessageNumber, std::string>& texts) {
   int highest = 0;
-  for (const auto& [n, text] : texts) highest = std::max(highest, n & 0x7FFF);
+  for (const auto& [n, text] : texts) highest = std::max(highest, n & kFileIndexMask);
   std::vector<uint32_t> offsets(highest + 1, 0);
   std::string data;
-  const uint32_t start = 4 * static_cast<uint32_t>(offsets.size());
+  const uint32_t start = kMessageIndexEntrySize * static_cast<uint32_t>(offsets.size());
   for (const auto& [n, text] : texts) {
-    offsets[n & 0x7FFF] = start + static_cast<uint32_t>(data.size());
+    offsets[n & kFileIndexMask] = start + static_cast<uint32_t>(data.size());
     data += text;
     data += '\0';
   }
@@ -62,8 +64,8 @@ struct ErrorEntry {
 inline std::string ErrorBody(const std::map<ErrorNumber, ErrorEntry>& entries,
                              int indexEntries = 0) {
   int highest = indexEntries - 1;
-  for (const auto& [n, e] : entries) highest = std::max(highest, n & 0x7FFF);
-  const uint32_t start = 8 * static_cast<uint32_t>(highest + 1);
+  for (const auto& [n, e] : entries) highest = std::max(highest, n & kFileIndexMask);
+  const uint32_t start = kErrorIndexEntrySize * static_cast<uint32_t>(highest + 1);
   std::vector<std::pair<uint32_t, uint32_t>> index(highest + 1, {0, 0});
   std::string data;
   for (const auto& [n, e] : entries) {
@@ -75,7 +77,7 @@ inline std::string ErrorBody(const std::map<ErrorNumber, ErrorEntry>& entries,
       PutWord(data, code);
       PutWord(data, message);
     }
-    index[n & 0x7FFF] = {title, list};
+    index[n & kFileIndexMask] = {title, list};
   }
   std::string body;
   for (auto [t, l] : index) {

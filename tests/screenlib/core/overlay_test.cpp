@@ -133,9 +133,9 @@ TEST_F(OverlayTest, FileCutShortInAnySectionFails) {
   const Cut cuts[] = {
       {"directory", l.base + 10},          {"first count", l.palette},
       {"first entries", l.palette + 4},    {"second count", l.second},
-      {"second entries", l.second + 7},    {"key table", l.keys + 479},
+      {"second entries", l.second + 7},    {"key table", l.keys + kKeyTableSize - 1},
       {"display characters", l.chars + 1}, {"string block", l.strings + 2},
-      {"entry records", l.entries + 100},  {"code image", l.code + 3},
+      {"entry records", l.entries + kDriverEntriesSize - 4},  {"code image", l.code + 3},
   };
   for (const Cut& c : cuts) {
     Write(bytes.substr(0, c.at));

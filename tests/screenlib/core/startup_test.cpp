@@ -155,8 +155,10 @@ TEST(StartupTest, AFatalExitDuringStartUpGivesTheScreenBackFirst) {
   // The title line reports a title too long for it, and neither that report's
   // text nor the text for a missing message can be found.
   std::string bytes = ReadFileBytes(dir / "KEB$MSG.DAT");
-  const std::size_t base = bytes.find('\x1A') + 7;
-  for (unsigned n : {33122u, 32880u}) bytes.replace(base + 4 * (n & 0x7FFF), 4, 4, '\0');
+  const std::size_t base = bytes.find(char(kHeaderEndOfText)) + kHeaderTailSize;
+  for (unsigned n : {33122u, 32880u})
+    bytes.replace(base + kMessageIndexEntrySize * (n & kFileIndexMask), kMessageIndexEntrySize,
+                  kMessageIndexEntrySize, '\0');
   WriteFileBytes(dir / "KEB$MSG.DAT", bytes);
   const char* const texts[] = {"A title much too long for the title line", "", "v1"};
   t.lib().config.programMessages = texts;

@@ -8,29 +8,11 @@
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library.h"
 #include "tests/screenlib/core/data_file_bytes.h"
+#include "tests/support/fake_country.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
 namespace {
-
-// Country settings fixed by the test.
-struct FixedCountry : CountrySource {
-  int Get(CountryInfo* out) override {
-    *out = info;
-    return result;
-  }
-  CountryInfo info;
-  int result = 0;
-};
-
-CountryInfo Country(int order, char dateSep, bool clock24 = false, char timeSep = ':') {
-  CountryInfo c;
-  c.dateFormat = static_cast<uint16_t>(order);
-  c.dateSep[0] = dateSep;
-  c.timeSep[0] = timeSep;
-  c.timeFormat = clock24 ? 1 : 0;
-  return c;
-}
 
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
@@ -55,7 +37,7 @@ class DateTimeTest : public ::testing::Test {
     WriteFileBytes(dir / "KEB$MSG.DAT",
                    testing::DataFile(FILE_TYPE_MESSAGES, testing::MessageBody(texts)));
     ASSERT_EQ(lib().messages.OpenMessageLibrary(), 0);
-    dt().country = &country;
+    lib().platform.country = &country;
     country.info = Country(0, '/');
     t.clock.date = DosDate{2026, 12, 22};
   }
@@ -75,7 +57,7 @@ class DateTimeTest : public ::testing::Test {
   }
 
   TestLibrary t;
-  FixedCountry country;
+  FakeCountry country;
 };
 
 TEST(CalendarTest, MonthLengthsFollowTheLeapYearRule) {
@@ -350,82 +332,10 @@ TEST_F(DateTimeTest, SecondsOfDay) {
   EXPECT_EQ(dt().SecondsOfDay(), 3723);
 }
 
-TEST(LocaleCountryTest, ReadsOrderSeparatorsAndClockFromFormats) {
-  struct Case {
-    const char* date;
-    const char* time;
-    int order;
-    char dateSep;
-    bool clock24;
-    char timeSep;
-  } cases[] = {
-      {"%m/%d/%y", "%r", 0, '/', false, ':'},
-      {"%m/%d/%Y", "%I:%M:%S %p", 0, '/', false, ':'},
-      {"%d.%m.%Y", "%T", 1, '.', true, ':'},
-      {"%d/%m/%y", "%H:%M:%S", 1, '/', true, ':'},
-      {"%F", "%R", 2, '-', true, ':'},
-      {"%Y-%m-%d", "%H.%M.%S", 2, '-', true, '.'},
-      {"%e/%-m/%Y", "%l:%M %P", 1, '/', false, ':'},
-      {"%D", "%k:%M", 0, '/', true, ':'},
-      {"%Od.%Om.%Ey", "%OH:%OM", 1, '.', true, ':'},
-      {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "%H\xE6\x99\x82%M\xE5\x88\x86", 2, '-', true,
-       ':'},
-      {"%b %d %Y", "%H:%M %p", 0, '/', false, ':'},
-  };
-  for (const Case& c : cases) {
-    CountryInfo info;
-    LocaleCountrySource::FromFormats(c.date, c.time, &info);
-    EXPECT_EQ(info.dateFormat, c.order) << c.date;
-    EXPECT_EQ(info.dateSep[0], c.dateSep) << c.date;
-    EXPECT_EQ(info.timeFormat & 1, c.clock24 ? 1 : 0) << c.time;
-    EXPECT_EQ(info.timeSep[0], c.timeSep) << c.time;
-  }
-}
-
-TEST(LocaleCountryTest, FormatsWithoutFieldsKeepTheSettings) {
-  CountryInfo info = Country(1, '.', true, '.');
-  LocaleCountrySource::FromFormats("%A", "", &info);
-  EXPECT_EQ(info.dateFormat, 1);
-  EXPECT_EQ(info.dateSep[0], '.');
-  EXPECT_EQ(info.timeFormat, 1);
-  EXPECT_EQ(info.timeSep[0], '.');
-  LocaleCountrySource::FromFormats("%", "%", &info);
-  EXPECT_EQ(info.dateFormat, 1);
-}
-
-TEST(LocaleCountryTest, TheLocaleNameComesFromTheFirstVariableSet) {
-  MapEnvironment env;
-  HostFiles files(&env);
-  EXPECT_EQ(LocaleCountrySource::LocaleName(&files), "C");
-  env.vars["LANG"] = "de_DE.UTF-8";
-  EXPECT_EQ(LocaleCountrySource::LocaleName(&files), "de_DE.UTF-8");
-  env.vars["LC_TIME"] = "fr_FR.UTF-8";
-  EXPECT_EQ(LocaleCountrySource::LocaleName(&files), "fr_FR.UTF-8");
-  env.vars["LC_ALL"] = "";
-  EXPECT_EQ(LocaleCountrySource::LocaleName(&files), "fr_FR.UTF-8");
-  env.vars["LC_ALL"] = "POSIX";
-  EXPECT_EQ(LocaleCountrySource::LocaleName(&files), "POSIX");
-}
-
-TEST(LocaleCountryTest, PlainLocalesAndUnknownOnesGiveMonthDayYearOnTwelveHours) {
-  for (const char* name : {"C", "POSIX", "C.UTF-8", "xx_NOWHERE.UTF-8", "../../etc/passwd"}) {
-    MapEnvironment env;
-    env.vars["LC_ALL"] = name;
-    HostFiles files(&env);
-    LocaleCountrySource source;
-    source.files = &files;
-    CountryInfo info = Country(2, '-', true, '.');
-    ASSERT_EQ(source.Get(&info), 0) << name;
-    EXPECT_EQ(info.dateFormat, 0) << name;
-    EXPECT_EQ(info.dateSep[0], '/') << name;
-    EXPECT_EQ(info.timeSep[0], ':') << name;
-    EXPECT_EQ(info.timeFormat & 1, 0) << name;
-  }
-}
-
-TEST_F(DateTimeTest, WithoutAnInjectedSourceTheLocaleDecides) {
-  dt().country = nullptr;
-  t.env.vars["LC_ALL"] = "C";
+TEST_F(DateTimeTest, WithoutACountrySourceThePlainSettingsHold) {
+  country.info = Country(1, '.', true, '.');
+  EXPECT_EQ(Date(1989, 1, 5, 0), "5.1.1989");
+  lib().platform.country = nullptr;
   EXPECT_EQ(Date(1989, 1, 5, 0), "1/5/1989");
   EXPECT_EQ(Time(13, 5, 0, 0), "1:05 PM");
 }

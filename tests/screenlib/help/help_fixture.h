@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file_layout.h"
 #include "screenlib/core/library.h"
 #include "tests/support/test_library.h"
 
@@ -32,11 +33,11 @@ inline void Put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
 }
 
-inline std::string Header(const std::string& banner, int type = 4, int major = 1,
-                          int minor = 0) {
+inline std::string Header(const std::string& banner, int type = FILE_TYPE_HELP,
+                          int major = kHelpMajor, int minor = kHelpMinor) {
   std::string h = banner;
-  h += '\x1A';
-  h += "\x01\x23\xFA";
+  h += char(kHeaderEndOfText);
+  h.append(reinterpret_cast<const char*>(kHeaderMagic), sizeof kHeaderMagic);
   h += char(type);
   h += char(major);
   h += char(minor);
@@ -55,10 +56,10 @@ inline std::string PageBytes(const PageSpec& p, uint32_t next, uint32_t previous
   std::string b;
   Put32(b, next);
   Put32(b, previous);
-  const uint8_t params[12] = {0,           0,         p.height, p.width,   p.bufferRows,
+  const uint8_t params[kWindowParamBytes] = {0,           0,         p.height, p.width,   p.bufferRows,
                               p.bufferCols, 0,         p.frameStyle, 2, p.saveUnder,
                               p.direct,    0};
-  b.append(reinterpret_cast<const char*>(params), 12);
+  b.append(reinterpret_cast<const char*>(params), kWindowParamBytes);
   Put16(b, 0xFFFF);  // the title word is never used
   Put16(b, p.statedLength >= 0 ? unsigned(p.statedLength) : unsigned(p.text.size()));
   b += p.text;
@@ -69,7 +70,7 @@ inline std::string HelpFileBytes(const HelpFileLayout& layout) {
   const std::string header = Header(layout.banner);
   const uint32_t count = uint32_t(layout.chains.size());
   // Offsets count from the byte after the header.
-  uint32_t at = 2 + 4 * count;
+  uint32_t at = kHelpCountSize + kHelpIndexEntrySize * count;
   std::vector<uint32_t> firsts;
   std::string pages;
   for (const auto& chain : layout.chains) {
@@ -78,7 +79,7 @@ inline std::string HelpFileBytes(const HelpFileLayout& layout) {
     uint32_t o = at;
     for (const PageSpec& p : chain) {
       offsets.push_back(o);
-      o += 24 + uint32_t(p.text.size());
+      o += kHelpPageHeadSize + uint32_t(p.text.size());
     }
     for (std::size_t i = 0; i < chain.size(); ++i) {
       const uint32_t next = i + 1 < chain.size() ? offsets[i + 1] : 0;
@@ -165,7 +166,7 @@ struct ScreenLog {
 
 // The key that the overlay's key table defines for a key number.
 inline KeyPair KeyFor(const Library& lib, int keyNumber) {
-  const uint8_t* d = lib.overlay.keyTable + 8 * keyNumber;
+  const uint8_t* d = lib.overlay.keyTable + kKeyDefSize * keyNumber;
   if (d[1] == 1) return KeyPair{d[2], 0};
   return KeyPair{0, d[3]};
 }

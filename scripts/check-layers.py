@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Checks that includes point down the layers: app/ -> screenlib/ -> platform/.
+
+platform/ and tools/ include neither screenlib/ nor app/; screenlib/ does not
+include app/, nor a header of the host (POSIX, the terminal, the locale),
+which only platform/ may know. Prints each include that breaks a rule and
+exits 1 when there is one.
+
+    check-layers.py [SOURCE_DIR]     check the tree (default: this checkout)
+    check-layers.py --self-test      check the checker on small made-up trees
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+# Host headers the library must reach only through platform/'s interfaces.
+HOST_HEADERS = {
+    "unistd.h", "fcntl.h", "termios.h", "poll.h", "signal.h", "csignal",
+    "locale.h", "clocale", "locale", "langinfo.h", "dirent.h", "pwd.h",
+    "grp.h", "pthread.h", "dlfcn.h", "pty.h", "utmp.h", "strings.h",
+    "glob.h", "fnmatch.h", "spawn.h", "syslog.h", "termio.h", "curses.h",
+    "ncurses.h", "term.h", "iconv.h", "nl_types.h",
+}
+HOST_PREFIXES = ("sys/", "arpa/", "netinet/", "net/", "linux/", "asm/", "bits/")
+
+
+def host_header(name):
+    return name in HOST_HEADERS or name.startswith(HOST_PREFIXES)
+
+
+# (folder, rule text, test on the include: quoted?, name)
+RULES = [
+    ("platform", "the host layer includes nothing above it",
+     lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
+    ("tools", "the resource tool does not use the library or the program",
+     lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
+    ("screenlib", "the library does not include the program",
+     lambda quoted, name: quoted and name.startswith("app/")),
+    ("screenlib", "the library reaches the host only through platform/",
+     lambda quoted, name: host_header(name)),
+]
+
+
+def sources(root, folder):
+    top = os.path.join(root, folder)
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames.sort()
+        for f in sorted(filenames):
+            if f.endswith(SOURCE_SUFFIXES):
+                yield os.path.join(dirpath, f)
+
+
+def violations(root):
+    found = []
+    for folder, why, breaks in RULES:
+        for path in sources(root, folder):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if m and breaks(m.group(1) == '"', m.group(2)):
+                        rel = os.path.relpath(path, root)
+                        found.append(f"{rel}:{number}: includes {m.group(2)}: {why}")
+    return found
+
+
+def self_test():
+    """Each rule must catch its break, and a tree that keeps them must pass."""
+    clean = {
+        "platform/a.h": '#include <cstdint>\n#include "platform/b.h"\n#include <unistd.h>\n',
+        "tools/t/x.cpp": '#include "platform/cp437.h"\n#include <vector>\n',
+        "screenlib/core/c.cpp": '#include "platform/clock.h"\n#include <cstring>\n',
+        "app/m.cpp": '#include "screenlib/core/library.h"\n',
+    }
+    breaking = {
+        "platform/v.h": '#include "screenlib/core/types.h"\n',
+        "platform/w.cpp": '  #  include "app/app_state.h"\n',
+        "tools/t/y.cpp": '#include "screenlib/core/overlay.h"\n',
+        "tools/t/z.cpp": '#include "app/main.h"\n',
+        "screenlib/a.cpp": '#include "app/palette_menus.h"\n',
+        "screenlib/b.cpp": "#include <langinfo.h>\n",
+        "screenlib/c.cpp": "#include <sys/ioctl.h>\n",
+        "screenlib/d/e.h": "#include <termios.h>\n",
+        "screenlib/f.cpp": "#include <clocale>\n",
+    }
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in clean.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        if violations(root):
+            failures.append("a clean tree was reported: " + "; ".join(violations(root)))
+        for rel, text in breaking.items():
+            os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+            with open(os.path.join(root, rel), "w") as f:
+                f.write(text)
+        reported = {v.split(":", 1)[0] for v in violations(root)}
+        for rel in breaking:
+            if rel not in reported:
+                failures.append(f"{rel} was not reported")
+        for rel in clean:
+            if rel in reported:
+                failures.append(f"{rel} was reported but keeps the rules")
+    for f in failures:
+        print("self-test: " + f)
+    if failures:
+        return 1
+    print(f"self-test: the clean tree passes and all {len(breaking)} breaks are caught")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    found = violations(root)
+    for v in found:
+        print(v)
+    if found:
+        print(f"{len(found)} include(s) point up or sideways through the layers")
+        return 1
+    print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
