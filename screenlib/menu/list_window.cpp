@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -170,7 +172,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   Window* win = nullptr;
   int handle = lib_.windows.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     return 0;
   }
   if (!current) return 0;
@@ -184,7 +186,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   };
   const int i = position(current);
   if (i < 0) {
-    lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {current->text});
+    lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {current->text});
     return 0;
   }
   int below = 0;
@@ -196,7 +198,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   } else {
     j = position(previous);
     if (j < 0) {
-      lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {previous->text});
+      lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {previous->text});
       return 0;
     }
   }
@@ -448,7 +450,7 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
   Window* win = nullptr;
   const int handle = lib_.windows.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     lib_.input.SetCommandKeys(savedKeys);
     return 1;
   }
@@ -539,7 +541,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   int top = 0, left = 0;
   const int placed = lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
   if (placed != 0) {
-    lib_.errors.ReportError(Err(32769), placed, KIND_ERROR, {height, width});
+    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
     return -2;
   }
   const int savedField = ListFieldWidth(-1);
@@ -552,7 +554,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
                                              width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
                                              1, 2, 1, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR, {height, width});
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR, {height, width});
     ListFieldWidth(savedField);
     return -2;
   }

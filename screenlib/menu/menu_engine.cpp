@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -170,14 +172,14 @@ int MenuRun::Run(MessageNumber title, int rowCode, int colCode, int frameStyle,
   int top = 0, left = 0;
   if (lib_.windows.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
                                &left) != 0) {
-    lib_.errors.ReportMessage(Msg(33188), KIND_ERROR);
+    lib_.errors.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
     return -2;
   }
   handle_ = lib_.windows.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_,
                                     interiorWidth_, 1, title != -1 ? titleText.c_str() : nullptr,
                                     kChosenAttr, frameStyle, kChosenAttr, 0, 0);
   if (handle_ < 0) {
-    lib_.errors.ReportError(Err(32768), handle_, KIND_ERROR, {outerHeight, outerWidth});
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
     return -2;
   }
   lib_.windows.SelectWindow(handle_);

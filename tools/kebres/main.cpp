@@ -3,12 +3,14 @@
 //
 //   kebres compile SOURCE OUTPUT
 //   kebres dump INPUT [OUTPUT]
+//   kebres header SOURCE OUTPUT
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "tools/kebres/number_header.h"
 #include "tools/kebres/resource_compiler.h"
 
 namespace {
@@ -33,7 +35,8 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
 
 int Usage() {
   std::cerr << "usage: kebres compile SOURCE OUTPUT\n"
-               "       kebres dump INPUT [OUTPUT]\n";
+               "       kebres dump INPUT [OUTPUT]\n"
+               "       kebres header SOURCE OUTPUT\n";
   return 2;
 }
 
@@ -44,8 +47,9 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   std::string input = argv[2];
   bool compile = command == "compile";
-  if ((compile && argc != 4) || (command == "dump" && argc != 3 && argc != 4) ||
-      (!compile && command != "dump"))
+  bool header = command == "header";
+  if (((compile || header) && argc != 4) || (command == "dump" && argc != 3 && argc != 4) ||
+      (!compile && !header && command != "dump"))
     return Usage();
   std::string data;
   if (!ReadAll(input, &data)) {
@@ -54,7 +58,9 @@ int main(int argc, char** argv) {
   }
   std::string result;
   try {
-    result = compile ? keb::res::Compile(data, input) : keb::res::Dump(data, input);
+    result = compile  ? keb::res::Compile(data, input)
+             : header ? keb::res::NumberHeader(data, input)
+                      : keb::res::Dump(data, input);
   } catch (const keb::res::ResourceError& e) {
     std::cerr << "kebres: " << e.what() << "\n";
     return 1;
