@@ -16,9 +16,10 @@ constexpr int kFrameStyle = 2;
 
 // Colour names in value order.
 constexpr MessageNumber kColourNames[16] = {
-    MSG_COLOUR_BLACK, MSG_COLOUR_BLUE, MSG_COLOUR_GREEN, MSG_COLOUR_CYAN, MSG_COLOUR_RED, MSG_COLOUR_MAGENTA,
-    MSG_COLOUR_BROWN, MSG_COLOUR_LIGHT_GREY, MSG_COLOUR_DARK_GREY, MSG_COLOUR_LIGHT_BLUE, MSG_COLOUR_LIGHT_GREEN, MSG_COLOUR_LIGHT_CYAN,
-    MSG_COLOUR_LIGHT_RED, MSG_COLOUR_LIGHT_MAGENTA, MSG_COLOUR_YELLOW, MSG_COLOUR_WHITE,
+    MSG_COLOUR_BLACK,     MSG_COLOUR_BLUE,          MSG_COLOUR_GREEN,       MSG_COLOUR_CYAN,
+    MSG_COLOUR_RED,       MSG_COLOUR_MAGENTA,       MSG_COLOUR_BROWN,       MSG_COLOUR_LIGHT_GREY,
+    MSG_COLOUR_DARK_GREY, MSG_COLOUR_LIGHT_BLUE,    MSG_COLOUR_LIGHT_GREEN, MSG_COLOUR_LIGHT_CYAN,
+    MSG_COLOUR_LIGHT_RED, MSG_COLOUR_LIGHT_MAGENTA, MSG_COLOUR_YELLOW,      MSG_COLOUR_WHITE,
 };
 
 constexpr const char* kSamples[kMessageSlots] = {
@@ -73,7 +74,8 @@ AppState& App(Library& lib) { return *static_cast<AppState*>(lib.appData); }
 void RunMainMenu(Library& lib) {
   RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {
     int entries = static_cast<int>(lib.overlay.second.entries.size());
-    for (int i = 0; i < 6 && i < entries; ++i) AddChoice(lib, static_cast<MessageNumber>(MSG_ENTRY_SCREEN + i), i);
+    for (int i = 0; i < 6 && i < entries; ++i)
+      AddChoice(lib, static_cast<MessageNumber>(MSG_ENTRY_SCREEN + i), i);
     AddChoice(lib, MSG_MESSAGE_COLOURS, 6);
   });
 }
@@ -119,7 +121,8 @@ void PaletteAttributeMenu(Library& lib) {
 
 void MessageSlotMenu(Library& lib) {
   RunOneMenu(lib, MSG_SELECT_ITEM, 10, 14, false, OnSlotChoice, [&] {
-    for (int slot = 0; slot < kMessageSlots; ++slot) AddChoice(lib, static_cast<MessageNumber>(MSG_SLOT_HEADER + slot), slot);
+    for (int slot = 0; slot < kMessageSlots; ++slot)
+      AddChoice(lib, static_cast<MessageNumber>(MSG_SLOT_HEADER + slot), slot);
   });
 }
 

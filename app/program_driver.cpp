@@ -54,7 +54,8 @@ int RunProgram(const Platform& platform, const ProgramOptions& options) {
   while (app.mainChoice != 0xFF) RunMainMenu(lib);
 
   // Only an explicit No skips the save; a cancelled or failed prompt saves.
-  if (app.paletteChanged && lib.prompt.AskYesNo(MSG_SAVE_CHANGES, 0, 0, 1) != 0) SaveChanges(lib, app);
+  if (app.paletteChanged && lib.prompt.AskYesNo(MSG_SAVE_CHANGES, 0, 0, 1) != 0)
+    SaveChanges(lib, app);
 
   lib.LibraryShutdown();
   return 0;

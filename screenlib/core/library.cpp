@@ -130,7 +130,8 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     input.StopInput();
     video().VideoShutdown();
     startStage_ = kNotStarted;
-    WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE, config.errorFile);
+    WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
+                     config.errorFile);
     FailStartup();
   }
 

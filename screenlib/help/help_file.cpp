@@ -92,7 +92,8 @@ int Help::Validate(int context) {
   if (c == kNoHelp) return kNoHelp;
   if (SelectHelpFile(c) != 0) return kNoHelp;
   if (EntryOf(c) >= selected.count) {
-    lib_.errors.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE, {ContextWord(c), selected.count});
+    lib_.errors.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE,
+                              {ContextWord(c), selected.count});
     return kNoHelp;
   }
   return c;
@@ -103,7 +104,8 @@ void Help::PushValidated(int16_t context) {
     stack_[depth_++] = context;
     return;
   }
-  if (context != kNoHelp) lib_.errors.ReportMessage(MSG_HELP_STACK_FULL, KIND_NOTICE, {ContextWord(context)});
+  if (context != kNoHelp)
+    lib_.errors.ReportMessage(MSG_HELP_STACK_FULL, KIND_NOTICE, {ContextWord(context)});
   ++overflow_;
 }
 

@@ -115,7 +115,8 @@ std::string WithoutConversions(const std::string& text) {
 TEST(KebresData, TheSourcesNameEveryMessageAndErrorNumber) {
   auto uses = NumbersUsedInSources();
   for (const char* helper : {"Msg", "Err"})
-    for (const Use& u : uses[helper]) ADD_FAILURE() << helper << "(" << u.number << ") at " << u.where;
+    for (const Use& u : uses[helper])
+      ADD_FAILURE() << helper << "(" << u.number << ") at " << u.where;
 }
 
 // Every generated constant names a text of the built message library or an
@@ -130,7 +131,8 @@ TEST(KebresData, EveryNamedNumberExistsInTheBuiltFiles) {
     std::string line;
     while (std::getline(in, line)) {
       std::smatch m;
-      if (!std::regex_search(line, m, std::regex(R"(std::int16_t ((MSG|ERR)_\w+) = (-?\d+);)"))) continue;
+      if (!std::regex_search(line, m, std::regex(R"(std::int16_t ((MSG|ERR)_\w+) = (-?\d+);)")))
+        continue;
       ++constants;
       unsigned number = static_cast<unsigned>(std::stoi(m[3])) & 0xFFFF;
       if (m[2] == "MSG")
