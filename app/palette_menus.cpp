@@ -4,6 +4,8 @@
 
 #include "app/app_state.h"
 #include "app/colour_line.h"
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -14,9 +16,10 @@ constexpr int kFrameStyle = 2;
 
 // Colour names in value order.
 constexpr MessageNumber kColourNames[16] = {
-    Msg(33143), Msg(33136), Msg(33139), Msg(33141), Msg(33137), Msg(33140),
-    Msg(33151), Msg(33149), Msg(33150), Msg(33144), Msg(33145), Msg(33146),
-    Msg(33147), Msg(33148), Msg(33138), Msg(33142),
+    MSG_COLOUR_BLACK,     MSG_COLOUR_BLUE,          MSG_COLOUR_GREEN,       MSG_COLOUR_CYAN,
+    MSG_COLOUR_RED,       MSG_COLOUR_MAGENTA,       MSG_COLOUR_BROWN,       MSG_COLOUR_LIGHT_GREY,
+    MSG_COLOUR_DARK_GREY, MSG_COLOUR_LIGHT_BLUE,    MSG_COLOUR_LIGHT_GREEN, MSG_COLOUR_LIGHT_CYAN,
+    MSG_COLOUR_LIGHT_RED, MSG_COLOUR_LIGHT_MAGENTA, MSG_COLOUR_YELLOW,      MSG_COLOUR_WHITE,
 };
 
 constexpr const char* kSamples[kMessageSlots] = {
@@ -37,7 +40,7 @@ void AddChoice(Library& lib, MessageNumber message, int value) {
   AppState& app = App(lib);
   ListEntry* e = lib.lists.AddMenuItem(message, value, -1);
   if (e == nullptr) {
-    lib.errors.ReportError(Err(32776), 0, KIND_FATAL);
+    lib.errors.ReportError(ERR_NO_MENU_ENTRY_MEMORY, 0, KIND_FATAL);
     return;
   }
   // A colour menu starts on the current colour, else on its first entry.
@@ -50,7 +53,7 @@ template <typename AddItems>
 void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, bool colourMenu,
                 MenuCallback callback, AddItems addItems) {
   if (lib.lists.PushList() == 0) {
-    lib.errors.ReportError(Err(32772), 0, KIND_ERROR);
+    lib.errors.ReportError(ERR_LIST_STACK_FULL, 0, KIND_ERROR);
     return;
   }
   lib.lists.BeginList();
@@ -71,8 +74,9 @@ AppState& App(Library& lib) { return *static_cast<AppState*>(lib.appData); }
 void RunMainMenu(Library& lib) {
   RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {
     int entries = static_cast<int>(lib.overlay.second.entries.size());
-    for (int i = 0; i < 6 && i < entries; ++i) AddChoice(lib, Msg(33130 + i), i);
-    AddChoice(lib, Msg(33194), 6);
+    for (int i = 0; i < 6 && i < entries; ++i)
+      AddChoice(lib, static_cast<MessageNumber>(MSG_ENTRY_SCREEN + i), i);
+    AddChoice(lib, MSG_MESSAGE_COLOURS, 6);
   });
 }
 
@@ -106,18 +110,19 @@ void EditPaletteEntry(Library& lib) { EditWithPreview(lib, ShowPalettePreview, P
 void EditMessageColours(Library& lib) { EditWithPreview(lib, ShowMessagePreview, MessageSlotMenu); }
 
 void PaletteAttributeMenu(Library& lib) {
-  RunOneMenu(lib, Msg(33191), 9, 14, false, OnAttributeChoice, [&] {
-    AddChoice(lib, Msg(33189), 3);
-    AddChoice(lib, Msg(33156), 2);
-    AddChoice(lib, Msg(33190), 4);
-    AddChoice(lib, Msg(33152), 0);
-    AddChoice(lib, Msg(33153), 1);
+  RunOneMenu(lib, MSG_SELECT_ITEM, 9, 14, false, OnAttributeChoice, [&] {
+    AddChoice(lib, MSG_NORMAL_FOREGROUND, 3);
+    AddChoice(lib, MSG_INTENSE_FOREGROUND, 2);
+    AddChoice(lib, MSG_REVERSE_FOREGROUND, 4);
+    AddChoice(lib, MSG_NORMAL_BACKGROUND, 0);
+    AddChoice(lib, MSG_REVERSE_BACKGROUND, 1);
   });
 }
 
 void MessageSlotMenu(Library& lib) {
-  RunOneMenu(lib, Msg(33191), 10, 14, false, OnSlotChoice, [&] {
-    for (int slot = 0; slot < kMessageSlots; ++slot) AddChoice(lib, Msg(33195 + slot), slot);
+  RunOneMenu(lib, MSG_SELECT_ITEM, 10, 14, false, OnSlotChoice, [&] {
+    for (int slot = 0; slot < kMessageSlots; ++slot)
+      AddChoice(lib, static_cast<MessageNumber>(MSG_SLOT_HEADER + slot), slot);
   });
 }
 
@@ -150,7 +155,7 @@ void BackgroundMenu(Library& lib) {
   if (e == nullptr) return;
   // Shifted as a signed byte: a blinking byte matches no item.
   app.currentValue = static_cast<int8_t>(static_cast<int8_t>(app.slotChoice == 0 ? e[1] : e[2]) >> 4);
-  RunOneMenu(lib, Msg(33193), 14, 64, true, OnBackground, [&] {
+  RunOneMenu(lib, MSG_SELECT_COLOUR, 14, 64, true, OnBackground, [&] {
     for (int v = 0; v < 8; ++v) AddChoice(lib, kColourNames[v], v);
   });
 }
@@ -161,7 +166,7 @@ void ForegroundMenu(Library& lib) {
   if (e == nullptr) return;
   int byte = app.slotChoice == 3 ? 0 : app.slotChoice == 2 ? 1 : 2;
   app.currentValue = static_cast<int8_t>(e[byte] & 0x0F);
-  RunOneMenu(lib, Msg(33193), 14, 65, true, OnForeground, [&] {
+  RunOneMenu(lib, MSG_SELECT_COLOUR, 14, 65, true, OnForeground, [&] {
     for (int v = 0; v < 16; ++v) AddChoice(lib, kColourNames[v], v);
   });
 }
@@ -170,7 +175,7 @@ void MessageColourMenu(Library& lib) {
   AppState& app = App(lib);
   if (app.slotChoice < 0 || app.slotChoice >= kMessageSlots) return;
   app.currentValue = static_cast<int8_t>(app.messageColours[app.slotChoice] & 0xFF);
-  RunOneMenu(lib, Msg(33193), 14, 65, true, OnMessageColour, [&] {
+  RunOneMenu(lib, MSG_SELECT_COLOUR, 14, 65, true, OnMessageColour, [&] {
     // Black and dark grey have no letter in the colour line, so a message
     // slot cannot be saved with them: they are not offered here.
     for (int v = 0; v < 16; ++v)

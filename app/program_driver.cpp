@@ -5,6 +5,7 @@
 #include "app/palette_menus.h"
 #include "app/version.h"
 #include "app/write_back.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -54,7 +55,8 @@ int RunProgram(const Platform& platform, const ProgramOptions& options) {
   while (app.mainChoice != 0xFF) RunMainMenu(lib);
 
   // Only an explicit No skips the save; a cancelled or failed prompt saves.
-  if (app.paletteChanged && lib.prompt.AskYesNo(Msg(33192), 0, 0, 1) != 0) SaveChanges(lib, app);
+  if (app.paletteChanged && lib.prompt.AskYesNo(MSG_SAVE_CHANGES, 0, 0, 1) != 0)
+    SaveChanges(lib, app);
 
   lib.LibraryShutdown();
   return 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
@@ -32,9 +34,9 @@ uint32_t ReadLong(const uint8_t* b) {
 }
 
 MessageNumber ActionText(int kind) {
-  if (kind == KIND_FATAL) return Msg(32773);
-  if (kind == KIND_ERROR) return Msg(32776);
-  return Msg(32775);
+  if (kind == KIND_FATAL) return MSG_PROGRAM_ENDS;
+  if (kind == KIND_ERROR) return MSG_STEP_SKIPPED;
+  return MSG_ONLY_A_NOTICE;
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ int ErrorReporter::OpenErrorFile() {
     handle_ = -1;
     return -1;
   }
-  const std::string title = Text(Msg(32772));
+  const std::string title = Text(MSG_MESSAGE_LABEL);
   lib_.windows.PushWindowPalette(kPaletteEntry);
   window_ = lib_.windows.OpenWindow(kTop, kLeft, kHeight, kWidth, kRows, kCols, 0, title.c_str(),
                                     kTextAttr, 2, kTextAttr, 0, 0);
@@ -95,8 +97,8 @@ void ErrorReporter::FatalExit() {
 
 const char* ErrorReporter::Fallback(MessageNumber* detail) {
   if (depth_ >= 2) FatalExit();
-  if (detail) *detail = Msg(32770);
-  const std::string title = Text(Msg(32881));
+  if (detail) *detail = MSG_NO_FURTHER_DETAILS;
+  const std::string title = Text(MSG_UNKNOWN_ERROR);
   std::snprintf(fallbackTitle_, sizeof fallbackTitle_, "%s", title.c_str());
   return fallbackTitle_;
 }
@@ -105,7 +107,7 @@ bool ErrorReporter::SeekTo(long position) {
   const long reached = lib_.files().SeekSet(handle_, position);
   if (reached == position) return true;
   if (depth_ >= 2) FatalExit();
-  ReportError(Err(32770), LowWord(reached), KIND_ERROR, {lib_.config.errorFile});
+  ReportError(ERR_SEEK_FAILURE, LowWord(reached), KIND_ERROR, {lib_.config.errorFile});
   return false;
 }
 
@@ -113,7 +115,7 @@ bool ErrorReporter::ReadExactly(void* buffer, int count, int atLeast) {
   const int got = lib_.files().Read(handle_, buffer, count);
   if (got >= atLeast) return true;
   if (depth_ >= 2) FatalExit();
-  ReportError(Err(32771), std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, atLeast});
+  ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, atLeast});
   return false;
 }
 
@@ -127,7 +129,7 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
   const uint32_t listOffset = ReadLong(offsets + kErrorListOffsetAt);
   if (titleOffset == 0 || listOffset == 0) {
     if (depth_ >= 2) FatalExit();
-    ReportMessage(Msg(32882), KIND_NOTICE);
+    ReportMessage(MSG_NO_ERROR_ENTRY, KIND_NOTICE);
     return Fallback(detail);
   }
 
@@ -142,7 +144,7 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
 
   if (!SeekTo(base_ + static_cast<long>(listOffset))) return Fallback(detail);
   const int16_t wanted = LowWord(value);
-  MessageNumber found = Msg(32770);
+  MessageNumber found = MSG_NO_FURTHER_DETAILS;
   for (;;) {
     uint8_t pair[kErrorCodePairSize];
     if (!ReadExactly(pair, 2, 2) || !ReadExactly(pair + 2, 2, 2)) return Fallback(detail);
@@ -182,12 +184,12 @@ void ErrorReporter::LeaveReport(bool switchedHotKeys) {
 void ErrorReporter::ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args) {
   if (window_ < 0) return;
   ReportScope scope(*this);
-  MessageNumber detailNumber = Msg(32770);
+  MessageNumber detailNumber = MSG_NO_FURTHER_DETAILS;
   const char* t = GetError(e, value, &detailNumber);
   const std::string title = t ? t : "";
 
   char header[kHeaderSize];
-  FormatMessage(header, sizeof header, Text(Msg(33039)).c_str(),
+  FormatMessage(header, sizeof header, Text(MSG_TEXT_WITH_CODE).c_str(),
                 {title, static_cast<int>(LowWord(value))});
   char detail[kDetailSize];
   FormatMessage(detail, sizeof detail, Text(detailNumber).c_str(), args);
@@ -208,11 +210,11 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   const bool hasHeader = header != nullptr;
   const std::string headerText = header ? header : "";
   const std::string detailText = detail ? detail : "";
-  const std::string headerLabel = hasHeader ? Text(Msg(32771)) : std::string();
-  const std::string detailLabel = Text(Msg(32769));
-  const std::string actionLabel = Text(Msg(32774));
+  const std::string headerLabel = hasHeader ? Text(MSG_ERROR_LABEL) : std::string();
+  const std::string detailLabel = Text(MSG_DETAILS_LABEL);
+  const std::string actionLabel = Text(MSG_ACTION_LABEL);
   const std::string action = Text(ActionText(kind));
-  const std::string prompt = Text(Msg(32795));
+  const std::string prompt = Text(MSG_PRESS_ESC);
 
   WindowManager& wm = lib_.windows;
   lib_.help.PushHelpContext(-1);
@@ -259,7 +261,7 @@ int ErrorReporter::WriteWrapped(int row, int col, const char* text, int attrInde
   Window* w = nullptr;
   const int current = lib_.windows.CurrentWindow(&w);
   if (current < 0 || !w) {
-    ReportError(Err(32794), current, KIND_ERROR);
+    ReportError(ERR_NO_CURRENT_WINDOW, current, KIND_ERROR);
     return -2;
   }
   // A text sequence starts at row 0; a window that filled up in the current

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "platform/cp437.h"
 #include "screenlib/core/formatter.h"
 
@@ -97,9 +99,9 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   std::string prefix;
   const int loaded = overlay.LoadOverlay(&prefix);
   if (loaded != 0) {
-    MessageNumber m = Msg(32877);
-    if (loaded == -2) m = Msg(32778);
-    if (loaded == -3) m = Msg(32878);
+    MessageNumber m = MSG_OVERLAY_READ_ERROR;
+    if (loaded == -2) m = MSG_OVERLAY_NOT_FOUND;
+    if (loaded == -3) m = MSG_OVERLAY_WRONG_VERSION;
     WriteFileMessage(m, prefix);
     FailStartup();
   }
@@ -128,14 +130,15 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     input.StopInput();
     video().VideoShutdown();
     startStage_ = kNotStarted;
-    WriteFileMessage(errorFile == -2 ? Msg(32784) : Msg(32783), config.errorFile);
+    WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
+                     config.errorFile);
     FailStartup();
   }
 
   windows.SelectPaletteEntry(1);
   const int titleResult = titleLine.OpenTitleLine(title, version, titleStyle);
   if (titleResult < 0) {
-    errors.ReportError(Err(32775), titleResult, KIND_ERROR);
+    errors.ReportError(ERR_TITLE_LINE_FAILED, titleResult, KIND_ERROR);
     ClearScreen();
     errors.CloseErrorFile();
     input.StopInput();

@@ -1,5 +1,7 @@
 #include "screenlib/core/message_library.h"
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "platform/host_files.h"
 #include "screenlib/core/error_reporter.h"
 #include "screenlib/core/file_header.h"
@@ -60,7 +62,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   // Once the fatal exit has begun, nothing more is looked up or reported.
   if (exiting_) return Fail();
   if (n == -1) {
-    return ReportAndFail(false, Msg(32879), 0, KIND_NOTICE, {});
+    return ReportAndFail(false, MSG_NO_MESSAGE_NUMBER, 0, KIND_NOTICE, {});
   }
 
   long index = n & kFileIndexMask;
@@ -73,7 +75,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   const std::string& name = lib_.config.messageFile;
   long entry = base_ + kMessageIndexEntrySize * index;
   if (handle_ < 0 || files.SeekSet(handle_, entry) != entry) {
-    return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
+    return ReportAndFail(true, ERR_SEEK_FAILURE, -1, KIND_NOTICE, {name});
   }
   uint8_t raw[kMessageIndexEntrySize];
   int got = files.Read(handle_, raw, kMessageIndexEntrySize);
@@ -84,11 +86,11 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   unsigned long offset = raw[0] | (raw[1] << 8) | (raw[2] << 16) |
                          (static_cast<unsigned long>(raw[3]) << 24);
   if (offset == 0) {
-    return ReportAndFail(false, Msg(32880), 0, KIND_NOTICE, {});
+    return ReportAndFail(false, MSG_NO_TEXT_FOR_NUMBER, 0, KIND_NOTICE, {});
   }
   long at = base_ + static_cast<long>(offset);
   if (files.SeekSet(handle_, at) != at) {
-    return ReportAndFail(true, Err(32770), -1, KIND_NOTICE, {name});
+    return ReportAndFail(true, ERR_SEEK_FAILURE, -1, KIND_NOTICE, {name});
   }
   got = files.Read(handle_, buffer_, kTextBytes);
   if (got < kMinTextRead) {
@@ -104,7 +106,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
 
 void MessageLibrary::SetUserMessage(MessageNumber n, const char* text) {
   if (!InUserRange(n)) {
-    Report(false, Msg(32856), 0, KIND_ERROR, {static_cast<int>(n)});
+    Report(false, MSG_NOT_A_USER_SLOT, 0, KIND_ERROR, {static_cast<int>(n)});
     return;
   }
   userSlots_[kFirstUserSlot - n] = text;

@@ -58,22 +58,33 @@ struct Event {
 // Key states.
 enum : uint8_t { KS_OFF = 0, KS_COMMAND = 1, KS_HOTKEY = 2 };
 
-// Key numbers with fixed roles.
+// Key numbers with fixed roles, in key-table order (the key legend shows
+// 0 to 23 in this order).
 enum KeyNumber : int {
   KEY_CANCEL = 0,
   KEY_EXIT = 1,
+  KEY_CLEAR_TAGS = 2,
   KEY_ERASE = 3,
+  KEY_DONE = 4,
+  KEY_INSERT = 5,
+  KEY_DELETE = 6,
   KEY_SELECT = 7,
   KEY_HELP = 8,
+  KEY_TAG = 9,
   KEY_NEXT = 10,
+  KEY_BACK_TAB = 11,
   KEY_UP = 12,
   KEY_DOWN = 13,
   KEY_LEFT = 14,
   KEY_RIGHT = 15,
   KEY_FIRST = 16,
   KEY_LAST = 17,
+  KEY_LINE_START = 18,
+  KEY_LINE_END = 19,
   KEY_PAGE_UP = 20,
   KEY_PAGE_DOWN = 21,
+  KEY_WORD_LEFT = 22,
+  KEY_WORD_RIGHT = 23,
 };
 
 // Hot-key handlers and hooks are plain function pointers over the library.

@@ -5,6 +5,8 @@
 #include <new>
 #include <string_view>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -12,14 +14,17 @@ namespace keb {
 namespace {
 
 constexpr MessageNumber kMonthNamesA[12] = {
-    Msg(32814), Msg(32815), Msg(32816), Msg(32817), Msg(32818), Msg(32819),
-    Msg(32820), Msg(32821), Msg(32822), Msg(32823), Msg(32824), Msg(32825)};
+    MSG_MONTH_JANUARY,   MSG_MONTH_FEBRUARY, MSG_MONTH_MARCH,    MSG_MONTH_APRIL,
+    MSG_MONTH_MAY,       MSG_MONTH_JUNE,     MSG_MONTH_JULY,     MSG_MONTH_AUGUST,
+    MSG_MONTH_SEPTEMBER, MSG_MONTH_OCTOBER,  MSG_MONTH_NOVEMBER, MSG_MONTH_DECEMBER};
 constexpr MessageNumber kMonthNamesB[12] = {
-    Msg(33175), Msg(33176), Msg(33177), Msg(33178), Msg(33179), Msg(33180),
-    Msg(33181), Msg(33182), Msg(33183), Msg(33184), Msg(33185), Msg(33186)};
-constexpr MessageNumber kDayNames[7] = {Msg(32826), Msg(32827), Msg(32828), Msg(32829),
-                                        Msg(32830), Msg(32831), Msg(32832)};
-constexpr MessageNumber kAmPmNames[2] = {Msg(33031), Msg(33032)};
+    MSG_MONTH_SHORT_JAN, MSG_MONTH_SHORT_FEB, MSG_MONTH_SHORT_MAR, MSG_MONTH_SHORT_APR,
+    MSG_MONTH_SHORT_MAY, MSG_MONTH_SHORT_JUN, MSG_MONTH_SHORT_JUL, MSG_MONTH_SHORT_AUG,
+    MSG_MONTH_SHORT_SEP, MSG_MONTH_SHORT_OCT, MSG_MONTH_SHORT_NOV, MSG_MONTH_SHORT_DEC};
+constexpr MessageNumber kDayNames[7] = {MSG_DAY_SUNDAY,    MSG_DAY_MONDAY,   MSG_DAY_TUESDAY,
+                                        MSG_DAY_WEDNESDAY, MSG_DAY_THURSDAY, MSG_DAY_FRIDAY,
+                                        MSG_DAY_SATURDAY};
+constexpr MessageNumber kAmPmNames[2] = {MSG_TIME_AM, MSG_TIME_PM};
 
 constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -127,7 +132,7 @@ void DateTime::LoadDateNames() {
     }
   }
   if (!dateLoaded_)
-    lib_.errors.ReportError(Err(32777), 0, KIND_ERROR, {static_cast<long>(failedSize)});
+    lib_.errors.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
 }
 
 void DateTime::FreeDateNames() {
@@ -156,7 +161,7 @@ void DateTime::LoadTimeNames() {
     if (!name) timeLoaded_ = false;
   }
   if (!timeLoaded_)
-    lib_.errors.ReportError(Err(32777), 0, KIND_ERROR, {static_cast<long>(failedSize)});
+    lib_.errors.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
 }
 
 void DateTime::FreeTimeNames() {

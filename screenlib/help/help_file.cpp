@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library.h"
 
@@ -91,7 +93,8 @@ int Help::Validate(int context) {
   if (c == kNoHelp) return kNoHelp;
   if (SelectHelpFile(c) != 0) return kNoHelp;
   if (EntryOf(c) >= selected.count) {
-    lib_.errors.ReportMessage(Msg(32957), KIND_NOTICE, {ContextWord(c), selected.count});
+    lib_.errors.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE,
+                              {ContextWord(c), selected.count});
     return kNoHelp;
   }
   return c;
@@ -102,7 +105,8 @@ void Help::PushValidated(int16_t context) {
     stack_[depth_++] = context;
     return;
   }
-  if (context != kNoHelp) lib_.errors.ReportMessage(Msg(32955), KIND_NOTICE, {ContextWord(context)});
+  if (context != kNoHelp)
+    lib_.errors.ReportMessage(MSG_HELP_STACK_FULL, KIND_NOTICE, {ContextWord(context)});
   ++overflow_;
 }
 
@@ -117,7 +121,7 @@ int Help::PopHelpContext() {
   } else if (depth_ > 0) {
     --depth_;
   } else {
-    lib_.errors.ReportMessage(Msg(32956), KIND_NOTICE);
+    lib_.errors.ReportMessage(MSG_HELP_STACK_EMPTY, KIND_NOTICE);
   }
   return 0;
 }
@@ -176,7 +180,7 @@ void Help::ShowTopContext() {
       selected.dataOffset + kHelpCountSize + long{kHelpIndexEntrySize} * EntryOf(context);
   const long reached = files.SeekSet(selected.handle, position);
   if (reached != position) {
-    lib_.errors.ReportError(Err(32770), static_cast<int16_t>(reached), KIND_ERROR,
+    lib_.errors.ReportError(ERR_SEEK_FAILURE, static_cast<int16_t>(reached), KIND_ERROR,
                             {selected.name});
     return;
   }
@@ -201,25 +205,25 @@ int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpP
 
   const long reached = files.SeekSet(handle, position);
   if (reached != position) {
-    errors.ReportError(Err(32770), static_cast<int16_t>(reached), KIND_ERROR, {name});
+    errors.ReportError(ERR_SEEK_FAILURE, static_cast<int16_t>(reached), KIND_ERROR, {name});
     return -1;
   }
   uint8_t head[kPageHeadSize];
   int got = files.Read(handle, head, kPageHeadSize);
   if (got != kPageHeadSize) {
-    errors.ReportError(Err(32771), got, KIND_ERROR, {name, kPageHeadSize});
+    errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {name, kPageHeadSize});
     return -1;
   }
   uint8_t word[2];
   // The title word is read to keep the file position; page windows have no title.
   got = files.Read(handle, word, 2);
   if (got != 2) {
-    errors.ReportError(Err(32771), got, KIND_ERROR, {name, 2});
+    errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {name, 2});
     return -1;
   }
   got = files.Read(handle, word, 2);
   if (got != 2) {
-    errors.ReportError(Err(32771), got, KIND_ERROR, {name, 2});
+    errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {name, 2});
     return -1;
   }
   const int length = word[0] | word[1] << 8;
@@ -228,12 +232,12 @@ int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpP
   try {
     text.resize(static_cast<std::size_t>(length));
   } catch (const std::bad_alloc&) {
-    errors.ReportError(Err(32777), 0, KIND_ERROR, {length + 1});
+    errors.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {length + 1});
     return -1;
   }
   got = length > 0 ? files.Read(handle, text.data(), length) : 0;
   if (got != length) {
-    errors.ReportError(Err(32771), got, KIND_ERROR, {name, length});
+    errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {name, length});
     return -1;
   }
 

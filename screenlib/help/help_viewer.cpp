@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -20,14 +22,30 @@ struct LegendRow {
 
 // Name and description of key numbers 0 to 23, in key order.
 constexpr LegendRow kLegend[kLegendRows] = {
-    {Msg(32874), Msg(32883)}, {Msg(32884), Msg(32885)}, {Msg(32886), Msg(32887)},
-    {Msg(32888), Msg(32889)}, {Msg(32890), Msg(32891)}, {Msg(32893), Msg(32892)},
-    {Msg(32894), Msg(32895)}, {Msg(32896), Msg(32897)}, {Msg(32872), Msg(32899)},
-    {Msg(32900), Msg(32901)}, {Msg(32902), Msg(32903)}, {Msg(32953), Msg(32954)},
-    {Msg(32904), Msg(32905)}, {Msg(32906), Msg(32907)}, {Msg(32908), Msg(32909)},
-    {Msg(32910), Msg(32911)}, {Msg(32912), Msg(32913)}, {Msg(32914), Msg(32915)},
-    {Msg(32918), Msg(32916)}, {Msg(32917), Msg(32919)}, {Msg(32868), Msg(32920)},
-    {Msg(32870), Msg(32921)}, {Msg(32922), Msg(32923)}, {Msg(32924), Msg(32925)},
+    {MSG_KEY_CANCEL, MSG_KEY_CANCEL_TEXT},
+    {MSG_KEY_EXIT, MSG_KEY_EXIT_TEXT},
+    {MSG_KEY_CLEAR_TAGS, MSG_KEY_CLEAR_TAGS_TEXT},
+    {MSG_KEY_ERASE, MSG_KEY_ERASE_TEXT},
+    {MSG_KEY_DONE, MSG_KEY_DONE_TEXT},
+    {MSG_KEY_INSERT, MSG_KEY_INSERT_TEXT},
+    {MSG_KEY_DELETE, MSG_KEY_DELETE_TEXT},
+    {MSG_KEY_SELECT, MSG_KEY_SELECT_TEXT},
+    {MSG_KEY_HELP, MSG_KEY_HELP_TEXT},
+    {MSG_KEY_TAG, MSG_KEY_TAG_TEXT},
+    {MSG_KEY_NEXT, MSG_KEY_NEXT_TEXT},
+    {MSG_KEY_BACK_TAB, MSG_KEY_BACK_TAB_TEXT},
+    {MSG_KEY_UP, MSG_KEY_UP_TEXT},
+    {MSG_KEY_DOWN, MSG_KEY_DOWN_TEXT},
+    {MSG_KEY_LEFT, MSG_KEY_LEFT_TEXT},
+    {MSG_KEY_RIGHT, MSG_KEY_RIGHT_TEXT},
+    {MSG_KEY_FIRST, MSG_KEY_FIRST_TEXT},
+    {MSG_KEY_LAST, MSG_KEY_LAST_TEXT},
+    {MSG_KEY_LINE_START, MSG_KEY_LINE_START_TEXT},
+    {MSG_KEY_LINE_END, MSG_KEY_LINE_END_TEXT},
+    {MSG_KEY_PAGE_UP, MSG_KEY_PAGE_UP_TEXT},
+    {MSG_KEY_PAGE_DOWN, MSG_KEY_PAGE_DOWN_TEXT},
+    {MSG_KEY_WORD_LEFT, MSG_KEY_WORD_LEFT_TEXT},
+    {MSG_KEY_WORD_RIGHT, MSG_KEY_WORD_RIGHT_TEXT},
 };
 
 constexpr int kLegendNameCol = 0;
@@ -87,13 +105,13 @@ int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle
   int top = 0;
   int left = 0;
   if (windows.PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    lib_.errors.ReportError(Err(32769), -1, KIND_ERROR, {height, width});
+    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR, {height, width});
     return -1;
   }
   const int handle = windows.OpenWindow(top, left, height, width, height - 2, width - 2, 1,
                                         nullptr, titleAttr, frameStyle, 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
     return -1;
   }
   windows.SelectWindow(handle);
@@ -129,7 +147,8 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
     int left = 0;
     if (!PageFits(params) ||
         windows.PlaceWindow(0, 0, params.height, params.width, &top, &left) != 0) {
-      errors.ReportError(Err(32769), -1, KIND_ERROR, {int(params.height), int(params.width)});
+      errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR,
+                         {int(params.height), int(params.width)});
       return;
     }
     params.top = static_cast<uint8_t>(top);
@@ -137,7 +156,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
     params.title = nullptr;
     const int handle = windows.CreateWindow(params);
     if (handle < 0) {
-      errors.ReportError(Err(32801), handle, KIND_ERROR);
+      errors.ReportError(ERR_HELP_WINDOW_FAILED, handle, KIND_ERROR);
       return;
     }
 
@@ -152,7 +171,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
     if (*text != '\0') {
       // An empty text area holds nothing, and the wrap could not advance in it.
       const int next = rows > 0 && cols > 0 ? errors.WriteWrapped(0, 0, text, kTextAttr) : -1;
-      if (next < 0) errors.ReportError(Err(32803), next, KIND_NOTICE);
+      if (next < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, next, KIND_NOTICE);
     }
     ShowWindow();
     page.text.clear();
@@ -171,7 +190,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
             offset = page.previous;
             changed = true;
           } else {
-            ShortNotice(Msg(32865));
+            ShortNotice(MSG_NO_PREVIOUS_PAGE);
           }
           break;
         case KEY_PAGE_DOWN:
@@ -179,7 +198,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
             offset = page.next;
             changed = true;
           } else {
-            ShortNotice(Msg(32866));
+            ShortNotice(MSG_NO_NEXT_PAGE);
           }
           break;
         case KEY_HELP:
@@ -204,8 +223,8 @@ void HelpViewer::ShowNoHelp() {
   WindowManager& windows = lib_.windows;
   const int handle = OpenCentred(7, 40, 0, 1);
   if (handle < 0) return;
-  if (lib_.errors.WriteWrapped(0, 0, Text(Msg(32862)).c_str(), kTextAttr) < 0)
-    lib_.errors.ReportError(Err(32803), -1, KIND_NOTICE);
+  if (lib_.errors.WriteWrapped(0, 0, Text(MSG_NO_HELP).c_str(), kTextAttr) < 0)
+    lib_.errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, -1, KIND_NOTICE);
   ShowWindow();
 
   for (;;) {
@@ -218,10 +237,10 @@ void HelpViewer::ShowNoHelp() {
         ShowKeyLegend();
         break;
       case KEY_PAGE_UP:
-        ShortNotice(Msg(32865));
+        ShortNotice(MSG_NO_PREVIOUS_PAGE);
         break;
       case KEY_PAGE_DOWN:
-        ShortNotice(Msg(32866));
+        ShortNotice(MSG_NO_NEXT_PAGE);
         break;
       default:
         ShowHelpUsage(1);
@@ -239,7 +258,7 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
   const int handle = OpenCentred(rows, 50, 0, 1);
   if (handle < 0) return;
 
-  int line = errors.WriteWrapped(0, 0, Text(Msg(32867)).c_str(), kTextAttr);
+  int line = errors.WriteWrapped(0, 0, Text(MSG_HELP_KEYS_TITLE).c_str(), kTextAttr);
   if (line >= 0) ++line;
   struct KeyLine {
     MessageNumber name;
@@ -247,10 +266,10 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
     bool legendOnly;
   };
   static constexpr KeyLine kKeyLines[] = {
-      {Msg(32868), Msg(32869), false},
-      {Msg(32870), Msg(32871), false},
-      {Msg(32872), Msg(32873), true},
-      {Msg(32874), Msg(32875), false},
+      {MSG_KEY_PAGE_UP, MSG_HELP_PREVIOUS_PAGE, false},
+      {MSG_KEY_PAGE_DOWN, MSG_HELP_NEXT_PAGE, false},
+      {MSG_KEY_HELP, MSG_HELP_ALL_KEYS, true},
+      {MSG_KEY_CANCEL, MSG_HELP_CLOSE, false},
   };
   for (const KeyLine& k : kKeyLines) {
     if (line < 0) break;
@@ -261,9 +280,9 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
     }
     line = errors.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
   }
-  if (line < 0) errors.ReportError(Err(32803), line, KIND_NOTICE);
+  if (line < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, line, KIND_NOTICE);
 
-  std::string foot = Text(Msg(32795));
+  std::string foot = Text(MSG_PRESS_ESC);
   const int width = 48;
   if (static_cast<int>(foot.size()) > width) foot.resize(width);
   const int footLength = static_cast<int>(foot.size());
@@ -281,7 +300,7 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
   lib_.animation.ShowBusyNoticeReverse(0, 0);
   windows.WinFill(0, 0, bufferRows, bufferCols, ' ', kTextAttr);
 
-  int line = errors.WriteWrapped(0, 0, Text(Msg(32946)).c_str(), kTextAttr);
+  int line = errors.WriteWrapped(0, 0, Text(MSG_KEY_LEGEND).c_str(), kTextAttr);
   if (line >= 0) ++line;
 
   int row = firstRow;
@@ -320,7 +339,7 @@ void HelpViewer::ShowKeyLegend() {
     handle = windows.OpenWindow(top, 0, height, width, height - 2, width - 2, 1, nullptr, 2, 2,
                                 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
     return;
   }
   windows.SelectWindow(handle);
@@ -358,7 +377,7 @@ void HelpViewer::ShowKeyLegend() {
           page = 0;
           redraw = true;
         } else {
-          ShortNotice(Msg(32866));
+          ShortNotice(MSG_NO_NEXT_PAGE);
         }
         break;
       case KEY_PAGE_UP:
@@ -366,11 +385,11 @@ void HelpViewer::ShowKeyLegend() {
           --page;
           redraw = true;
         } else {
-          ShortNotice(Msg(32865));
+          ShortNotice(MSG_NO_PREVIOUS_PAGE);
         }
         break;
       case KEY_HELP:
-        ShortNotice(Msg(32947));
+        ShortNotice(MSG_ALREADY_KEY_LEGEND);
         break;
       default:
         ShowHelpUsage(0);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/message_numbers.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
 
@@ -84,7 +85,7 @@ void HotKeys::ExitKey() {
 int HotKeys::ConfirmExit() {
   // No second question while this one is open.
   lib_.input.DisableKey(KEY_EXIT);
-  const char* opening = lib_.GetMessage(Msg(32839));
+  const char* opening = lib_.GetMessage(MSG_EXIT);
   // Copied: the next lookup may reuse the shared message buffer.
   const std::string first = opening ? opening : "";
   const char* name = lib_.GetMessage(exitQuestion);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -26,15 +28,15 @@ struct ExitKey {
   bool needsEntry;
 };
 const ExitKey kExitKeys[] = {
-    {0, 0x0001, 1, false},  {4, 0x0002, 2, false},  {5, 0x0004, 4, true},
-    {6, 0x0008, 8, true},   {7, 0x0010, 16, true},  {10, 0x0040, 64, false},
+    {KEY_CANCEL, 0x0001, 1, false}, {KEY_DONE, 0x0002, 2, false},   {KEY_INSERT, 0x0004, 4, true},
+    {KEY_DELETE, 0x0008, 8, true},  {KEY_SELECT, 0x0010, 16, true}, {KEY_NEXT, 0x0040, 64, false},
 };
 constexpr uint16_t kTagToggleFlags = 0x0020 | 0x0080 | 0x0100;
 constexpr uint16_t kLeftScrollExit = 0x0200;
 constexpr uint16_t kRightScrollExit = 0x0400;
 constexpr uint16_t kPressOutsideSelects = 0x4000;
 
-bool Tagged(const ListEntry* e) { return e && (e->flags & 1); }
+bool Tagged(const ListEntry* e) { return e && (e->flags & LE_TAGGED); }
 
 // The entry s steps from e (back for negative s), stopping at the ends;
 // *walked receives the steps actually taken.
@@ -170,7 +172,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   Window* win = nullptr;
   int handle = lib_.windows.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     return 0;
   }
   if (!current) return 0;
@@ -184,7 +186,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   };
   const int i = position(current);
   if (i < 0) {
-    lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {current->text});
+    lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {current->text});
     return 0;
   }
   int below = 0;
@@ -196,7 +198,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   } else {
     j = position(previous);
     if (j < 0) {
-      lib_.errors.ReportMessage(Msg(32950), KIND_NOTICE, {previous->text});
+      lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {previous->text});
       return 0;
     }
   }
@@ -319,21 +321,21 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
     return false;
   }
   switch (key) {
-    case 2:
+    case KEY_CLEAR_TAGS:
       lib_.lists.ClearTags();
       run.redrawPending = true;
       break;
-    case 9:
+    case KEY_TAG:
       if ((run.exitFlags & kTagToggleFlags) && run.current) {
-        run.current->flags ^= 1;
+        run.current->flags ^= LE_TAGGED;
         PaintRow(*run.row, run.current, true, run.width);
       }
       break;
-    case 12:
-    case 13:
-      MoveSelection(&run.current, run.row, run.offset, key == 12 ? -1 : 1, run.formatter);
+    case KEY_UP:
+    case KEY_DOWN:
+      MoveSelection(&run.current, run.row, run.offset, key == KEY_UP ? -1 : 1, run.formatter);
       break;
-    case 14:
+    case KEY_LEFT:
       if (run.exitFlags & kLeftScrollExit) {
         *result = 512;
         return true;
@@ -343,7 +345,7 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
         run.redrawPending = true;
       }
       break;
-    case 15:
+    case KEY_RIGHT:
       if (run.exitFlags & kRightScrollExit) {
         *result = 1024;
         return true;
@@ -353,27 +355,27 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
         run.redrawPending = true;
       }
       break;
-    case 16:
-    case 17:
+    case KEY_FIRST:
+    case KEY_LAST:
       run.previous = run.current;
-      run.current = key == 16 ? lib_.lists.FirstEntry() : lib_.lists.LastEntry();
+      run.current = key == KEY_FIRST ? lib_.lists.FirstEntry() : lib_.lists.LastEntry();
       run.positionPending = true;
       break;
-    case 18:
+    case KEY_LINE_START:
       if (run.current && *run.offset != 0) {
         *run.offset = 0;
         run.redrawPending = true;
       }
       break;
-    case 19:
+    case KEY_LINE_END:
       if (run.current && f > 0 && textLength - *run.offset > f) {
         *run.offset = textLength - f;
         run.redrawPending = true;
       }
       break;
-    case 20:
-    case 21:
-      Page(run, key == 21);
+    case KEY_PAGE_UP:
+    case KEY_PAGE_DOWN:
+      Page(run, key == KEY_PAGE_DOWN);
       break;
     default:
       break;
@@ -448,7 +450,7 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
   Window* win = nullptr;
   const int handle = lib_.windows.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(Err(32794), handle, KIND_ERROR);
+    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     lib_.input.SetCommandKeys(savedKeys);
     return 1;
   }
@@ -539,7 +541,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   int top = 0, left = 0;
   const int placed = lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
   if (placed != 0) {
-    lib_.errors.ReportError(Err(32769), placed, KIND_ERROR, {height, width});
+    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
     return -2;
   }
   const int savedField = ListFieldWidth(-1);
@@ -552,7 +554,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
                                              width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
                                              1, 2, 1, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(Err(32768), handle, KIND_ERROR, {height, width});
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR, {height, width});
     ListFieldWidth(savedField);
     return -2;
   }
@@ -579,7 +581,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
     const int r = RunListWindow(0x0011, &offset, &current, CopyEntryText, &row);
     v = r == 1 ? -1 : ValueOf(current);
     if (!callback) break;
-    if (r != 1 && current) current->flags |= 1;
+    if (r != 1 && current) current->flags |= LE_TAGGED;
     DrawListRows(row, current, offset, CopyEntryText, 0, 0);
     lib_.windows.RefreshWindow();
     lib_.windows.DimCurrentFrame();

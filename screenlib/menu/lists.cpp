@@ -264,14 +264,14 @@ void Lists::ShiftTagsDown() {
 
 int Lists::AnyTagged() {
   for (ListEntry* e = current.head; e; e = e->next) {
-    if (e->flags & 1) return 1;
+    if (e->flags & LE_TAGGED) return 1;
   }
   return 0;
 }
 
 int Lists::AnyOtherTagged(const ListEntry* other) {
   for (ListEntry* e = current.head; e; e = e->next) {
-    if (e != other && (e->flags & 1)) return 1;
+    if (e != other && (e->flags & LE_TAGGED)) return 1;
   }
   return 0;
 }

@@ -12,8 +12,11 @@ namespace keb {
 
 struct Library;
 
+// ListEntry flag bits.
+enum : uint8_t { LE_TAGGED = 0x01 };
+
 struct ListEntry {
-  uint8_t flags = 0;  // bit 0: tagged
+  uint8_t flags = 0;  // LE_TAGGED
   ListEntry* previous = nullptr;
   ListEntry* next = nullptr;
   void* data = nullptr;  // owned block: MenuItem, or one int16_t value
@@ -28,8 +31,11 @@ struct ListState {
   CompareFn compare = nullptr;
 };
 
+// MenuItem flag bits.
+enum : uint8_t { MI_SEPARATOR_ABOVE = 0x01 };
+
 struct MenuItem {
-  uint8_t flags = 0;  // bit 0: separator row above
+  uint8_t flags = 0;  // MI_SEPARATOR_ABOVE
   uint8_t hotLetter = 0xFF;
   uint8_t row = 0;
   uint8_t col = 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -100,7 +102,7 @@ void MenuRun::Layout() {
   int longest = 0;
   for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
     MenuItem* item = ItemOf(e);
-    if ((item->flags & 1) && r > 0) ++r;
+    if ((item->flags & MI_SEPARATOR_ABOVE) && r > 0) ++r;
     item->row = static_cast<uint8_t>(r);
     item->col = static_cast<uint8_t>(margin);
     ++r;
@@ -115,7 +117,7 @@ void MenuRun::DrawItems() {
   for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
-    if ((item->flags & 1) && item->row > 0) {
+    if ((item->flags & MI_SEPARATOR_ABOVE) && item->row > 0) {
       lib_.windows.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
     }
     lib_.windows.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
@@ -170,14 +172,14 @@ int MenuRun::Run(MessageNumber title, int rowCode, int colCode, int frameStyle,
   int top = 0, left = 0;
   if (lib_.windows.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
                                &left) != 0) {
-    lib_.errors.ReportMessage(Msg(33188), KIND_ERROR);
+    lib_.errors.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
     return -2;
   }
   handle_ = lib_.windows.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_,
                                     interiorWidth_, 1, title != -1 ? titleText.c_str() : nullptr,
                                     kChosenAttr, frameStyle, kChosenAttr, 0, 0);
   if (handle_ < 0) {
-    lib_.errors.ReportError(Err(32768), handle_, KIND_ERROR, {outerHeight, outerWidth});
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
     return -2;
   }
   lib_.windows.SelectWindow(handle_);
@@ -258,18 +260,18 @@ void MenuRun::HandleKey(int code) {
   Lists& lists = lib_.lists;
   const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
   switch (code) {
-    case 0:
+    case KEY_CANCEL:
       Choose(-1);
       return;
-    case 7:
+    case KEY_SELECT:
       Choose(ItemOf(current_)->value);
       return;
-    case 10:
+    case KEY_NEXT:
       current_ = current_->next ? current_->next : lists.FirstEntry();
       return;
-    case 12:
-    case 14:
-    case 22:
+    case KEY_UP:
+    case KEY_LEFT:
+    case KEY_WORD_LEFT:
       if (current_->previous) {
         current_ = current_->previous;
       } else if (Has(MS_EXIT_AT_START) && endExits) {
@@ -278,9 +280,9 @@ void MenuRun::HandleKey(int code) {
         current_ = lists.LastEntry();
       }
       return;
-    case 13:
-    case 15:
-    case 23:
+    case KEY_DOWN:
+    case KEY_RIGHT:
+    case KEY_WORD_RIGHT:
       if (current_->next) {
         current_ = current_->next;
       } else if (Has(MS_EXIT_AT_END) && endExits) {
@@ -289,17 +291,17 @@ void MenuRun::HandleKey(int code) {
         current_ = lists.FirstEntry();
       }
       return;
-    case 16:
-    case 18:
-    case 20:
+    case KEY_FIRST:
+    case KEY_LINE_START:
+    case KEY_PAGE_UP:
       current_ = lists.FirstEntry();
       return;
-    case 17:
-    case 19:
-    case 21:
+    case KEY_LAST:
+    case KEY_LINE_END:
+    case KEY_PAGE_DOWN:
       current_ = lists.LastEntry();
       return;
-    case 3:
+    case KEY_ERASE:
       if (typedLength_ < 2) {
         current_ = lists.FirstEntry();
         typedLength_ = 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
 
@@ -93,7 +95,7 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
                                   int palette, MessageNumber message, const FormatArgs& args) {
   const bool waiting = wait != 0;
   int p = 0;
-  if (waiting) p = static_cast<int>(std::strlen(lib_.GetMessage(Msg(32795))));
+  if (waiting) p = static_cast<int>(std::strlen(lib_.GetMessage(MSG_PRESS_ESC)));
 
   char text[kTextBuffer] = {};
   int textWidth = 0;
@@ -164,14 +166,14 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
                                          hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1,
                                          kTextAttr, 0, 0);
     if (handle < 0) {
-      lib_.errors.ReportError(Err(32768), handle, KIND_ERROR);
+      lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
       result = handle;
     } else {
       lib_.windows.SelectWindow(handle);
       lib_.windows.WinFillAttr(0, 0, n, W, kTextAttr);
       if (message != -1) DrawText(text, wrapWidth, waiting ? n - 1 : n);
       if (waiting) {
-        const char* prompt = lib_.GetMessage(Msg(32795));
+        const char* prompt = lib_.GetMessage(MSG_PRESS_ESC);
         lib_.windows.WinPutTextAttr(n - 1, (W - p) / 2, prompt, kTextAttr, p);
       }
       lib_.animation.ExplodeWindow(' ', kTextAttr);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/error_numbers.h"
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -160,18 +162,18 @@ void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_
 void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int textIndex) {
   if (busyNotice != -1) return;
   // The message buffer is shared; keep our own copy while we open windows.
-  const std::string text = lib_.GetMessage(Msg(32781));
+  const std::string text = lib_.GetMessage(MSG_PLEASE_WAIT);
   const int n = static_cast<int>(text.size());
 
   int top = 0, left = 0;
   if (lib_.windows.PlaceWindow(rowCode, colCode, 5, n + 4, &top, &left) < 0) {
-    lib_.errors.ReportError(Err(32769), -1, KIND_NOTICE);
+    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_NOTICE);
     return;
   }
   int handle = lib_.windows.OpenWindow(top, left, 5, n + 4, 3, n + 2, 1, nullptr, frameIndex, 1,
                                        frameIndex, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(Err(32768), handle, KIND_NOTICE);
+    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_NOTICE);
     return;
   }
   busyNotice = handle;

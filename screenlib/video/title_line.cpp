@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -50,7 +51,7 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   const std::string versionText = lib_.GetMessage(static_cast<MessageNumber>(version));
   const int a = static_cast<int>(titleText.size());
   const int b = static_cast<int>(versionText.size());
-  if (a + b + 2 > 36) lib_.errors.ReportMessage(Msg(33122), KIND_NOTICE);
+  if (a + b + 2 > 36) lib_.errors.ReportMessage(MSG_TITLE_TOO_LONG, KIND_NOTICE);
   // Reporting may have changed the current window.
   wm.SelectWindow(window);
   wm.WinPutText(0, 1, titleText.c_str(), a);

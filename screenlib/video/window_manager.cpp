@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -435,7 +436,7 @@ void WindowManager::SetWindowPalette(int index) {
 
 int WindowManager::PushWindowPalette(int index) {
   if (paletteDepth_ >= static_cast<int>(sizeof paletteStack_)) {
-    lib_.errors.ReportMessage(Msg(32966), KIND_NOTICE, {index});
+    lib_.errors.ReportMessage(MSG_PALETTE_STACK_FULL, KIND_NOTICE, {index});
     return -1;
   }
   paletteStack_[paletteDepth_++] = static_cast<uint8_t>(windowPalette_);
@@ -445,7 +446,7 @@ int WindowManager::PushWindowPalette(int index) {
 
 int WindowManager::PopWindowPalette() {
   if (paletteDepth_ == 0) {
-    lib_.errors.ReportMessage(Msg(32967), KIND_NOTICE);
+    lib_.errors.ReportMessage(MSG_PALETTE_STACK_EMPTY, KIND_NOTICE);
     return -1;
   }
   SetWindowPalette(paletteStack_[--paletteDepth_]);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 
 #include "tests/support/test_library.h"
@@ -109,16 +110,38 @@ std::string WithoutConversions(const std::string& text) {
   return rest;
 }
 
-TEST(KebresData, EveryMessageAndErrorNumberInTheSourcesExists) {
+// The program names its texts by the generated constants; a bare number in
+// the sources would escape the check that the built files hold it.
+TEST(KebresData, TheSourcesNameEveryMessageAndErrorNumber) {
+  auto uses = NumbersUsedInSources();
+  for (const char* helper : {"Msg", "Err"})
+    for (const Use& u : uses[helper])
+      ADD_FAILURE() << helper << "(" << u.number << ") at " << u.where;
+}
+
+// Every generated constant names a text of the built message library or an
+// entry of the built error file.
+TEST(KebresData, EveryNamedNumberExistsInTheBuiltFiles) {
   const std::string messages = ReadFileBytes(BinDir() / "KEB$MSG.DAT");
   const std::string errors = ReadFileBytes(BinDir() / "KEB$ERR.DAT");
-  auto uses = NumbersUsedInSources();
-  ASSERT_FALSE(uses["Msg"].empty());
-  ASSERT_FALSE(uses["Err"].empty());
-  for (const Use& u : uses["Msg"])
-    EXPECT_TRUE(MessageText(messages, u.number)) << "message " << u.number << " used at " << u.where;
-  for (const Use& u : uses["Err"])
-    EXPECT_TRUE(ErrorDetails(errors, u.number)) << "error " << u.number << " used at " << u.where;
+  for (const char* header : {"message_numbers.h", "error_numbers.h"}) {
+    std::ifstream in(BinDir().parent_path() / "generated" / "data" / header);
+    ASSERT_TRUE(in) << header;
+    int constants = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, std::regex(R"(std::int16_t ((MSG|ERR)_\w+) = (-?\d+);)")))
+        continue;
+      ++constants;
+      unsigned number = static_cast<unsigned>(std::stoi(m[3])) & 0xFFFF;
+      if (m[2] == "MSG")
+        EXPECT_TRUE(MessageText(messages, number)) << m[1] << " = " << number;
+      else
+        EXPECT_TRUE(ErrorDetails(errors, number)) << m[1] << " = " << number;
+    }
+    EXPECT_GT(constants, 10) << header;
+  }
 }
 
 TEST(KebresData, EveryErrorDetailIsAMessageOfTheFile) {

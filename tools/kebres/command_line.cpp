@@ -46,6 +46,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (operands.size() != 2 && operands.size() != 3)
       return UsageError("dump takes an INPUT and an optional OUTPUT");
     c.action = Action::Dump;
+  } else if (command == "header") {
+    if (operands.size() != 3) return UsageError("header takes a SOURCE and an OUTPUT");
+    c.action = Action::Header;
   } else {
     return UsageError("unknown command '" + command + "'");
   }
@@ -57,6 +60,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "Usage: kebres compile SOURCE OUTPUT\n"
          "       kebres dump INPUT [OUTPUT]\n"
+         "       kebres header SOURCE OUTPUT\n"
          "Builds the KEBColor screen library's data files (overlay resource file,\n"
          "message library, error file, help file) from readable sources, and\n"
          "prints any such file back as source.\n"
@@ -65,6 +69,8 @@ std::string UsageText() {
          "  compile SOURCE OUTPUT  compile the source text SOURCE into the data file OUTPUT\n"
          "  dump INPUT [OUTPUT]    write the data file INPUT as source to OUTPUT,\n"
          "                         or to standard output\n"
+         "  header SOURCE OUTPUT   write the C++ constants named in a message or\n"
+         "                         error source to the header OUTPUT\n"
          "\n"
          "Options:\n"
          "  -h, --help     show this text and exit\n"

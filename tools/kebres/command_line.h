@@ -8,11 +8,11 @@
 
 namespace keb::res {
 
-enum class Action { Compile, Dump, Help, Version, UsageError };
+enum class Action { Compile, Dump, Header, Help, Version, UsageError };
 
 struct CommandLine {
   Action action = Action::UsageError;
-  std::string input;   // compile: the source; dump: the data file
+  std::string input;   // compile, header: the source; dump: the data file
   std::optional<std::string> output;  // none: a dump to standard output
   std::string error;   // for a usage error: what was wrong, one line
 };

@@ -7,6 +7,7 @@
 //     default 33218                    terminator (33218, -2): detail 33218
 //     default generic                  terminator (0, -1): detail 32770
 //   error 32771 "X" at 0x90 codes-at 0xA0   explicit offsets (dumps of odd files)
+//   error 32772 "X" name LIST_FULL     the name of its constant in generated code
 //   index 40                           at least this many index entries
 #include <algorithm>
 #include <map>
@@ -54,7 +55,7 @@ class ErrorCompiler : public BodyCompiler {
   void Line(const SourceLine& line) override {
     const std::string& d = line.Directive();
     if (d == "error") {
-      line.ExpectCount(3, 7);
+      line.ExpectCount(3, 9);
       ErrorEntry e;
       e.number = line.Number(1, 32768, 65535, "error number");
       e.title = line.Text(2, "error title");
@@ -67,8 +68,10 @@ class ErrorCompiler : public BodyCompiler {
           e.titleAt = line.Number(i + 1, 1, kMaxFileSize, "title offset");
         } else if (line.IsWord(i, "codes-at")) {
           e.listAt = line.Number(i + 1, 1, kMaxFileSize, "code list offset");
+        } else if (line.IsWord(i, "name")) {
+          names_.Add(line, i + 1);
         } else {
-          line.Fail("expected 'at OFFSET' or 'codes-at OFFSET' after the title");
+          line.Fail("expected 'at OFFSET', 'codes-at OFFSET' or 'name NAME' after the title");
         }
       }
       auto seen = numbers_.find(e.number);
@@ -151,6 +154,7 @@ class ErrorCompiler : public BodyCompiler {
   std::vector<ErrorEntry> errors_;
   std::vector<SourceLine> lines_;
   std::map<long, int> numbers_;
+  NumberNames names_;
   long indexSize_ = 0;
 };
 

@@ -3,6 +3,7 @@
 //
 //   kebres compile SOURCE OUTPUT
 //   kebres dump INPUT [OUTPUT]
+//   kebres header SOURCE OUTPUT
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tools/kebres/command_line.h"
+#include "tools/kebres/number_header.h"
 #include "tools/kebres/resource_compiler.h"
 
 #ifndef KEBRES_VERSION
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
       return 2;
     case Action::Compile:
     case Action::Dump:
+    case Action::Header:
       break;
   }
 
@@ -84,7 +87,9 @@ int main(int argc, char** argv) {
   }
   std::string result;
   try {
-    result = line.action == Action::Compile ? Compile(data, line.input) : Dump(data, line.input);
+    result = line.action == Action::Compile  ? Compile(data, line.input)
+             : line.action == Action::Header ? NumberHeader(data, line.input)
+                                             : Dump(data, line.input);
   } catch (const ResourceError& e) {
     std::cerr << "kebres: " << e.what() << "\n";
     return 1;

@@ -3,6 +3,7 @@
 //
 //   message 33192 "Save changes?"      one text; number 32768..65535
 //   message 33193 "Other" at 0x6A8     the same, at an offset of its own
+//   message 33192 "Save?" name SAVE    the same, with the name of its constant
 //   index 500                          at least this many index entries
 #include <algorithm>
 #include <map>
@@ -26,7 +27,7 @@ class MessageCompiler : public BodyCompiler {
  public:
   void Line(const SourceLine& line) override {
     if (line.Directive() == "message") {
-      line.ExpectCount(3, 5);
+      line.ExpectCount(3, 7);
       Text t;
       t.number = line.Number(1, 32768, 65535, "message number");
       t.bytes = line.Text(2, "message text");
@@ -35,10 +36,14 @@ class MessageCompiler : public BodyCompiler {
                   std::to_string(t.bytes.size()) + " characters; at most 255 fit");
       if (t.bytes.find('\0') != std::string::npos)
         line.Fail("a message text cannot hold a zero byte");
-      if (line.size() > 3) {
-        if (!line.IsWord(3, "at")) line.Fail("expected 'at OFFSET' after the text");
-        line.ExpectCount(5, 5);
-        t.at = line.Number(4, 1, kMaxFileSize, "offset");
+      for (std::size_t i = 3; i < line.size(); i += 2) {
+        if (line.IsWord(i, "at")) {
+          t.at = line.Number(i + 1, 1, kMaxFileSize, "offset");
+        } else if (line.IsWord(i, "name")) {
+          names_.Add(line, i + 1);
+        } else {
+          line.Fail("expected 'at OFFSET' or 'name NAME' after the text");
+        }
       }
       if (!numbers_.insert({t.number, line.number()}).second)
         line.Fail("message " + std::to_string(t.number) + " is already defined on line " +
@@ -82,6 +87,7 @@ class MessageCompiler : public BodyCompiler {
   std::vector<Text> texts_;
   std::vector<SourceLine> lines_;
   std::map<long, int> numbers_;
+  NumberNames names_;
   long indexSize_ = 0;
 };
 

@@ -223,4 +223,17 @@ std::string HexNumber(unsigned long v) {
   return buf;
 }
 
+void NumberNames::Add(const SourceLine& line, std::size_t i) {
+  const std::string& name = line.Word(i);
+  bool valid = !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+  for (char c : name)
+    valid = valid && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+  if (!valid)
+    line.Fail("'" + name + "' is not a name: upper-case letters, digits and '_', from a letter");
+  for (const auto& [seen, at] : seen_)
+    if (seen == name)
+      line.Fail("the name " + name + " is already given on line " + std::to_string(at));
+  seen_.emplace_back(name, line.number());
+}
+
 }  // namespace keb::res

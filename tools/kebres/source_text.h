@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/kebres/resource_compiler.h"
@@ -49,6 +50,18 @@ class SourceLine {
   std::string file_;
   int number_;
   std::vector<Token> tokens_;
+};
+
+// The names that message and error lines give their numbers ('name NAME'),
+// for the generated header of constants. A name is upper-case letters,
+// digits and '_', beginning with a letter, and is used once per file.
+class NumberNames {
+ public:
+  // Checks and records the name at token i of the line.
+  void Add(const SourceLine& line, std::size_t i);
+
+ private:
+  std::vector<std::pair<std::string, int>> seen_;  // name, line
 };
 
 // Splits a source into its non-empty lines. Throws on a malformed line
