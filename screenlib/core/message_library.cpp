@@ -81,7 +81,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   int got = files.Read(handle_, raw, kMessageIndexEntrySize);
   ++fileReads;
   if (got != kMessageIndexEntrySize) {
-    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, kMessageIndexEntrySize});
+    return ReportAndFail(true, ERR_SHORT_READ, got, KIND_NOTICE, {name, kMessageIndexEntrySize});
   }
   unsigned long offset = raw[0] | (raw[1] << 8) | (raw[2] << 16) |
                          (static_cast<unsigned long>(raw[3]) << 24);
@@ -94,7 +94,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   }
   got = files.Read(handle_, buffer_, kTextBytes);
   if (got < kMinTextRead) {
-    return ReportAndFail(true, Err(32771), got, KIND_NOTICE, {name, kMinTextRead});
+    return ReportAndFail(true, ERR_SHORT_READ, got, KIND_NOTICE, {name, kMinTextRead});
   }
   // The text ends at its zero byte; one past the bytes read keeps an
   // unterminated text inside the buffer.

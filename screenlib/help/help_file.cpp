@@ -187,7 +187,7 @@ void Help::ShowTopContext() {
   uint8_t entry[kHelpIndexEntrySize];
   const int got = files.Read(selected.handle, entry, kHelpIndexEntrySize);
   if (got != kHelpIndexEntrySize) {
-    lib_.errors.ReportError(Err(32771), got, KIND_ERROR, {selected.name, kHelpIndexEntrySize});
+    lib_.errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {selected.name, kHelpIndexEntrySize});
     return;
   }
   const uint32_t first = Le32(entry);
