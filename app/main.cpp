@@ -27,8 +27,5 @@ int main() {
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.
   options.animationStepPauseMs = 16;
-  options.attach = [&terminal](Library& lib) {
-    terminal.SetMayWait([&lib] { return lib.input.queue.Empty(); });
-  };
   return RunProgram(platform, options);
 }
