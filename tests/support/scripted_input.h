@@ -77,6 +77,9 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
   int hundredthsPerEmptyPoll = 2;
   // The time limit of every WaitForInput call, in milliseconds, in order.
   std::vector<int> waits;
+  // What InputHeld answers (a terminal too small to show the screen).
+  bool inputHeld = false;
+  bool InputHeld() override { return inputHeld; }
 
   // KeyboardSource. Looking never moves the clock; only waiting does.
   bool KeyWaiting() override {
