@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   double wall = std::chrono::duration<double>(Steady::now() - start).count();
 
   std::printf("idle ReadEvent for %.1f s: processor %.4f s = %.3f%% of one core; "
-              "idle hook ran %.0f times a second\n",
-              wall, cpu, 100.0 * cpu / wall, double(run.hookCalls) / wall);
+              "idle hook ran %ld times (%.2f a second)\n",
+              wall, cpu, 100.0 * cpu / wall, run.hookCalls, double(run.hookCalls) / wall);
   close(slave);
   close(master);
   return 0;
