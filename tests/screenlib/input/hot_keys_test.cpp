@@ -47,7 +47,7 @@ class HotKeysTest : public ::testing::Test {
     }
     return -1;
   }
-  // Queues keys with an empty poll between them, so that each waits for the
+  // Queues keys with an empty wait between them, so that each waits for the
   // window that reads it instead of being taken ahead with the one before.
   void Script(std::initializer_list<KeyPair> ks) {
     for (KeyPair k : ks) {
