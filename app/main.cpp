@@ -43,8 +43,5 @@ int main(int argc, char** argv) {
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.
   options.animationStepPauseMs = 16;
-  options.attach = [&terminal](Library& lib) {
-    terminal.SetMayWait([&lib] { return lib.input.queue.Empty(); });
-  };
   return RunProgram(platform, options);
 }

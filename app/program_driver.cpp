@@ -23,13 +23,19 @@ const char* const kCreditLines[2] = {
 };
 
 int RunProgram(const Platform& platform, const ProgramOptions& options) {
+  // Making the library touches nothing of the host.
+  Library lib(platform);
+  return RunProgram(lib, options);
+}
+
+int RunProgram(Library& lib, const ProgramOptions& options) {
+  const Platform& platform = lib.platform;
   // The configuration file must be there before anything else is touched.
   if (!platform.files->FindFirstNormal("CONFIG.KEB")) {
     platform.console->Write("There is no CONFIG.KEB file to update!");
     platform.exit->Exit(1);
   }
 
-  Library lib(platform);
   AppState app;
   lib.appData = &app;
 
@@ -43,7 +49,6 @@ int RunProgram(const Platform& platform, const ProgramOptions& options) {
   config.programMessages = kProgramMessages;
   config.programMessageCount = 4;
   lib.animation.stepPauseMs = options.animationStepPauseMs;
-  if (options.attach) options.attach(lib);
 
   lib.LibraryStartup(0, 2, 1, 0, nullptr);
 

@@ -1,8 +1,6 @@
 // The palette adjuster from start to end, on the given host services.
 #pragma once
 
-#include <functional>
-
 namespace keb {
 
 struct Platform;
@@ -11,13 +9,14 @@ struct Library;
 struct ProgramOptions {
   // Pacing of each exploding-window step, in milliseconds (0: none).
   int animationStepPauseMs = 0;
-  // Called once the library exists, before it starts (host wiring).
-  std::function<void(Library&)> attach;
 };
 
 // Runs the program; returns the exit status of a normal end. Failures and
 // the exit hot key end the program through the platform's exit.
 int RunProgram(const Platform& platform, const ProgramOptions& options = {});
+// The same on a library the caller made on its host services and has not
+// started, so that tests can look into it while it runs and after.
+int RunProgram(Library& lib, const ProgramOptions& options = {});
 
 // The program's own texts, message numbers 0 to 3.
 extern const char* const kProgramMessages[4];

@@ -15,7 +15,13 @@ For each program it reports
     answer, a burst being over after 200 ms without output;
   - CPU used over 10 idle seconds (percent of one core) and the bytes
     written meanwhile (kebcolor's title-line clock may tick);
-  - peak resident memory (VmHWM) read just before the program is ended.
+  - wake-ups per second over the same 10 idle seconds: the context switches
+    of the process (voluntary and not, from /proc/PID/task/*/status), that
+    is, how often it left a sleep;
+  - peak resident memory (VmHWM) read just before the program is ended;
+  - Esc in the menu to process exit: from writing a lone Esc to the moment
+    the process has ended (a pidfd becomes readable). Both programs count
+    their lone-Esc timeout in it.
 
 Runs alternate between the two programs; the medians of all runs and the
 ratios kebcolor/dialog are printed (with --markdown as a table for the
@@ -352,6 +358,47 @@ class Session:
                 fields = f.read().rsplit(")", 1)[1].split()
             return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def context_switches(self):
+        total = 0
+        for task in os.listdir("/proc/%d/task" % self.proc.pid):
+            try:
+                with open("/proc/%d/task/%s/status" % (self.proc.pid, task)) as f:
+                    for line in f:
+                        if line.startswith(("voluntary_ctxt_switches:",
+                                            "nonvoluntary_ctxt_switches:")):
+                            total += int(line.split()[1])
+            except OSError:
+                pass
+        return total
+
+    def escape_to_exit(self, limit=10):
+        """Seconds from writing a lone Esc to the end of the process, reading
+        its output meanwhile so it never blocks on the terminal."""
+        pidfd = os.pidfd_open(self.proc.pid)
+        try:
+            sent = time.monotonic()
+            self.send(b"\x1b")
+            end = sent + limit
+            while time.monotonic() < end:
+                ready, _, _ = select.select([self.master, pidfd], [], [], end - time.monotonic())
+                if pidfd in ready:
+                    return time.monotonic() - sent
+                if self.master in ready:
+                    try:
+                        data = os.read(self.master, 65536)
+                    except OSError:
+                        data = b""
+                    if data:
+                        self.bytes += len(data)
+                        self.screen.feed(data)
+                    else:
+                        # The terminal is closed; the end follows at once.
+                        self.proc.wait()
+                        return time.monotonic() - sent
+            raise RuntimeError("program did not end after Esc; screen:\n" + self.screen.text())
+        finally:
+            os.close(pidfd)
+
     def peak_rss_kib(self):
         with open("/proc/%d/status" % self.proc.pid) as f:
             for line in f:
@@ -407,14 +454,17 @@ def measure(argv, cwd, env, show=False):
         result["key_ms"] = statistics.mean(latencies) * 1000
 
         cpu0, before, t0 = s.cpu_seconds(), s.bytes, time.monotonic()
+        switches0 = s.context_switches()
         while time.monotonic() - t0 < IDLE_SECONDS:
             s.pump(IDLE_SECONDS - (time.monotonic() - t0))
         elapsed = time.monotonic() - t0
         result["idle_cpu_pct"] = (s.cpu_seconds() - cpu0) / elapsed * 100
+        result["idle_wakeups"] = (s.context_switches() - switches0) / elapsed
         result["idle_bytes"] = s.bytes - before
         result["peak_rss_kib"] = s.peak_rss_kib()
         if show:
             print(s.screen.text(), file=sys.stderr)
+        result["esc_exit_ms"] = s.escape_to_exit() * 1000
         return result
     finally:
         s.end()
@@ -436,8 +486,10 @@ METRICS = (("first_s", "time to first complete screen", "s", "%.3f"),
            ("key_bytes", "bytes per Down key", "B", "%.1f"),
            ("key_ms", "latency per Down key", "ms", "%.2f"),
            ("idle_cpu_pct", "CPU over 10 idle seconds", "% of a core", "%.3f"),
+           ("idle_wakeups", "wake-ups over 10 idle seconds", "per s", "%.1f"),
            ("idle_bytes", "bytes written while idle", "B", "%.0f"),
-           ("peak_rss_kib", "peak resident memory", "KiB", "%.0f"))
+           ("peak_rss_kib", "peak resident memory", "KiB", "%.0f"),
+           ("esc_exit_ms", "Esc in the menu to process exit", "ms", "%.1f"))
 
 
 def main():

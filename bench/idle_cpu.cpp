@@ -27,11 +27,15 @@ struct IdleRun {
 };
 
 // The idle hook: counts its calls and fails once the time is up, which ends
-// the waiting ReadEvent.
+// the waiting ReadEvent; until then it asks to run again at the end.
 int IdleUntilEnd(keb::Library& lib) {
   auto* run = static_cast<IdleRun*>(lib.appData);
   ++run->hookCalls;
-  return Steady::now() >= run->end ? -1 : 0;
+  const Steady::time_point now = Steady::now();
+  if (now >= run->end) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(run->end - now);
+  lib.input.SetIdleDue(static_cast<int>(left.count()) + 1);
+  return 0;
 }
 
 double CpuSeconds() {
@@ -68,15 +72,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  keb::Library* libPtr = nullptr;
-  keb::TerminalKeyboardHooks hooks;
-  hooks.mayWait = [&libPtr] { return libPtr->input.queue.Empty(); };
-  keb::TerminalKeyboard keyboard(slave, wake[0], hooks);
+  keb::TerminalKeyboard keyboard(slave, wake[0]);
 
   keb::Platform p;
   p.keyboard = &keyboard;
   keb::Library lib(p);
-  libPtr = &lib;
   IdleRun run;
   lib.appData = &run;
   lib.input.SetIdleHook(IdleUntilEnd, 0);
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   double wall = std::chrono::duration<double>(Steady::now() - start).count();
 
   std::printf("idle ReadEvent for %.1f s: processor %.4f s = %.3f%% of one core; "
-              "idle hook ran %.0f times a second\n",
-              wall, cpu, 100.0 * cpu / wall, double(run.hookCalls) / wall);
+              "idle hook ran %ld times (%.2f a second)\n",
+              wall, cpu, 100.0 * cpu / wall, run.hookCalls, double(run.hookCalls) / wall);
   close(slave);
   close(master);
   return 0;

@@ -13,12 +13,25 @@ struct KeyPair {
 
 class KeyboardSource {
  public:
+  // WaitForInput's timeout when nothing waits on time: sleep until input.
+  static constexpr int kNoTimeout = -1;
+
   virtual ~KeyboardSource() = default;
-  // Is a key waiting? When none is, may block briefly (20-50 ms on the
-  // terminal) before answering no, so idle loops use almost no processor.
+  // Is a key waiting? Never blocks: takes in only what has already arrived
+  // (mouse reports among it go to the mouse notification routine).
   virtual bool KeyWaiting() = 0;
   // Removes and returns the next key; only called after KeyWaiting said yes.
   virtual KeyPair ReadKey() = 0;
+  // Sleeps until input arrives (a key or a mouse report), the host has
+  // something to attend to (a signal such as a resize), or timeoutMs
+  // milliseconds have passed (kNoTimeout: no limit). Returns at once when a
+  // key is already waiting. The event layer calls it only with its own queue
+  // empty, so nothing queued is held up.
+  virtual void WaitForInput(int timeoutMs) = 0;
+  // True while the user cannot see the screen (the terminal is too small to
+  // show it): the event layer then drops typed keys, the exit hot key
+  // excepted, instead of acting on menus the user cannot see.
+  virtual bool InputHeld() { return false; }
 };
 
 }  // namespace keb

@@ -27,7 +27,8 @@ void TerminalHost::Open() {
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
-  hooks.mayWait = [this] { return !mayWait_ || mayWait_(); };
+  hooks.repaint = [this] { screen_->Repaint(); };
+  hooks.inputHeld = [this] { return screen_->tooSmall(); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };
   keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);
@@ -45,7 +46,8 @@ TerminalKeyboard& TerminalHost::Keyboard() {
 
 void TerminalHost::Video::VideoShutdown() {
   h_.Screen().VideoShutdown();
-  // Late replies and mouse reports in flight must not land in the shell.
+  // Mouse reports in flight must not land in the shell (drained once, when
+  // the mouse was removed, if it was on).
   h_.Keyboard().DrainInput();
 }
 

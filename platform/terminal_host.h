@@ -10,7 +10,6 @@
 // refused at the same point, before the terminal is opened.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +40,6 @@ class TerminalHost {
   VideoDriver& video() { return video_; }
   KeyboardSource& keyboard() { return keys_; }
   MouseSource& mouse() { return keys_; }
-
-  // Tells the keyboard whether it may wait (false while events are queued).
-  void SetMayWait(std::function<bool()> mayWait) { mayWait_ = std::move(mayWait); }
 
   TerminalScreen& Screen();
   TerminalKeyboard& Keyboard();
@@ -112,6 +108,8 @@ class TerminalHost {
     explicit Keys(TerminalHost& h) : h_(h) {}
     bool KeyWaiting() override { return h_.Keyboard().KeyWaiting(); }
     KeyPair ReadKey() override { return h_.Keyboard().ReadKey(); }
+    void WaitForInput(int ms) override { h_.Keyboard().WaitForInput(ms); }
+    bool InputHeld() override { return h_.Keyboard().InputHeld(); }
     bool Install(MouseNotifyFn n, void* c) override { return h_.Keyboard().Install(n, c); }
     void Remove() override { h_.Keyboard().Remove(); }
     void Show() override { h_.Keyboard().Show(); }
@@ -127,7 +125,6 @@ class TerminalHost {
   TerminalSession session_;
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
-  std::function<bool()> mayWait_;
   Video video_{*this};
   Keys keys_{*this};
 };

@@ -17,8 +17,8 @@ constexpr char kTrackingOff[] = "\x1b[?1006l\x1b[?1002l";
 constexpr int kReadSize = 256;
 // A flood of input (a large paste) is taken in slices, so one call stays short.
 constexpr int kMaxReadsPerCall = 16;
-constexpr int kDrainQuietMs = 50;
-constexpr int kDrainLimitMs = 500;
+// Ctrl-L as the decoder gives it.
+constexpr KeyPair kCtrlL{0x0C, 0x26};
 
 void WriteAll(int fd, const char* s, std::size_t n) {
   while (n > 0) {
@@ -46,27 +46,25 @@ TerminalKeyboard::TerminalKeyboard(int ttyFd, int wakeFd, TerminalKeyboardHooks 
 
 bool TerminalKeyboard::KeyWaiting() {
   if (!keys_.empty()) return true;
-  // Without word from the event layer, whatever was just handed over is
-  // taken to be still queued there, and the next call does not wait.
-  bool mayWait = hooks_.mayWait ? hooks_.mayWait() : !delivered_;
-  delivered_ = false;
-  int wait = 0;
+  WaitAndRead(0);
+  if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
+  return !keys_.empty();
+}
+
+void TerminalKeyboard::WaitForInput(int timeoutMs) {
+  if (!keys_.empty()) return;
+  int wait = timeoutMs < 0 ? -1 : timeoutMs;
   if (decoder_.Pending()) {
-    int left = MsUntilSettle();
+    const int left = MsUntilSettle();
     if (left <= 0) {
       Settle();
-      if (!keys_.empty()) delivered_ = true;
-      return !keys_.empty();
+      return;
     }
-    if (mayWait) wait = left;
-  } else if (mayWait) {
-    wait = kIdleWaitMs;
+    if (wait < 0 || left < wait) wait = left;
   }
-  if (wait > 0 && hooks_.flush) hooks_.flush();
+  if (wait != 0 && hooks_.flush) hooks_.flush();
   WaitAndRead(wait);
   if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
-  if (!keys_.empty()) delivered_ = true;
-  return !keys_.empty();
 }
 
 KeyPair TerminalKeyboard::ReadKey() {
@@ -82,6 +80,7 @@ bool TerminalKeyboard::Install(MouseNotifyFn notify, void* context) {
   notify_ = notify;
   context_ = context;
   SetTracking(true);
+  drainNeeded_ = true;
   return true;
 }
 
@@ -96,7 +95,16 @@ void TerminalKeyboard::Remove() {
 }
 
 void TerminalKeyboard::DrainInput() {
-  if (tty_ >= 0 && !hungUp_) {
+  if (tty_ >= 0 && !hungUp_ && !drainNeeded_) {
+    // Nothing can be in flight: what has arrived is read away at once.
+    char buf[kReadSize];
+    for (int i = 0; i < kMaxReadsPerCall; ++i) {
+      pollfd p{tty_, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+      if (::read(tty_, buf, sizeof buf) <= 0) break;
+    }
+  } else if (tty_ >= 0 && !hungUp_) {
+    drainNeeded_ = false;
     Steady::time_point start = Steady::now();
     char buf[kReadSize];
     for (;;) {
@@ -126,6 +134,8 @@ void TerminalKeyboard::WaitAndRead(int ms) {
     wakeIndex = n;
     fds[n++] = pollfd{wake_, POLLIN, 0};
   }
+  // Nothing left to watch: a wait without limit would never end.
+  if (n == 0 && ms < 0) return;
   int r = ::poll(fds, static_cast<nfds_t>(n), ms);
   // A signal interrupts the wait as well as writing to the wake descriptor.
   bool woken = r < 0 && errno == EINTR;
@@ -165,9 +175,11 @@ void TerminalKeyboard::ReadTty() {
 void TerminalKeyboard::Deliver() {
   for (const InputItem& it : items_) {
     if (it.kind == InputItem::Kind::Key) {
-      keys_.push_back(it.key);
-    } else if (notify_) {
-      delivered_ = true;
+      if (it.key.ch == kCtrlL.ch && it.key.scan == kCtrlL.scan && hooks_.repaint)
+        hooks_.repaint();
+      else
+        keys_.push_back(it.key);
+    } else if (notify_ && !InputHeld()) {
       notify_(context_, it.mouse.buttons, static_cast<uint16_t>(it.mouse.col * 8),
               static_cast<uint16_t>(it.mouse.row * 8));
     }

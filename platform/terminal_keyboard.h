@@ -1,6 +1,7 @@
 // The keyboard and mouse on a terminal: reads the tty, decodes it with
 // TerminalInputDecoder, hands keys out as PC pairs and mouse reports to the
-// installed notification routine (synchronously, from inside KeyWaiting).
+// installed notification routine (synchronously, from inside KeyWaiting and
+// WaitForInput). Ctrl-L never becomes a key: it asks the back end to repaint.
 //
 // It owns neither the tty nor its modes: the terminal back end gives it the
 // descriptor, a wake descriptor (the self-pipe its signal handlers write to)
@@ -19,7 +20,7 @@
 namespace keb {
 
 struct TerminalKeyboardHooks {
-  // Makes what was drawn visible; called before every wait.
+  // Makes what was drawn visible; called before every wait that sleeps.
   std::function<void()> flush;
   // The wake descriptor became readable; must read it empty (it is read
   // empty here when no hook is given).
@@ -27,28 +28,37 @@ struct TerminalKeyboardHooks {
   // Switches the terminal's button-event mouse tracking with SGR reports on
   // or off; when not given, the sequences are written to the tty here.
   std::function<void(bool on)> mouseTracking;
-  // False while the program still has events queued: KeyWaiting then never
-  // waits, so queued events are not held up. Not given: KeyWaiting does not
-  // wait in the call after one that handed over a key or a mouse report.
-  std::function<bool()> mayWait;
+  // Ctrl-L was typed: draw the whole screen again.
+  std::function<void()> repaint;
+  // True while the screen cannot be seen (the terminal is too small): mouse
+  // reports are then dropped here, and InputHeld tells the event layer.
+  std::function<bool()> inputHeld;
   // The terminal went away (end of file or a read error on the tty).
   std::function<void()> hangup;
 };
 
 class TerminalKeyboard : public KeyboardSource, public MouseSource {
  public:
-  // How long an idle KeyWaiting waits for a byte before saying no.
-  static constexpr int kIdleWaitMs = 30;
   // How long a lone ESC waits to become the start of a sequence.
   static constexpr int kEscTimeoutMs = 40;
   // How long the rest of a started sequence may take to arrive.
   static constexpr int kSequenceTimeoutMs = 500;
+  // The quiet period of DrainInput. A report the terminal sent before it
+  // saw tracking go off is already on its way; a few milliseconds cover a
+  // local terminal, and leaving stays prompt.
+  static constexpr int kDrainQuietMs = 5;
+  // DrainInput's bound while reports keep coming.
+  static constexpr int kDrainLimitMs = 200;
 
   TerminalKeyboard(int ttyFd, int wakeFd, TerminalKeyboardHooks hooks = {});
 
   // KeyboardSource.
   bool KeyWaiting() override;
   KeyPair ReadKey() override;
+  // Also ends when a half-received sequence is due to be settled (a lone
+  // ESC after kEscTimeoutMs).
+  void WaitForInput(int timeoutMs) override;
+  bool InputHeld() override { return hooks_.inputHeld && hooks_.inputHeld(); }
 
   // MouseSource. There is no pointer to show in a terminal. Remove switches
   // tracking off and then drains the input (it is only called on the way out).
@@ -57,9 +67,11 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   void Show() override {}
   void Hide() override {}
 
-  // Reads and throws away what the terminal still sends (late replies, mouse
-  // reports in flight) until it has been quiet for a moment, so none of it
-  // lands in the shell. For the way out, while the tty is still raw.
+  // Reads and throws away what the terminal still sends (mouse reports in
+  // flight) until it has been quiet for kDrainQuietMs, so none of it lands
+  // in the shell. For the way out, while the tty is still raw. Only after
+  // mouse tracking was on, and once: otherwise nothing is on its way and the
+  // input is only read empty.
   void DrainInput();
 
   bool mouseInstalled() const { return notify_ != nullptr; }
@@ -87,7 +99,8 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   MouseNotifyFn notify_ = nullptr;
   void* context_ = nullptr;
   bool hungUp_ = false;
-  bool delivered_ = false;
+  // Mouse tracking was switched on since the last drain.
+  bool drainNeeded_ = false;
 };
 
 }  // namespace keb

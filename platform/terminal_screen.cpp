@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/too_small_notice.h"
+
 namespace keb {
 
 TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours)
@@ -21,6 +23,7 @@ int TerminalScreen::VideoInit(PaletteTable* first, PaletteTable* second, bool mo
   if (session_.Enter()) {
     ReadTerminalSize();
     output_.Invalidate();
+    if (tooSmall_) ShowTooSmallNotice();
   }
   return steps;
 }
@@ -31,19 +34,35 @@ void TerminalScreen::VideoShutdown() {
 }
 
 void TerminalScreen::Flush() {
-  if (!session_.fullScreen()) return;
+  if (!session_.fullScreen() || tooSmall_) return;
   output_.Render(cells_.data(), rows_, cols_, cursorRow_, cursorCol_, cursorVisible_);
 }
 
 void TerminalScreen::Repaint() {
   output_.Invalidate();
-  Flush();
+  if (tooSmall_)
+    ShowTooSmallNotice();
+  else
+    Flush();
 }
 
-void TerminalScreen::ReadTerminalSize() {
+bool TerminalScreen::ReadTerminalSize() {
   int rows = 0;
   int cols = 0;
-  if (session_.QuerySize(&rows, &cols)) output_.SetTerminalSize(rows, cols);
+  if (!session_.QuerySize(&rows, &cols)) return false;
+  output_.SetTerminalSize(rows, cols);
+  const bool changed = rows != termRows_ || cols != termCols_;
+  termRows_ = rows;
+  termCols_ = cols;
+  tooSmall_ = rows < TerminalSession::kMinRows || cols < TerminalSession::kColumns;
+  return changed;
+}
+
+void TerminalScreen::ShowTooSmallNotice() {
+  if (!session_.fullScreen()) return;
+  session_.Write(TooSmallNoticeBytes(termRows_, termCols_));
+  // What the terminal shows is no longer the grid.
+  output_.Invalidate();
 }
 
 void TerminalScreen::Suspend() {
@@ -82,10 +101,18 @@ void TerminalScreen::ServiceSignals() {
         ReadTerminalSize();
         Repaint();
         break;
-      case SIGWINCH:
-        ReadTerminalSize();
-        Flush();
+      case SIGWINCH: {
+        const bool wasTooSmall = tooSmall_;
+        const bool changed = ReadTerminalSize();
+        if (tooSmall_) {
+          if (changed || !wasTooSmall) ShowTooSmallNotice();
+        } else if (wasTooSmall) {
+          Repaint();
+        } else {
+          Flush();
+        }
         break;
+      }
       default:
         break;
     }

@@ -41,7 +41,9 @@ class TerminalScreen : public CellScreen {
   // Acts on the signals the handlers noted:
   //  SIGWINCH: reads the new size and repaints (the grid keeps its size; a
   //    smaller terminal shows what fits, and a full repaint follows when it
-  //    grows);
+  //    grows). Below 80x24 the terminal is cleared and shows only a notice
+  //    with the size needed; drawing goes on into the grid unseen, and when
+  //    the terminal is large enough again all of it is repainted;
   //  SIGTSTP: hands the terminal back, stops, and on continuing enters
   //    full-screen mode again and repaints;
   //  SIGCONT (stopped from outside): sets the modes again and repaints;
@@ -56,8 +58,11 @@ class TerminalScreen : public CellScreen {
   int ttyFd() const { return session_.ttyFd(); }
   int wakeFd() const { return session_.wakeFd(); }
   void SetMouseTracking(bool on) { session_.SetMouseTracking(on); }
-  // Clears the terminal and draws the whole grid again.
+  // Clears the terminal and draws the whole grid again (or the notice,
+  // while the terminal is too small).
   void Repaint();
+  // The terminal is below 80 columns or 24 rows: the screen cannot be seen.
+  bool tooSmall() const { return tooSmall_; }
 
  private:
   class SessionSink : public OutputSink {
@@ -69,12 +74,17 @@ class TerminalScreen : public CellScreen {
     TerminalSession& session_;
   };
 
-  void ReadTerminalSize();
+  // Reads the terminal's size; true when it changed.
+  bool ReadTerminalSize();
+  void ShowTooSmallNotice();
   void Suspend();
 
   TerminalSession& session_;
   SessionSink sink_;
   TerminalOutput output_;
+  bool tooSmall_ = false;
+  int termRows_ = 0;
+  int termCols_ = 0;
 };
 
 }  // namespace keb

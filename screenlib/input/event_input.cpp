@@ -3,9 +3,15 @@
 #include "screenlib/core/library.h"
 
 // On this host the mouse notification is called synchronously from inside
-// KeyboardSource::KeyWaiting, which only PollKeyboard calls. No queue
-// operation can therefore be interrupted half-way by a mouse record, which is
-// what keeps every main-line queue operation atomic with respect to it.
+// KeyboardSource::KeyWaiting and WaitForInput, which only PollKeyboard and
+// EventInput::WaitForInput call. No queue operation can therefore be
+// interrupted half-way by a mouse record, which is what keeps every
+// main-line queue operation atomic with respect to it.
+//
+// Readers do not poll: when nothing is queued, the idle hook runs and says
+// when it next needs to run, and the reader sleeps in the host until input
+// comes or the earliest time anything waits for (the hook, a timed wait, an
+// arrow repeat) has come.
 
 namespace keb {
 
@@ -15,6 +21,12 @@ constexpr uint8_t kRecordKey = 1;
 constexpr uint8_t kRecordMouse = 4;
 
 bool ValidKey(int key) { return key >= 0 && key < kKeyCount; }
+
+constexpr long kHundredthsPerDay = 8640000L;
+
+long HundredthsOfDay(const DosTime& t) {
+  return ((t.hour * 60L + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
 
 }  // namespace
 
@@ -107,6 +119,9 @@ void EventInput::PollKeyboard() {
   // The last 40 bytes are kept for mouse records; the key waits at the keyboard.
   if (queue.Count() >= kKeyboardLimit) return;
   KeyPair k = kb->ReadKey();
+  // While the user cannot see the screen, keys would act on menus unseen:
+  // only the exit hot key still acts.
+  if (kb->InputHeld() && !IsExitHotKey(k)) return;
   queue.Put(kRecordKey);
   if (k.ch != 0) {
     queue.Put(0);
@@ -115,6 +130,13 @@ void EventInput::PollKeyboard() {
     queue.Put(1);
     queue.Put(k.scan);
   }
+}
+
+bool EventInput::IsExitHotKey(KeyPair k) const {
+  if (keyStates[KEY_EXIT] != KS_HOTKEY) return false;
+  const uint8_t* d = KeyDef(KEY_EXIT);
+  if (k.ch != 0) return d[1] == 1 && d[2] == k.ch;
+  return d[1] == 2 && d[2] == 0 && d[3] == k.scan;
 }
 
 bool EventInput::HasData() {
@@ -196,8 +218,12 @@ int EventInput::WriteRecord(const Event& e, bool front) {
 
 int EventInput::IdleStep() {
   stuffed_ = false;
-  if (!HasData() || (idleMode_ != 0 && oneShot_)) {
+  idleRan_ = false;
+  const bool nothingQueued = !HasData();
+  if (nothingQueued || (idleMode_ != 0 && oneShot_)) {
     oneShot_ = false;
+    idleRan_ = nothingQueued;
+    idleDueMs_ = -1;
     if (idleInstalled_ && idleHook_) {
       int r = idleHook_(lib_);
       if (r < 0) {
@@ -217,6 +243,29 @@ int EventInput::ReadEvent(Event* e) {
   for (;;) {
     const int r = ReadPendingEvent(e);
     if (r != 0) return r;
+    WaitForInput(KeyboardSource::kNoTimeout);
+  }
+}
+
+void EventInput::WaitForInput(int limitMs) {
+  KeyboardSource* kb = lib_.platform.keyboard;
+  if (!kb || !idleRan_ || !queue.Empty() || kb->KeyWaiting()) return;
+  int wait = limitMs < 0 ? KeyboardSource::kNoTimeout : limitMs;
+  if (idleDueMs_ >= 0 && (wait < 0 || idleDueMs_ < wait)) wait = idleDueMs_;
+  // The hook runs again after this wait, whatever ends it.
+  idleRan_ = false;
+  kb->WaitForInput(wait);
+}
+
+int EventInput::WaitForEvent(int hundredths) {
+  const long start = HundredthsOfDay(lib_.clock().Now());
+  for (;;) {
+    const int pending = EventPending();
+    if (pending != 0) return pending;
+    long spent = HundredthsOfDay(lib_.clock().Now()) - start;
+    if (spent < 0) spent += kHundredthsPerDay;
+    if (spent >= hundredths) return 0;
+    WaitForInput(static_cast<int>((hundredths - spent) * 10));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/keyboard_source.h"
 #include "screenlib/core/types.h"
 
 namespace keb {
@@ -50,6 +51,20 @@ class EventInput {
   // was swallowed, consumed by a hot key or dropped.
   int ReadPendingEvent(Event* e);
   int EventPending();
+  // Sleeps in the host until input comes, the host has a signal to serve,
+  // or the earliest of limitMs and the idle hook's next run passes
+  // (KeyboardSource::kNoTimeout: the hook's time only, or no limit). Returns
+  // at once when anything is queued or waiting at the keyboard, and when the
+  // idle hook has not run since the last input (so the caller's loop runs it
+  // and learns its time first). Callers loop around it: it may end early.
+  void WaitForInput(int limitMs);
+  // Waits up to n hundredths of a second for an event, running the idle hook
+  // when it is due: EventPending's result (1 when an event came), or 0 once
+  // the time has passed without one.
+  int WaitForEvent(int hundredths);
+  // For the idle hook: it needs to run again in ms milliseconds. A hook that
+  // says nothing runs again only after input or another caller's deadline.
+  void SetIdleDue(int ms) { idleDueMs_ = ms; }
   int PushEventBack(const Event& e);
   int AppendEvent(const Event& e);
   int StuffKey(int selector, uint8_t code);
@@ -84,6 +99,8 @@ class EventInput {
 
  private:
   void PollKeyboard();
+  // The key is the exit hot key's sequence, and that key is a hot key now.
+  bool IsExitHotKey(KeyPair k) const;
   bool HasData();
   int ReadRawEvent(Event* e);
   int IdleStep();
@@ -98,6 +115,10 @@ class EventInput {
   bool idleInstalled_ = false;
   bool oneShot_ = true;
   bool stuffed_ = false;
+  // The last IdleStep found nothing queued (and ran the hook, if any).
+  bool idleRan_ = false;
+  // When the idle hook next needs to run, in ms from its last run; -1: never.
+  int idleDueMs_ = -1;
 };
 
 }  // namespace keb

@@ -117,11 +117,15 @@ void HotKeys::WaitSecondsFrom(int32_t start, int n) {
       const int kind = lib_.input.ReadPendingEvent(&e);
       if (kind == EV_COMMAND && e.code == KEY_CANCEL) break;
     }
-    const int32_t now = lib_.dateTime.SecondsOfDay();
+    const DosTime t = lib_.clock().Now();
+    const int32_t now = (static_cast<int32_t>(t.hour) * 60 + t.minute) * 60 + t.second;
     if (now >= deadline) break;
     // Past midnight the day's seconds start again from 0.
     if (now < last) deadline -= 86400;
     last = now;
+    // Sleep until a key comes or the second of the deadline begins.
+    const int32_t ms = (deadline - now) * 1000 - t.hundredths * 10;
+    lib_.input.WaitForInput(ms > 0 ? static_cast<int>(ms) : 0);
   }
   lib_.input.SetCommandKeys(saved);
 }

@@ -411,9 +411,9 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
       if (y == 0 && EntriesBeyond(run.current, -(*run.row + 1))) step = -1;
       if (step != 0) {
         MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
-        // Holding the button on an arrow keeps scrolling.
-        lib_.dateTime.Delay(-15);
-        if (lib_.input.EventPending() == 0) lib_.input.PushEventBack(ev);
+        // Holding the button on an arrow keeps scrolling: the same step
+        // again after 15 hundredths, unless another event comes first.
+        if (lib_.input.WaitForEvent(15) == 0) lib_.input.PushEventBack(ev);
       }
     }
   } else if (inside && !leftDown && (ev.changed & 1)) {

@@ -64,8 +64,11 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
 }
 
 int TitleLine::RefreshTitleClock() {
+  haveRead_ = false;
   if (switchedOff || window < 0) return 0;
   const DosTime now = lib_.clock().Now();
+  lastRead_ = now;
+  haveRead_ = true;
   if (now.minute == lastMinute_) return 0;
 
   const DosDate today = lib_.clock().Today();
@@ -109,6 +112,15 @@ void TitleLine::ScreenCentre(int* row, int* col) {
   if (col) *col = (g.cols - 1) / 2;
 }
 
-int TitleLine::IdleHook(Library& lib) { return lib.titleLine.RefreshTitleClock(); }
+int TitleLine::IdleHook(Library& lib) {
+  TitleLine& t = lib.titleLine;
+  const int r = t.RefreshTitleClock();
+  // Only the minute is shown: nothing to do before the next one begins.
+  if (t.haveRead_) {
+    const DosTime& n = t.lastRead_;
+    lib.input.SetIdleDue(((59 - n.second) * 100 + (100 - n.hundredths)) * 10);
+  }
+  return r;
+}
 
 }  // namespace keb

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/clock.h"
+
 namespace keb {
 
 struct Library;
@@ -15,7 +17,8 @@ class TitleLine {
   int RefreshTitleClock();
   int RedrawTitleClock();
   void ScreenCentre(int* row, int* col);
-  // The idle hook form of RefreshTitleClock.
+  // The idle hook form of RefreshTitleClock; it tells the event layer to
+  // run it again when the minute changes.
   static int IdleHook(Library& lib);
 
   int window = -1;
@@ -27,6 +30,9 @@ class TitleLine {
   int lastDay_ = -1;
   std::string dateText_;
   int lastLength_ = 0;
+  // The time the last refresh read, and whether it read one.
+  DosTime lastRead_{};
+  bool haveRead_ = false;
 };
 
 }  // namespace keb

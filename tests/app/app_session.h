@@ -1,7 +1,8 @@
 // The palette adjuster on fakes: TestLibrary's library with the
 // application's state, and keys fed in stages. A stage runs when the program
-// waits for input with every scripted key used and nothing queued, so it can
-// look at the screen and the state at that point and script the next keys.
+// waits for input with every scripted key used (the event layer waits only
+// with nothing queued), so it can look at the screen and the state at that
+// point and script the next keys.
 #pragma once
 
 #include <deque>
@@ -18,24 +19,25 @@ class StagedKeyboard : public KeyboardSource {
  public:
   explicit StagedKeyboard(ScriptedInput& script) : script_(script) {}
 
-  // The library whose event queue must be empty before a stage runs.
-  void Attach(Library* lib) { lib_ = lib; }
   void Then(std::function<void()> stage) { stages_.push_back(std::move(stage)); }
   std::size_t StagesLeft() const { return stages_.size(); }
 
-  bool KeyWaiting() override {
-    if (script_.Done() && !stages_.empty() && (lib_ == nullptr || lib_->input.queue.Empty())) {
+  bool KeyWaiting() override { return script_.KeyWaiting(); }
+  KeyPair ReadKey() override { return script_.ReadKey(); }
+  // The event layer waits only with its own queue empty: the program is
+  // waiting for the user, so the next stage runs.
+  void WaitForInput(int timeoutMs) override {
+    if (script_.Done() && !stages_.empty()) {
       std::function<void()> stage = std::move(stages_.front());
       stages_.pop_front();
       stage();
+      return;
     }
-    return script_.KeyWaiting();
+    script_.WaitForInput(timeoutMs);
   }
-  KeyPair ReadKey() override { return script_.ReadKey(); }
 
  private:
   ScriptedInput& script_;
-  Library* lib_ = nullptr;
   std::deque<std::function<void()>> stages_;
 };
 
@@ -88,7 +90,6 @@ inline Place Placed(int rowCode, int colCode, int height, int width, const Scree
 
 struct AppSession {
   AppSession() : lib(t.lib()), keyboard(t.input) {
-    keyboard.Attach(&lib);
     lib.platform.keyboard = &keyboard;
     // A script that runs out while the program waits ends the test quickly.
     t.input.emptyPollLimit = 200;

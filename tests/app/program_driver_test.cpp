@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,16 @@ struct ProgramRun {
     platform.video = &t.screen;
     platform.console = &t.console;
     platform.exit = &t.exit;
-    options.attach = [this](Library& l) {
-      lib = &l;
-      keyboard.Attach(&l);
-    };
     overlayBefore = Overlay();
     configBefore = Config();
   }
 
-  int Run() { return RunProgram(platform, options); }
+  // The program on a library of the run's own, so the test can look into it.
+  int Run() {
+    library = std::make_unique<Library>(platform);
+    lib = library.get();
+    return RunProgram(*lib, options);
+  }
   // The status the program ended with through its exit, or -1 when it returned.
   int RunToExit() {
     try {
@@ -82,6 +84,7 @@ struct ProgramRun {
   SignOnWatch watch{t.clock, t.screen};
   Platform platform;
   ProgramOptions options;
+  std::unique_ptr<Library> library;
   Library* lib = nullptr;
   std::string overlayBefore, configBefore;
 };
@@ -117,7 +120,11 @@ TEST(ProgramDriver, MissingConfigFileRefusesBeforeTheLibraryStarts) {
     if (asDirectory) fs::create_directory(run.dir / "CONFIG.KEB");
     EXPECT_EQ(run.RunToExit(), 1);
     EXPECT_EQ(run.t.console.text, "There is no CONFIG.KEB file to update!");
-    EXPECT_EQ(run.lib, nullptr);
+    // Neither configured nor started.
+    ASSERT_NE(run.lib, nullptr);
+    EXPECT_FALSE(run.lib->started);
+    EXPECT_EQ(run.lib->config.messageFile, LibraryConfig().messageFile);
+    EXPECT_EQ(run.lib->config.signOn[0], LibraryConfig().signOn[0]);
     EXPECT_FALSE(run.t.input.installed());
     EXPECT_TRUE(run.ScreenBlank());
     EXPECT_EQ(run.Overlay(), run.overlayBefore);
@@ -127,11 +134,9 @@ TEST(ProgramDriver, MissingConfigFileRefusesBeforeTheLibraryStarts) {
 TEST(ProgramDriver, StartsWithItsOwnIdentityAndEndsCleanly) {
   ProgramRun run;
   bool configured = false;
-  run.options.attach = [&](Library& l) {
-    run.lib = &l;
-    run.keyboard.Attach(&l);
+  run.keyboard.Then([&] {
     configured = true;
-    const LibraryConfig& c = l.config;
+    const LibraryConfig& c = run.lib->config;
     EXPECT_EQ(c.errorFile, "KEB$ERR.DAT");
     EXPECT_EQ(c.helpFile, "KEB$HELP.DAT");
     EXPECT_EQ(c.messageFile, "KEB$MSG.DAT");
@@ -139,7 +144,7 @@ TEST(ProgramDriver, StartsWithItsOwnIdentityAndEndsCleanly) {
     ASSERT_EQ(c.programMessageCount, 4);
     const char* const texts[4] = {"KEBColor Palette Adjuster", "KEBColor", "v0.50", "Select Palette"};
     for (int i = 0; i < 4; ++i) EXPECT_STREQ(c.programMessages[i], texts[i]) << i;
-  };
+  });
   run.keyboard.Then([&] {
     EXPECT_TRUE(run.t.input.installed());
     EXPECT_NE(run.t.screen.Row(1).find("KEBColor Palette Adjuster  v0.50"), std::string::npos);

@@ -138,3 +138,18 @@ def message_text(data, number):
         return None
     end = data.index(b"\0", at)
     return data[at:end].decode("cp437")
+
+
+def too_small_notice(cols, rows):
+    """The screen of a terminal below 80x24: blank but for a short centred
+    notice that names the size needed and the size it has, on one line when
+    it fits, else on two, each cut to the width."""
+    needed, present = "kebcolor needs 80x24", "this terminal is %dx%d" % (cols, rows)
+    one = "%s; %s." % (needed, present)
+    texts = [one] if len(one) <= cols or rows < 2 else [needed + ";", present + "."]
+    texts = [t[:cols] for t in texts]
+    lines = [" " * cols] * rows
+    top = (rows - len(texts)) // 2
+    for i, text in enumerate(texts):
+        lines[top + i] = (" " * ((cols - len(text)) // 2) + text).ljust(cols)
+    return lines

@@ -76,9 +76,13 @@ class Resize(Fixture):
                 faultlib.resize(self.term, cols, rows)
                 shown = faultlib.without_clock(
                     faultlib.rows_of(faultlib.settle(self.term), cols, rows))
-                # What fits of the 25 x 80 screen, blank around it.
-                want = [line[:cols].ljust(cols) for line in before[:rows]]
-                want += [" " * cols] * (rows - len(want))
+                if cols < 80 or rows < 24:
+                    # Too small to show the screen: only the notice.
+                    want = faultlib.too_small_notice(cols, rows)
+                else:
+                    # What fits of the 25 x 80 screen, blank around it.
+                    want = [line[:cols].ljust(cols) for line in before[:rows]]
+                    want += [" " * cols] * (rows - len(want))
                 want = faultlib.without_clock(want)
                 self.assertEqual(shown, want)
         self.assertTrue(self.term.flags()["alternate"])

@@ -51,10 +51,12 @@ struct Pty {
   int wake[2] = {-1, -1};
 };
 
-// Polls as the event layer does until a key is waiting, within a generous bound.
+// Waits as the event layer does until a key is waiting, within a generous bound.
 bool WaitForKey(TerminalKeyboard& kb) {
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 200; ++i) {
     if (kb.KeyWaiting()) return true;
+    kb.WaitForInput(50);
+  }
   return false;
 }
 
@@ -110,9 +112,13 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
   EXPECT_EQ(pty.Output(), "\x1b[?1002h\x1b[?1006h");
 
   pty.Type("\x1b[<0;1");
+  kb.WaitForInput(50);
   EXPECT_FALSE(kb.KeyWaiting());
   pty.Type("1;6M");
-  for (int i = 0; i < 50 && log.reports.empty(); ++i) EXPECT_FALSE(kb.KeyWaiting());
+  for (int i = 0; i < 50 && log.reports.empty(); ++i) {
+    kb.WaitForInput(50);
+    EXPECT_FALSE(kb.KeyWaiting());
+  }
   ASSERT_EQ(log.reports.size(), 1u);
   EXPECT_EQ(log.reports[0].buttons, 1);
   EXPECT_EQ(log.reports[0].x, 10 * 8);
@@ -129,12 +135,11 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
   EXPECT_EQ(log.reports.size(), 1u);
 }
 
-TEST(TerminalKeyboard, HooksFlushWakeTrackingAndNoWaitWhileEventsQueued) {
+TEST(TerminalKeyboard, HooksFlushOnlyBeforeASleepingWaitWakeAndTracking) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
   int flushes = 0, wakes = 0;
   std::vector<bool> tracking;
-  bool queued = false;
   TerminalKeyboardHooks hooks;
   hooks.flush = [&] { ++flushes; };
   hooks.wake = [&] {
@@ -143,19 +148,28 @@ TEST(TerminalKeyboard, HooksFlushWakeTrackingAndNoWaitWhileEventsQueued) {
     (void)!::read(pty.wake[0], &c, 1);
   };
   hooks.mouseTracking = [&](bool on) { tracking.push_back(on); };
-  hooks.mayWait = [&] { return !queued; };
   TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
 
-  queued = true;
+  // Looking never sleeps, so it draws nothing either.
   EXPECT_FALSE(kb.KeyWaiting());
+  kb.WaitForInput(0);
   EXPECT_EQ(flushes, 0);
-  queued = false;
-  EXPECT_FALSE(kb.KeyWaiting());
+  kb.WaitForInput(1);
   EXPECT_EQ(flushes, 1);
 
+  // A signal's wake-up ends a wait that has no time limit.
   ASSERT_EQ(::write(pty.wake[1], "s", 1), 1);
-  EXPECT_FALSE(kb.KeyWaiting());
+  kb.WaitForInput(KeyboardSource::kNoTimeout);
   EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(flushes, 2);
+
+  // A key typed ends it too, and a key waiting ends it before it starts.
+  pty.Type("k");
+  kb.WaitForInput(KeyboardSource::kNoTimeout);
+  ASSERT_TRUE(kb.KeyWaiting());
+  kb.WaitForInput(KeyboardSource::kNoTimeout);
+  EXPECT_EQ(flushes, 3);
+  EXPECT_EQ(kb.ReadKey().ch, 'k');
 
   MouseLog log;
   kb.Install(&MouseLog::Notify, &log);
@@ -164,24 +178,57 @@ TEST(TerminalKeyboard, HooksFlushWakeTrackingAndNoWaitWhileEventsQueued) {
   EXPECT_EQ(pty.Output(), "");
 }
 
-TEST(TerminalKeyboard, WithoutWordFromTheEventLayerNoWaitRightAfterAHandOver) {
+TEST(TerminalKeyboard, LoneEscIsSettledWithinAWaitWithoutLimit) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
-  int flushes = 0;
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("\x1b");
+  // The first wait ends with the byte, the next one at the lone-Esc timeout:
+  // a wait without limit must not sleep past it.
+  for (int i = 0; i < 3 && !kb.KeyWaiting(); ++i) kb.WaitForInput(KeyboardSource::kNoTimeout);
+  ASSERT_TRUE(kb.KeyWaiting());
+  EXPECT_EQ(kb.ReadKey().scan, 0x01);
+}
+
+TEST(TerminalKeyboard, CtrlLRepaintsAndIsNoKey) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int repaints = 0;
   TerminalKeyboardHooks hooks;
-  hooks.flush = [&] { ++flushes; };
+  hooks.repaint = [&] { ++repaints; };
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  pty.Type("\x0c" "a\x0c");
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'a');
+  for (int i = 0; i < 20 && repaints < 2; ++i) kb.WaitForInput(50);
+  EXPECT_EQ(repaints, 2);
+  EXPECT_FALSE(kb.KeyWaiting());
+}
+
+TEST(TerminalKeyboard, WhileInputIsHeldMouseReportsAreDroppedAndKeysStillCome) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  bool held = true;
+  TerminalKeyboardHooks hooks;
   hooks.mouseTracking = [](bool) {};
+  hooks.inputHeld = [&] { return held; };
   TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
   MouseLog log;
-  kb.Install(&MouseLog::Notify, &log);
-  pty.Type("\x1b[<0;1;1M");
-  EXPECT_FALSE(kb.KeyWaiting());
+  ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
+  EXPECT_TRUE(kb.InputHeld());
+  // The event layer decides about keys (the exit hot key still acts).
+  pty.Type("\x1b[<0;5;5Mx");
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'x');
+  EXPECT_TRUE(log.reports.empty());
+
+  held = false;
+  EXPECT_FALSE(kb.InputHeld());
+  pty.Type("\x1b[<0;5;5My");
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'y');
   ASSERT_EQ(log.reports.size(), 1u);
-  EXPECT_EQ(flushes, 1);
-  EXPECT_FALSE(kb.KeyWaiting());
-  EXPECT_EQ(flushes, 1);
-  EXPECT_FALSE(kb.KeyWaiting());
-  EXPECT_EQ(flushes, 2);
+  EXPECT_EQ(log.reports[0].x, 4 * 8);
 }
 
 TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {
@@ -201,7 +248,12 @@ TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {
 TEST(TerminalKeyboard, DrainInputDiscardsWhatIsStillComing) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
-  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  TerminalKeyboardHooks hooks;
+  hooks.mouseTracking = [](bool) {};
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  MouseLog log;
+  // Only after tracking was on can reports be in flight.
+  ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
   pty.Type("late\x1b[<0;3;3M\x1b[");
   kb.DrainInput();
   pty.Type("q");

@@ -220,6 +220,78 @@ TEST(TerminalScreen, ResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
   EXPECT_EQ(screen.rows(), 30);
 }
 
+// Below 80x24 the terminal shows only the notice; what is drawn meanwhile
+// goes into the grid unseen, and growing back repaints every cell of it.
+TEST(TerminalScreen, TooSmallShowsTheNoticeAndGrowingBackRepaintsAll) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  TerminalSession session;
+  ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
+  TerminalScreen screen(session);
+  PaletteTable a, b;
+  PaletteTable* active = nullptr;
+  screen.VideoInit(&a, &b, false, &active);
+  for (int r = 0; r < 25; ++r) Put(screen, r, 0, std::string(80, static_cast<char>('A' + r)), 0x17);
+  screen.Flush();
+  pty.Read();
+
+  auto resize = [&](int rows, int cols) {
+    pty.Resize(rows, cols);
+    raise(SIGWINCH);
+    ASSERT_TRUE(WaitReadable(screen.wakeFd(), kDeadlineMs));
+    screen.ServiceSignals();
+  };
+  // Every row of the model, one after another.
+  auto noticeRow = [](const TerminalModel& m) {
+    std::string s;
+    for (int r = 0; r < m.rows(); ++r)
+      for (int c = 0; c < m.cols(); ++c) s += static_cast<char>(m.At(r, c).glyph);
+    return s;
+  };
+
+  resize(20, 70);
+  EXPECT_TRUE(screen.tooSmall());
+  TerminalModel small(20, 70);
+  small.autowrap = false;
+  small.Feed(pty.Read());
+  ASSERT_TRUE(small.faults.empty()) << small.faults.front();
+  EXPECT_EQ(small.clears, 1);
+  EXPECT_NE(noticeRow(small).find("80x24"), std::string::npos) << noticeRow(small);
+  EXPECT_NE(noticeRow(small).find("70x20"), std::string::npos) << noticeRow(small);
+  EXPECT_EQ(small.At(0, 0).glyph, U' ');
+
+  // Drawing goes on unseen; a repaint (Ctrl-L) shows the notice again.
+  Put(screen, 3, 5, "CHANGED", 0x4E);
+  screen.Flush();
+  EXPECT_EQ(pty.Read(), "");
+  screen.Repaint();
+  TerminalModel again(20, 70);
+  again.autowrap = false;
+  again.Feed(pty.Read());
+  EXPECT_EQ(noticeRow(again), noticeRow(small));
+
+  // Smaller still: the notice names the new size.
+  resize(10, 40);
+  TerminalModel smaller(10, 40);
+  smaller.autowrap = false;
+  smaller.Feed(pty.Read());
+  ASSERT_TRUE(smaller.faults.empty()) << smaller.faults.front();
+  EXPECT_NE(noticeRow(smaller).find("40x10"), std::string::npos) << noticeRow(smaller);
+
+  resize(25, 80);
+  EXPECT_FALSE(screen.tooSmall());
+  TerminalModel back(25, 80);
+  back.autowrap = false;
+  back.Feed(pty.Read());
+  ASSERT_TRUE(back.faults.empty()) << back.faults.front();
+  EXPECT_EQ(back.clears, 1);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      ASSERT_EQ(back.At(r, c).glyph, char32_t(screen.CharAt(r, c))) << r << "," << c;
+      ASSERT_EQ(back.At(r, c).colour, ColourOf(screen.AttrAt(r, c))) << r << "," << c;
+    }
+}
+
 // Runs body in a child that has the pseudo-terminal as its controlling
 // terminal; the result is the child's wait status, and out gets everything it
 // wrote.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
@@ -61,40 +62,51 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
     Mouse(button, col, row);
     Mouse(0, col, row);
   }
-  // One poll that finds nothing (lets idle hooks run).
+  // One wait that ends without input (lets idle hooks run); what follows is
+  // not seen before it. The clock moves on by hundredthsPerEmptyPoll, or to
+  // the wait's end when that comes sooner.
   void Idle() { script_.push_back({Item::Type::Idle, {}}); }
   bool Done() const { return script_.empty(); }
   std::size_t Left() const { return script_.size(); }
 
-  // After this many empty polls in a row the script is exhausted.
+  // After this many waits in a row that find the script empty, it is
+  // exhausted; so is a wait without time limit on an empty script, which
+  // would never end.
   int emptyPollLimit = 20000;
-  // Hundredths the clock moves on for each empty poll.
+  // Hundredths the clock moves on for each Idle.
   int hundredthsPerEmptyPoll = 2;
+  // The time limit of every WaitForInput call, in milliseconds, in order.
+  std::vector<int> waits;
+  // What InputHeld answers (a terminal too small to show the screen).
+  bool inputHeld = false;
+  bool InputHeld() override { return inputHeld; }
 
-  // KeyboardSource.
+  // KeyboardSource. Looking never moves the clock; only waiting does.
   bool KeyWaiting() override {
-    for (;;) {
-      if (script_.empty()) {
-        if (clock_) clock_->Advance(hundredthsPerEmptyPoll);
-        if (++emptyPolls_ > emptyPollLimit) throw ScriptExhausted();
-        return false;
-      }
-      Item& it = script_.front();
-      if (it.type == Item::Type::Key) {
-        emptyPolls_ = 0;
-        return true;
-      }
-      if (it.type == Item::Type::Idle) {
-        script_.pop_front();
-        if (clock_) clock_->Advance(hundredthsPerEmptyPoll);
-        return false;
-      }
-      Item m = it;
-      script_.pop_front();
-      if (notify_) notify_(context_, m.buttons, uint16_t(m.col * 8), uint16_t(m.row * 8));
+    if (script_.empty()) return false;
+    Item& it = script_.front();
+    if (it.type == Item::Type::Key) return true;
+    if (it.type == Item::Type::Mouse) DeliverMouse();
+    return false;
+  }
+  void WaitForInput(int timeoutMs) override {
+    waits.push_back(timeoutMs);
+    if (!script_.empty()) {
       emptyPolls_ = 0;
-      return false;
+      const Item::Type type = script_.front().type;
+      if (type == Item::Type::Idle) {
+        script_.pop_front();
+        int step = hundredthsPerEmptyPoll;
+        if (timeoutMs >= 0 && Hundredths(timeoutMs) < step) step = Hundredths(timeoutMs);
+        if (clock_) clock_->Advance(step);
+      } else if (type == Item::Type::Mouse) {
+        DeliverMouse();
+      }
+      return;
     }
+    if (timeoutMs < 0 || ++emptyPolls_ > emptyPollLimit) throw ScriptExhausted();
+    // Nothing comes: the wait lasts its whole time.
+    if (clock_) clock_->Advance(Hundredths(timeoutMs));
   }
   KeyPair ReadKey() override {
     if (script_.empty() || script_.front().type != Item::Type::Key) return KeyPair{};
@@ -117,6 +129,14 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
   bool installed() const { return notify_ != nullptr; }
 
  private:
+  static int Hundredths(int ms) { return (ms + 9) / 10; }
+  void DeliverMouse() {
+    Item m = script_.front();
+    script_.pop_front();
+    emptyPolls_ = 0;
+    if (notify_) notify_(context_, m.buttons, uint16_t(m.col * 8), uint16_t(m.row * 8));
+  }
+
   FakeClock* clock_;
   std::deque<Item> script_;
   int emptyPolls_ = 0;

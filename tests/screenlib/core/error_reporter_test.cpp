@@ -238,7 +238,7 @@ TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
 
 TEST_F(ErrorReporterTest, AFailingLookupIsReportedThenTheFallbackIsShown) {
   Begin();
-  // The idle poll between the keys keeps the second one for the second box.
+  // The empty wait between the keys keeps the second one for the second box.
   t.input.Key(keys::Esc);
   t.input.Idle();
   t.input.Key(keys::Esc);

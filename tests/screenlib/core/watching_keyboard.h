@@ -18,6 +18,7 @@ class WatchingKeyboard : public KeyboardSource {
       : inner_(inner), screen_(screen) {}
 
   bool KeyWaiting() override { return inner_.KeyWaiting(); }
+  void WaitForInput(int timeoutMs) override { inner_.WaitForInput(timeoutMs); }
   KeyPair ReadKey() override {
     std::vector<std::string> rows;
     for (int r = 0; r < screen_.rows(); ++r) {

@@ -33,9 +33,8 @@ class HelpTest : public ::testing::Test {
     return lib().help.OpenHelp("USER.HLP");
   }
 
-  // Empty polls in which the screen is logged. The keyboard is polled more
-  // than once per read, even with a key queued, so only some idles reach the
-  // idle hook.
+  // Waits that end without input, after each of which the idle hook logs
+  // the screen.
   void Pause() {
     for (int i = 0; i < 6; ++i) t.input.Idle();
   }

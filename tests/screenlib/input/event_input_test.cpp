@@ -444,5 +444,66 @@ TEST(EventInput, MouseScaleStoresAndFetches) {
   EXPECT_EQ(e.y, 20);
 }
 
+// While the screen cannot be seen, typed keys are dropped before they are
+// queued; only the exit hot key still acts. Afterwards keys count again.
+TEST(EventInput, WhileInputIsHeldOnlyTheExitHotKeyActs) {
+  Rig r;
+  r.Def(KEY_EXIT, 0, keys::AltX);
+  r.Def(5, 0, keys::Char('a'));
+  r.in.SetHotKey(KEY_EXIT, CountingHandler);
+  r.in.EnableKey(5);
+  r.t.input.inputHeld = true;
+  r.t.input.Keys({keys::Char('a'), keys::Enter, keys::AltX, keys::Char('a')});
+  Event e;
+  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(r.calls, 1);
+  EXPECT_TRUE(r.t.input.Done());
+  EXPECT_TRUE(r.in.queue.Empty());
+
+  // A disabled exit key is dropped like the rest.
+  r.in.DisableKey(KEY_EXIT);
+  r.t.input.Key(keys::AltX);
+  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(r.calls, 1);
+
+  r.t.input.inputHeld = false;
+  r.t.input.Key(keys::Char('a'));
+  EXPECT_EQ(r.Read().kind, EV_COMMAND);
+}
+
+// With nothing queued a reader sleeps in the host, once, for as long as the
+// idle hook asks; without a hook's time it sleeps without limit.
+int HookDueInHalfASecond(Library& lib) {
+  ++Calls(lib);
+  lib.input.SetIdleDue(500);
+  return 0;
+}
+
+TEST(EventInput, AnEmptyQueueSleepsUntilTheIdleHookIsDue) {
+  Rig r;
+  r.in.SetIdleHook(HookDueInHalfASecond, 0);
+  r.t.input.emptyPollLimit = 3;
+  Event e;
+  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(r.t.input.waits, (std::vector<int>{500, 500, 500, 500}));
+  // The hook ran before each wait.
+  EXPECT_EQ(r.calls, 4);
+
+  r.in.ClearIdleHook();
+  r.t.input.waits.clear();
+  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(r.t.input.waits, (std::vector<int>{KeyboardSource::kNoTimeout}));
+}
+
+// Keys already queued are read without any wait.
+TEST(EventInput, QueuedKeysAreReadWithoutWaiting) {
+  Rig r;
+  r.in.SetIdleHook(HookDueInHalfASecond, 0);
+  r.t.input.Keys({keys::Char('a'), keys::Char('b')});
+  EXPECT_EQ(r.Read().code, 'a');
+  EXPECT_EQ(r.Read().code, 'b');
+  EXPECT_TRUE(r.t.input.waits.empty());
+}
+
 }  // namespace
 }  // namespace keb

@@ -47,7 +47,7 @@ class HotKeysTest : public ::testing::Test {
     }
     return -1;
   }
-  // Queues keys with an empty poll between them, so that each waits for the
+  // Queues keys with an empty wait between them, so that each waits for the
   // window that reads it instead of being taken ahead with the one before.
   void Script(std::initializer_list<KeyPair> ks) {
     for (KeyPair k : ks) {
@@ -244,6 +244,41 @@ TEST_F(HotKeysTest, AWaitAcrossMidnightEndsOnTime) {
   const int32_t now = lib().dateTime.SecondsOfDay();
   EXPECT_GE(now, 1);
   EXPECT_LT(now, 2);
+}
+
+// The wait sleeps once, to the start of the second of its end, and lasts
+// exactly that long in fake time; started mid-second it ends when the
+// second count reaches its end, as before.
+TEST_F(HotKeysTest, WaitSecondsSleepsOnceUntilItsEnd) {
+  struct Case {
+    int hundredths;  // of the start second
+    int waitMs;
+  };
+  for (const Case c : {Case{0, 2000}, Case{40, 1600}}) {
+    SCOPED_TRACE(c.hundredths);
+    t.clock.advancePerRead = 0;
+    t.clock.Set(10, 0, 0, c.hundredths);
+    const long start = t.clock.total();
+    t.input.waits.clear();
+    lib().hotKeys.WaitSeconds(2);
+    EXPECT_EQ(t.input.waits, (std::vector<int>{c.waitMs}));
+    EXPECT_EQ(t.clock.total() - start, c.waitMs / 10);
+  }
+}
+
+// A key that comes during the wait ends the sleep; the wait then sleeps on
+// for the time that is left.
+TEST_F(HotKeysTest, WaitSecondsSleepsOnAfterAKeyForTheTimeLeft) {
+  t.clock.advancePerRead = 0;
+  t.clock.Set(10, 0, 0);
+  t.input.Idle();  // half a second passes, then 'x' comes
+  t.input.hundredthsPerEmptyPoll = 50;
+  t.input.Key(keys::Char('x'));
+  const long start = t.clock.total();
+  lib().hotKeys.WaitSeconds(2);
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_EQ(t.input.waits, (std::vector<int>{2000, 1500}));
+  EXPECT_EQ(t.clock.total() - start, 200);
 }
 
 }  // namespace

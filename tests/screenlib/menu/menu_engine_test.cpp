@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/screenlib/menu/menu_fixture.h"
 
@@ -63,6 +64,20 @@ TEST_F(MenuEngineTest, InteriorFitsTheLongestItemOrTheTitle) {
     EXPECT_EQ(InnerRow(w, 4), margin + c.longest + std::string(c.width - 2 - std::strlen(c.longest), ' '));
     lib.windows.CloseWindow(lib.windows.CurrentWindow());
   }
+}
+
+// A menu left waiting sleeps until the title clock's next minute and not
+// before, then a minute at a time: no wake-up in between.
+TEST_F(MenuEngineTest, AnIdleMenuSleepsUntilTheNextMinute) {
+  Items({"Normal", "Intense"});
+  t.clock.advancePerRead = 0;
+  t.clock.Set(12, 0, 15);
+  t.input.waits.clear();
+  t.input.emptyPollLimit = 1;
+  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), ScriptExhausted);
+  ASSERT_NE(Waiting(), nullptr);
+  EXPECT_EQ(t.input.waits, (std::vector<int>{45000, 60000}));
+  EXPECT_EQ(t.clock.total(), 12L * 360000 + 6000);
 }
 
 TEST_F(MenuEngineTest, DrawsBarHotLettersAndSortsUnlessAsked) {

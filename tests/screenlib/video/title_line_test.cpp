@@ -179,5 +179,37 @@ TEST_F(TitleLineTest, FailedWindowIsReturned) {
   EXPECT_EQ(title().OpenTitleLine(0, 2, 0), -1);
 }
 
+
+// A reader that waits with nothing typed sleeps until the clock's minute
+// changes, and not before: one wake-up a minute, each redrawing the clock.
+TEST_F(TitleLineTest, AnIdleReaderWakesOnlyWhenTheMinuteChanges) {
+  t.clock.advancePerRead = 0;
+  t.clock.Set(12, 0, 0);
+  t.Start();
+  t.clock.Set(12, 0, 30, 25);
+  t.input.waits.clear();
+  t.input.emptyPollLimit = 2;
+  Event e;
+  EXPECT_THROW(lib().input.ReadEvent(&e), ScriptExhausted);
+  // 29.75 s to 12:01, then a whole minute each; the third wait finds the
+  // script exhausted.
+  EXPECT_EQ(t.input.waits, (std::vector<int>{29750, 60000, 60000}));
+  EXPECT_EQ(t.clock.total(), 12L * 360000 + 2 * 6000);
+  const std::string line = ExpectedClockLine();
+  EXPECT_NE(line.find(":02"), std::string::npos) << line;
+  const int n = static_cast<int>(line.size());
+  EXPECT_EQ(t.screen.Text(1, 80 - n - 2, n), line);
+}
+
+// Switched off, the clock waits on nothing: the reader sleeps without limit.
+TEST_F(TitleLineTest, WithoutAClockTheReaderSleepsWithoutLimit) {
+  lib().titleLine.switchedOff = true;
+  lib().input.StartInput(0xFF);
+  lib().input.SetIdleHook(TitleLine::IdleHook, 0);
+  Event e;
+  EXPECT_THROW(lib().input.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(t.input.waits, (std::vector<int>{KeyboardSource::kNoTimeout}));
+}
+
 }  // namespace
 }  // namespace keb

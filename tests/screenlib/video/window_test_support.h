@@ -57,6 +57,7 @@ class ScreenNotingKeyboard : public KeyboardSource {
   ScreenNotingKeyboard(KeyboardSource* keys, const CellScreen* screen)
       : keys_(keys), screen_(screen) {}
   bool KeyWaiting() override { return keys_->KeyWaiting(); }
+  void WaitForInput(int timeoutMs) override { keys_->WaitForInput(timeoutMs); }
   KeyPair ReadKey() override {
     std::string all;
     for (int r = 0; r < screen_->rows(); ++r) all += screen_->Row(r) + "\n";
