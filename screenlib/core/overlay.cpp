@@ -89,6 +89,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
   std::vector<std::string> labels;
   uint8_t records[kEntryRecordBytes];
   std::vector<uint8_t> code;
+  std::string path = files.PathOf(handle);
 
   bool ok = ReadAt(files, handle, base, dirBytes, sizeof dirBytes);
   if (ok) {
@@ -129,6 +130,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
     driverEntries[i].segment = 0;
   }
   codeImage = std::move(code);
+  loadedFrom = std::move(path);
   loaded = true;
   return 0;
 }

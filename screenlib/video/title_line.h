@@ -27,6 +27,7 @@ class TitleLine {
   int lastDay_ = -1;
   std::string dateText_;
   int lastLength_ = 0;
+  int width_ = 0;  // columns of the title window
 };
 
 }  // namespace keb
