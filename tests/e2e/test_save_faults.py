@@ -61,11 +61,12 @@ class SaveFaults(unittest.TestCase):
         # CONFIG.KEB is made larger than the overlay, so only its write meets
         # the limit: at its size nothing fits, a few bytes above it a part.
         config = b"".join(b"Name Someone %04d\r\n" % i for i in range(200)) + LINE
-        self.assertGreater(len(config), len(kebterm.read(self.path("$KEB.OVL"))))
+        overlay = kebterm.read(self.path("$KEB.OVL"))
+        self.assertGreater(len(config), len(overlay))
         for extra in (0, 12):
             with self.subTest(extra=extra):
                 self.write("CONFIG.KEB", config)
-                overlay = kebterm.read(self.path("$KEB.OVL"))
+                self.write("$KEB.OVL", overlay)  # so that the same edit is a change again
                 self.term.type_line("clear")
                 self.edit_and_leave("prlimit --fsize=%d -- kebcolor" % (len(config) + extra))
                 self.assertEqual(self.term.exit_status(), 1)
@@ -132,7 +133,7 @@ class SaveFaults(unittest.TestCase):
         mine = kebterm.read(self.path("$KEB.OVL"))
         config = kebterm.read(self.path("CONFIG.KEB"))
         errors = os.path.join(other, "stderr.txt")
-        self.term.type_line("export PATH=%s:%s" % (BIN, other))
+        self.term.type_line("export PATH=%s:%s:/usr/bin:/bin" % (BIN, other))
         # Standard error goes to a file: the screen shows standard output only.
         self.edit_and_leave("%skebcolor 2>%s" % (AS_USER, errors))
         self.assertEqual(self.term.exit_status(), 1)
