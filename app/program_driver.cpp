@@ -40,6 +40,7 @@ int RunProgram(const Platform& platform, const ProgramOptions& options) {
   LibraryConfig::StoreName(config.overlayFile, "$KEB.OVL", 8);
   config.programMessages = kProgramMessages;
   config.programMessageCount = 4;
+  config.programName = "kebcolor";
   lib.animation.stepPauseMs = options.animationStepPauseMs;
   if (options.attach) options.attach(lib);
 

@@ -98,11 +98,13 @@ int HostFiles::Open(const std::string& name, int mode) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     lastError_ = errno;
+    NoteFault(lastError_, path);
     return -1;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     lastError_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    NoteFault(lastError_, path);
     ::close(fd);
     return -1;
   }
@@ -128,7 +130,7 @@ int HostFiles::Read(int handle, void* buffer, int n) {
     ssize_t got = ::read(it->second, out + done, static_cast<std::size_t>(n - done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      lastError_ = errno;
+      SetLastError(errno, handle);
       return done > 0 ? done : -1;
     }
     if (got == 0) break;
@@ -147,7 +149,7 @@ int HostFiles::Write(int handle, const void* buffer, int n) {
     ssize_t put = ::write(it->second, in + done, static_cast<std::size_t>(n - done));
     if (put < 0) {
       if (errno == EINTR) continue;
-      lastError_ = errno;
+      SetLastError(errno, handle);
       return done > 0 ? done : -1;
     }
     if (put == 0) break;
@@ -161,7 +163,7 @@ long HostFiles::SeekSet(int handle, long position) {
   auto it = fds_.find(handle);
   if (it == fds_.end() || position < 0) return -1;
   off_t reached = ::lseek(it->second, static_cast<off_t>(position), SEEK_SET);
-  if (reached < 0) lastError_ = errno;
+  if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
 
@@ -170,7 +172,7 @@ long HostFiles::SeekEnd(int handle, long offset) {
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
   off_t reached = ::lseek(it->second, static_cast<off_t>(offset), SEEK_END);
-  if (reached < 0) lastError_ = errno;
+  if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
 
@@ -180,9 +182,11 @@ int HostFiles::Close(int handle) {
   if (it == fds_.end()) return -1;
   int fd = it->second;
   fds_.erase(it);
+  const std::string path = PathOf(handle);
   paths_.erase(handle);
   if (::close(fd) == 0) return 0;
   lastError_ = errno;
+  NoteFault(lastError_, path);
   return -1;
 }
 
@@ -192,7 +196,7 @@ int HostFiles::Truncate(int handle, long length) {
   if (it == fds_.end() || length < 0) return -1;
   while (::ftruncate(it->second, static_cast<off_t>(length)) != 0) {
     if (errno == EINTR) continue;
-    lastError_ = errno;
+    SetLastError(errno, handle);
     return -1;
   }
   return 0;
@@ -208,7 +212,7 @@ int HostFiles::Lock(int handle, int waitMs) {
     if (::flock(it->second, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-      lastError_ = errno;
+      SetLastError(errno, handle);
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -216,6 +220,15 @@ int HostFiles::Lock(int handle, int waitMs) {
 }
 
 std::string HostFiles::ErrorText(int error) { return std::strerror(error); }
+
+void HostFiles::SetLastError(int error, int handle) {
+  lastError_ = error;
+  NoteFault(error, PathOf(handle));
+}
+
+void HostFiles::NoteFault(int error, const std::string& path) {
+  if (error != 0 && fault_.error == 0) fault_ = Fault{path, error};
+}
 
 std::string HostFiles::PathOf(int handle) const {
   auto it = paths_.find(handle);

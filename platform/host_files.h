@@ -69,6 +69,17 @@ class HostFiles {
   int LastError() const { return lastError_; }
   // The host's text for an error number ("Permission denied").
   static std::string ErrorText(int error);
+
+  // The first failure with a host reason since ClearFault: a file that
+  // exists but could not be opened, or a read, write, seek, truncate or
+  // close the host refused. A name found nowhere is no such failure: a
+  // search tries names that need not exist.
+  struct Fault {
+    std::string path;
+    int error = 0;
+  };
+  const Fault& FirstFault() const { return fault_; }
+  void ClearFault() { fault_ = Fault{}; }
   // The host path an open handle was opened by; empty for an unknown handle.
   std::string PathOf(int handle) const;
 
@@ -83,9 +94,12 @@ class HostFiles {
   std::string Resolve(const std::string& name) const;
 
  protected:
-  void SetLastError(int error) { lastError_ = error; }
+  // Notes the host error of an operation on the handle (-1: none).
+  void SetLastError(int error, int handle = -1);
 
  private:
+  void NoteFault(int error, const std::string& path);
+
   const Environment* env_;
   ProcessEnvironment processEnv_;
   std::string cwd_;
@@ -93,6 +107,7 @@ class HostFiles {
   std::map<int, std::string> paths_;  // handle -> host path
   int nextHandle_ = 5;
   int lastError_ = 0;
+  Fault fault_;
 };
 
 // A file read as DOS text: CR bytes dropped, a 1Ah byte ends the file,
