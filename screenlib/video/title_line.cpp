@@ -29,7 +29,8 @@ constexpr int kMaxTitleWidth = 80;
 // A text of the title line; -1 is no text.
 std::string TitleText(Library& lib, int number) {
   const auto message = static_cast<MessageNumber>(number);
-  return message == -1 ? std::string() : std::string(lib.GetMessage(message));
+  const char* text = message == -1 ? nullptr : lib.GetMessage(message);
+  return text ? std::string(text) : std::string();
 }
 
 }  // namespace
