@@ -48,6 +48,7 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   LibraryConfig::StoreName(config.overlayFile, "$KEB.OVL", 8);
   config.programMessages = kProgramMessages;
   config.programMessageCount = 4;
+  config.programName = "kebcolor";
   lib.animation.stepPauseMs = options.animationStepPauseMs;
 
   lib.LibraryStartup(0, 2, 1, 0, nullptr);

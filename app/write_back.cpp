@@ -1,7 +1,9 @@
 #include "app/write_back.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,96 +19,184 @@ namespace {
 constexpr char kLineTemplate[] = "KEBColor CGBwYMR\r\n";
 constexpr int kLineBytes = 18;
 constexpr int kLettersAt = 9;
+constexpr char kConfigName[] = "CONFIG.KEB";
+// Another program (a second instance, the mail reader) may hold a file for
+// a moment; longer than this and the save gives up rather than hang.
+constexpr int kLockWaitMs = 5000;
 
 bool SeekTo(HostFiles& files, int handle, long position) {
   return position >= 0 && files.SeekSet(handle, position) == position;
 }
 
-// Rewrites the entries of the second palette table in the overlay file.
-int WritePalette(HostFiles& files, const std::string& name, const PaletteTable& table) {
-  int handle = OpenOnPath(files, name, OPEN_READ_WRITE);
-  if (handle < 0) return -2;
-  auto fail = [&](int code) {
-    files.Close(handle);
+// An open file of the write-back: closes itself on every way out, and notes
+// the file and the host's reason of the first failure.
+class SaveFile {
+ public:
+  SaveFile(HostFiles& files, std::string name, WriteBackFault* fault)
+      : files_(files), name_(std::move(name)), fault_(fault) {}
+  ~SaveFile() {
+    if (handle_ >= 0) files_.Close(handle_);
+  }
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+
+  // Opens for reading and writing and takes the lock; 0, -2 or -1.
+  int Open() {
+    // No overlay was loaded: there is no file to write into.
+    if (name_.empty()) return -2;
+    handle_ = files_.Open(name_, OPEN_READ_WRITE);
+    if (handle_ < 0) return Fail(-2);
+    if (files_.Lock(handle_, kLockWaitMs) != 0) return Fail(-1);
+    return 0;
+  }
+  // Notes the failure of the operation just made, once, and gives code.
+  int Fail(int code) {
+    if (fault_ && fault_->file.empty()) {
+      fault_->file = name_;
+      const int error = files_.LastError();
+      fault_->reason = error != 0 ? HostFiles::ErrorText(error) : std::string();
+    }
     return code;
-  };
+  }
+  bool ReadAt(long position, void* buffer, int n) {
+    return SeekTo(files_, handle_, position) && files_.Read(handle_, buffer, n) == n;
+  }
+  bool WriteAt(long position, const void* buffer, int n) {
+    return SeekTo(files_, handle_, position) && (n == 0 || files_.Write(handle_, buffer, n) == n);
+  }
+  // Closes the file; 0, or -1 with the failure noted.
+  int Close() {
+    const int closed = files_.Close(handle_);
+    handle_ = -1;
+    return closed == 0 ? 0 : Fail(-1);
+  }
+  HostFiles& files() { return files_; }
+  int handle() const { return handle_; }
+
+ private:
+  HostFiles& files_;
+  std::string name_;
+  WriteBackFault* fault_;
+  int handle_ = -1;
+};
+
+// Rewrites the entries of the second palette table in the overlay file the
+// palette was loaded from. A failed write puts the table's old bytes back.
+int WritePalette(SaveFile& file, const PaletteTable& table) {
+  if (int opened = file.Open(); opened != 0) return opened;
+  HostFiles& files = file.files();
 
   long base = 0;
-  int header = CheckFileHeader(files, handle, FILE_TYPE_OVERLAY, 1, 3, &base);
-  if (header != 0) return fail(header == -3 ? -1 : -3);
+  int header = CheckFileHeader(files, file.handle(), FILE_TYPE_OVERLAY, 1, 3, &base);
+  if (header != 0) return file.Fail(header == -3 ? -1 : -3);
 
   uint8_t dir[16];
-  if (!SeekTo(files, handle, base) || files.Read(handle, dir, 16) != 16) return fail(-1);
+  if (!file.ReadAt(base, dir, 16)) return file.Fail(-1);
   long d0 = static_cast<int16_t>(dir[0] | (dir[1] << 8));
   int8_t n1 = 0;
-  if (!SeekTo(files, handle, base + d0) || files.Read(handle, &n1, 1) != 1) return fail(-1);
+  if (!file.ReadAt(base + d0, &n1, 1)) return file.Fail(-1);
 
   int count = std::clamp<int>(table.count, 0, static_cast<int>(table.entries.size()));
-  // The file found for writing need not be the one the palette was loaded
-  // from; one whose second table has another size would have its following
-  // sections overwritten, so it is refused as a wrong overlay.
-  if (n1 < 0) return fail(-3);
+  // The file may have been replaced since it was loaded; one whose second
+  // table has another size would have its following sections overwritten,
+  // so it is refused as a wrong overlay.
+  if (n1 < 0) return file.Fail(-3);
   int8_t n2 = 0;
   long countAt = base + d0 + 1 + 6L * n1;
-  if (!SeekTo(files, handle, countAt) || files.Read(handle, &n2, 1) != 1) return fail(-1);
-  if (n2 != table.count) return fail(-3);
+  if (!file.ReadAt(countAt, &n2, 1)) return file.Fail(-1);
+  if (n2 != table.count) return file.Fail(-3);
 
-  long entries = base + d0 + 6L * n1 + 2;
-  if (!SeekTo(files, handle, entries)) return fail(-1);
-  std::vector<uint8_t> bytes(6 * static_cast<std::size_t>(count));
-  if (count > 0) std::memcpy(bytes.data(), table.entries.data(), bytes.size());
-  int size = static_cast<int>(bytes.size());
-  if (size > 0 && files.Write(handle, bytes.data(), size) != size) return fail(-1);
-  return files.Close(handle) == 0 ? 0 : -1;
+  const long entries = base + d0 + 6L * n1 + 2;
+  const int size = 6 * count;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  std::vector<uint8_t> old(static_cast<std::size_t>(size));
+  if (size > 0) std::memcpy(bytes.data(), table.entries.data(), bytes.size());
+  if (!file.ReadAt(entries, old.data(), size)) return file.Fail(-1);
+  if (!file.WriteAt(entries, bytes.data(), size)) {
+    const int failed = file.Fail(-1);
+    file.WriteAt(entries, old.data(), size);
+    return failed;
+  }
+  return file.Close();
 }
 
-// The byte at a position, or -1 when it cannot be read.
-int ByteAt(HostFiles& files, int handle, long position) {
-  uint8_t byte = 0;
-  if (!SeekTo(files, handle, position) || files.Read(handle, &byte, 1) != 1) return -1;
-  return byte;
+// Position of the first 1Ah byte of the file, or its end; -1 on a read
+// failure.
+long FirstEndMark(HostFiles& files, int handle, long end) {
+  if (!SeekTo(files, handle, 0)) return -1;
+  uint8_t chunk[4096];
+  for (long at = 0; at < end;) {
+    const int want = static_cast<int>(std::min<long>(sizeof chunk, end - at));
+    if (files.Read(handle, chunk, want) != want) return -1;
+    if (const void* mark = std::memchr(chunk, 0x1A, static_cast<std::size_t>(want)))
+      return at + (static_cast<const uint8_t*>(mark) - chunk);
+    at += want;
+  }
+  return end;
 }
 
-// Appends the colour line to CONFIG.KEB in the current directory. Two file
-// ends would make the save do harm or nothing: a last line without its line
-// end would have the colour line glued to it (changing that setting, and the
-// colours unread), so it is ended first; a final 1Ah ends the file for every
-// text reader, so the line takes its place and the 1Ah follows the line.
-int AppendColourLine(HostFiles& files, const char letters[kMessageSlots + 1]) {
-  int handle = files.Open("CONFIG.KEB", OPEN_READ_WRITE);
-  if (handle < 0) return -2;
-  auto fail = [&] {
-    files.Close(handle);
-    return -1;
-  };
-  long end = files.SeekEnd(handle, 0);
-  if (end < 0) return fail();
-  const bool endMark = end > 0 && ByteAt(files, handle, end - 1) == 0x1A;
-  if (endMark) --end;
-  const int last = end > 0 ? ByteAt(files, handle, end - 1) : '\n';
-  if (last < 0 || !SeekTo(files, handle, end)) return fail();
+// Puts the colour line into CONFIG.KEB in the current directory, where the
+// text reader will see it: in front of the first 1Ah byte (which ends the
+// file for every text reader), or at the end when there is none. A last line
+// without its line end is ended first, so the colour line is not glued to
+// it. Everything from the 1Ah on follows the line unchanged. A failed write
+// leaves the file as it was.
+int WriteColourLine(SaveFile& file, const char letters[kMessageSlots + 1]) {
+  if (int opened = file.Open(); opened != 0) return opened;
+  HostFiles& files = file.files();
+  const int handle = file.handle();
+
+  // Under the lock, so that a line another instance appended meanwhile is
+  // kept.
+  const long end = files.SeekEnd(handle, 0);
+  if (end < 0) return file.Fail(-1);
+  const long at = FirstEndMark(files, handle, end);
+  if (at < 0) return file.Fail(-1);
+  uint8_t before = '\n';
+  if (at > 0 && !file.ReadAt(at - 1, &before, 1)) return file.Fail(-1);
+
+  // The line, its line end and what follows it must fit one write.
+  if (end - at > (1L << 30)) return file.Fail(-1);
+  std::string tail;
+  try {
+    tail.resize(static_cast<std::size_t>(end - at));
+  } catch (const std::bad_alloc&) {
+    return file.Fail(-1);
+  }
+  if (!tail.empty() && !file.ReadAt(at, tail.data(), static_cast<int>(tail.size())))
+    return file.Fail(-1);
 
   std::string out;
-  if (last != '\n') out += "\r\n";
+  if (before != '\n') out += "\r\n";
   out += kLineTemplate;
   std::memcpy(&out[out.size() - kLineBytes + kLettersAt], letters, kMessageSlots);
-  if (endMark) out += '\x1A';
-  const int size = static_cast<int>(out.size());
-  if (files.Write(handle, out.data(), size) != size) return fail();
-  return files.Close(handle) == 0 ? 0 : -1;
+  out += tail;
+  if (!file.WriteAt(at, out.data(), static_cast<int>(out.size()))) {
+    const int failed = file.Fail(-1);
+    // What was moved goes back to its place, and the file back to its length.
+    file.WriteAt(at, tail.data(), static_cast<int>(tail.size()));
+    files.Truncate(handle, end);
+    return failed;
+  }
+  return file.Close();
 }
 
 }  // namespace
 
-int WriteBack(Library& lib, const AppState& app) {
+int WriteBack(Library& lib, const AppState& app, WriteBackFault* fault) {
   HostFiles& files = lib.files();
-  int result = WritePalette(files, lib.config.overlayFile, lib.overlay.second);
-  if (result != 0) return result;
-  return AppendColourLine(files, app.colourLetters);
+  {
+    SaveFile overlay(files, lib.overlay.loadedFrom, fault);
+    int result = WritePalette(overlay, lib.overlay.second);
+    if (result != 0) return result;
+  }
+  SaveFile config(files, kConfigName, fault);
+  return WriteColourLine(config, app.colourLetters);
 }
 
 int SaveChanges(Library& lib, const AppState& app) {
-  int result = WriteBack(lib, app);
+  WriteBackFault fault;
+  int result = WriteBack(lib, app, &fault);
   if (result >= 0) return result;
   lib.LibraryShutdown();
   switch (result) {
@@ -115,6 +205,8 @@ int SaveChanges(Library& lib, const AppState& app) {
     default: lib.console().Write("$KEB.OVL - Incorrect overlay version"); break;
   }
   lib.console().Write("\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+  if (!fault.reason.empty())
+    lib.console().WriteError("kebcolor: " + fault.file + ": " + fault.reason + "\n");
   lib.Exit(1);
 }
 

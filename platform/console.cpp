@@ -7,11 +7,13 @@
 
 namespace keb {
 
-void StdoutConsole::Write(std::string_view bytes) {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(1, p, left);
+    ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
@@ -20,6 +22,12 @@ void StdoutConsole::Write(std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
 }
+
+}  // namespace
+
+void StdoutConsole::Write(std::string_view bytes) { WriteAll(1, bytes); }
+
+void StdoutConsole::WriteError(std::string_view bytes) { WriteAll(2, bytes); }
 
 void RealProgramExit::Exit(int status) { std::exit(status); }
 

@@ -11,19 +11,25 @@ class Console {
   virtual ~Console() = default;
   // Writes the bytes exactly as given (no line-end translation).
   virtual void Write(std::string_view bytes) = 0;
+  // Writes a diagnostic line to the error stream, apart from the console
+  // lines, so that what the console shows stays the same.
+  virtual void WriteError(std::string_view bytes) = 0;
 };
 
-// Writes straight to file descriptor 1.
+// Writes straight to file descriptors 1 and 2.
 class StdoutConsole : public Console {
  public:
   void Write(std::string_view bytes) override;
+  void WriteError(std::string_view bytes) override;
 };
 
 // Keeps what was written, for tests.
 class CapturedConsole : public Console {
  public:
   void Write(std::string_view bytes) override { text += bytes; }
+  void WriteError(std::string_view bytes) override { errors += bytes; }
   std::string text;
+  std::string errors;
 };
 
 // Ends the program. Tests install one that throws ProgramEnded.

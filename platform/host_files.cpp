@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
+#include <thread>
 
 namespace keb {
 
@@ -78,6 +82,7 @@ std::string HostFiles::Resolve(const std::string& name) const {
 }
 
 int HostFiles::Open(const std::string& name, int mode) {
+  lastError_ = 0;
   int flags;
   switch (mode) {
     case OPEN_READ: flags = O_RDONLY; break;
@@ -86,11 +91,20 @@ int HostFiles::Open(const std::string& name, int mode) {
     default: return -1;
   }
   std::string path = Resolve(name);
-  if (path.empty()) return -1;
+  if (path.empty()) {
+    lastError_ = ENOENT;
+    return -1;
+  }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    lastError_ = errno;
+    NoteFault(lastError_, path);
+    return -1;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    lastError_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    NoteFault(lastError_, path);
     ::close(fd);
     return -1;
   }
@@ -102,10 +116,12 @@ int HostFiles::Open(const std::string& name, int mode) {
   }
   int handle = nextHandle_++;
   fds_[handle] = fd;
+  paths_[handle] = path;
   return handle;
 }
 
 int HostFiles::Read(int handle, void* buffer, int n) {
+  lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
   int done = 0;
@@ -114,6 +130,7 @@ int HostFiles::Read(int handle, void* buffer, int n) {
     ssize_t got = ::read(it->second, out + done, static_cast<std::size_t>(n - done));
     if (got < 0) {
       if (errno == EINTR) continue;
+      SetLastError(errno, handle);
       return done > 0 ? done : -1;
     }
     if (got == 0) break;
@@ -123,6 +140,7 @@ int HostFiles::Read(int handle, void* buffer, int n) {
 }
 
 int HostFiles::Write(int handle, const void* buffer, int n) {
+  lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
   int done = 0;
@@ -131,6 +149,7 @@ int HostFiles::Write(int handle, const void* buffer, int n) {
     ssize_t put = ::write(it->second, in + done, static_cast<std::size_t>(n - done));
     if (put < 0) {
       if (errno == EINTR) continue;
+      SetLastError(errno, handle);
       return done > 0 ? done : -1;
     }
     if (put == 0) break;
@@ -140,25 +159,80 @@ int HostFiles::Write(int handle, const void* buffer, int n) {
 }
 
 long HostFiles::SeekSet(int handle, long position) {
+  lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end() || position < 0) return -1;
   off_t reached = ::lseek(it->second, static_cast<off_t>(position), SEEK_SET);
+  if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
 
 long HostFiles::SeekEnd(int handle, long offset) {
+  lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
   off_t reached = ::lseek(it->second, static_cast<off_t>(offset), SEEK_END);
+  if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
 
 int HostFiles::Close(int handle) {
+  lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
   int fd = it->second;
   fds_.erase(it);
-  return ::close(fd) == 0 ? 0 : -1;
+  const std::string path = PathOf(handle);
+  paths_.erase(handle);
+  if (::close(fd) == 0) return 0;
+  lastError_ = errno;
+  NoteFault(lastError_, path);
+  return -1;
+}
+
+int HostFiles::Truncate(int handle, long length) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || length < 0) return -1;
+  while (::ftruncate(it->second, static_cast<off_t>(length)) != 0) {
+    if (errno == EINTR) continue;
+    SetLastError(errno, handle);
+    return -1;
+  }
+  return 0;
+}
+
+int HostFiles::Lock(int handle, int waitMs) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  // Polled rather than blocking, so that the wait has an end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(it->second, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(errno, handle);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string HostFiles::ErrorText(int error) { return std::strerror(error); }
+
+void HostFiles::SetLastError(int error, int handle) {
+  lastError_ = error;
+  NoteFault(error, PathOf(handle));
+}
+
+void HostFiles::NoteFault(int error, const std::string& path) {
+  if (error != 0 && fault_.error == 0) fault_ = Fault{path, error};
+}
+
+std::string HostFiles::PathOf(int handle) const {
+  auto it = paths_.find(handle);
+  return it == paths_.end() ? std::string() : it->second;
 }
 
 bool HostFiles::FindFirstNormal(const std::string& name) {

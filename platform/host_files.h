@@ -36,7 +36,7 @@ enum : int { OPEN_READ = 0, OPEN_READ_WRITE = 2 };
 class HostFiles {
  public:
   explicit HostFiles(const Environment* env = nullptr);
-  ~HostFiles();
+  virtual ~HostFiles();
   HostFiles(const HostFiles&) = delete;
   HostFiles& operator=(const HostFiles&) = delete;
 
@@ -48,13 +48,40 @@ class HostFiles {
   int Open(const std::string& name, int mode);
   // Reads up to n bytes; returns the count read, or -1.
   int Read(int handle, void* buffer, int n);
-  // Writes n bytes; returns the count written, or -1.
-  int Write(int handle, const void* buffer, int n);
+  // Writes n bytes; returns the count written, or -1. Virtual so that tests
+  // can make writes fail part-way, as a full disk does.
+  virtual int Write(int handle, const void* buffer, int n);
   // Seeks from the start / from the end; returns the position reached or -1.
   long SeekSet(int handle, long position);
   long SeekEnd(int handle, long offset);
   // 0, or -1 when the close failed.
   int Close(int handle);
+  // Cuts the file back (or extends it) to length bytes. 0, or -1.
+  int Truncate(int handle, long length);
+  // Takes an exclusive advisory lock on the open file, waiting up to waitMs
+  // milliseconds while another open file holds one. 0, or -1 (the error is
+  // then EWOULDBLOCK). Closing the handle releases it.
+  int Lock(int handle, int waitMs);
+
+  // The host error of the last operation above: 0 when it succeeded or
+  // failed for no host reason (a short read at the end of the file, a name
+  // that resolves to nothing but a directory), else the errno value.
+  int LastError() const { return lastError_; }
+  // The host's text for an error number ("Permission denied").
+  static std::string ErrorText(int error);
+
+  // The first failure with a host reason since ClearFault: a file that
+  // exists but could not be opened, or a read, write, seek, truncate or
+  // close the host refused. A name found nowhere is no such failure: a
+  // search tries names that need not exist.
+  struct Fault {
+    std::string path;
+    int error = 0;
+  };
+  const Fault& FirstFault() const { return fault_; }
+  void ClearFault() { fault_ = Fault{}; }
+  // The host path an open handle was opened by; empty for an unknown handle.
+  std::string PathOf(int handle) const;
 
   // DOS find-first with attribute 0: true for a regular file that is not
   // hidden (dot file); directories are never found.
@@ -66,12 +93,21 @@ class HostFiles {
   // element, exact case first); empty when there is none.
   std::string Resolve(const std::string& name) const;
 
+ protected:
+  // Notes the host error of an operation on the handle (-1: none).
+  void SetLastError(int error, int handle = -1);
+
  private:
+  void NoteFault(int error, const std::string& path);
+
   const Environment* env_;
   ProcessEnvironment processEnv_;
   std::string cwd_;
   std::map<int, int> fds_;  // handle -> host descriptor
+  std::map<int, std::string> paths_;  // handle -> host path
   int nextHandle_ = 5;
+  int lastError_ = 0;
+  Fault fault_;
 };
 
 // A file read as DOS text: CR bytes dropped, a 1Ah byte ends the file,

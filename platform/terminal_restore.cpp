@@ -46,6 +46,22 @@ int TerminalRestore::CrashIndex(int sig) {
   return -1;
 }
 
+bool TerminalRestore::EndsByDefault(int sig) {
+  switch (sig) {
+    case SIGUSR1: case SIGUSR2: case SIGALRM: case SIGVTALRM: case SIGPROF: case SIGXCPU:
+    case SIGPIPE: case SIGSYS: case SIGTRAP: case SIGIO:
+#ifdef SIGPWR
+    case SIGPWR:
+#endif
+#ifdef SIGSTKFLT
+    case SIGSTKFLT:
+#endif
+      return true;
+    default:
+      return sig >= SIGRTMIN && sig <= SIGRTMAX;
+  }
+}
+
 bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view restoreBytes,
                           int wakeFd) {
   TerminalRestore* expected = nullptr;
@@ -77,6 +93,27 @@ bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view rest
   for (int i = 0; i < kCrashCount; ++i)
     installedCrash_[i] = sigaction(kCrash[i], &crash, &previousCrash_[i]) == 0;
 
+  // Only signals left at their default action: a handler someone installed
+  // keeps its behaviour, an ignored signal stays ignored.
+  struct sigaction fatal {};
+  fatal.sa_handler = &TerminalRestore::OnFatal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = 0;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    installedFatal_[sig] = false;
+    if (!EndsByDefault(sig)) continue;
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) ||
+        old.sa_handler != SIG_DFL)
+      continue;
+    installedFatal_[sig] = sigaction(sig, &fatal, &previousFatal_[sig]) == 0;
+  }
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ignoredFileSize_ = sigaction(SIGXFSZ, &ignore, &previousFileSize_) == 0;
+
   if (!exitHookInstalled.exchange(true)) std::atexit(&TerminalRestore::OnExit);
   return true;
 }
@@ -87,8 +124,20 @@ void TerminalRestore::Disarm() {
     if (installedNoted_[i]) sigaction(kNoted[i], &previousNoted_[i], nullptr);
   for (int i = 0; i < kCrashCount; ++i)
     if (installedCrash_[i]) sigaction(kCrash[i], &previousCrash_[i], nullptr);
+  // These are put back only while still ours, so a handler installed since
+  // stays.
+  struct sigaction now {};
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (installedFatal_[sig] && sigaction(sig, nullptr, &now) == 0 &&
+        now.sa_handler == &TerminalRestore::OnFatal)
+      sigaction(sig, &previousFatal_[sig], nullptr);
+  }
+  if (ignoredFileSize_ && sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+    sigaction(SIGXFSZ, &previousFileSize_, nullptr);
   for (auto& b : installedNoted_) b = false;
   for (auto& b : installedCrash_) b = false;
+  for (auto& b : installedFatal_) b = false;
+  ignoredFileSize_ = false;
   armedRecord.store(nullptr);
 }
 
@@ -162,6 +211,11 @@ void TerminalRestore::OnNoted(int sig) {
     [[maybe_unused]] ssize_t n = ::write(r->wakeFd_, &b, 1);
   }
   errno = savedErrno;
+}
+
+void TerminalRestore::OnFatal(int sig) {
+  if (TerminalRestore* r = armedRecord.load()) r->Restore();
+  ReraiseDefault(sig);
 }
 
 void TerminalRestore::OnExit() {

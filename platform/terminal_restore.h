@@ -13,8 +13,14 @@
 // wake pipe so that a waiting poll returns; the main loop acts on them through
 // TakePendingSignal. A second termination signal while the first is still
 // unserved restores and ends the program from the handler, so a busy program
-// can always be stopped. A normal exit (std::exit included) restores through
-// an atexit hook.
+// can always be stopped. Every other signal whose default action ends the
+// process (SIGUSR1, SIGALRM, SIGXCPU, SIGPIPE, the real-time signals, ...)
+// restores in the handler and then ends the process by that default action,
+// unless someone else handles or ignores it already. SIGXFSZ is ignored
+// while armed: a write past the file-size limit then fails with EFBIG, which
+// the program reports, instead of killing it with the terminal in
+// full-screen mode. A normal exit (std::exit included) restores through an
+// atexit hook.
 #pragma once
 
 #include <termios.h>
@@ -63,6 +69,10 @@ class TerminalRestore {
  private:
   static void OnCrash(int sig);
   static void OnNoted(int sig);
+  static void OnFatal(int sig);
+  // Whether sig is one of the signals above that end the process by
+  // default and have no handler list of their own.
+  static bool EndsByDefault(int sig);
   static void OnExit();
   static int NotedIndex(int sig);
   static int CrashIndex(int sig);
@@ -84,6 +94,10 @@ class TerminalRestore {
   bool installedNoted_[kNotedCount] = {};
   struct sigaction previousCrash_[kCrashCount] = {};
   bool installedCrash_[kCrashCount] = {};
+  struct sigaction previousFatal_[NSIG] = {};
+  bool installedFatal_[NSIG] = {};
+  struct sigaction previousFileSize_ = {};
+  bool ignoredFileSize_ = false;
 };
 
 }  // namespace keb

@@ -80,7 +80,9 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   if (started) return;
 
   // Nothing below may touch the terminal until the video driver is up, so
-  // these failures read the same on a pipe.
+  // these failures read the same on a pipe. Each step starts with no host
+  // fault noted, so a failure reports the reason of its own step only.
+  files().ClearFault();
   const int opened = messages.OpenMessageLibrary();
   if (opened != 0) {
     const std::string& name = config.messageFile;
@@ -97,6 +99,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   }
 
   std::string prefix;
+  files().ClearFault();
   const int loaded = overlay.LoadOverlay(&prefix);
   if (loaded != 0) {
     MessageNumber m = MSG_OVERLAY_READ_ERROR;
@@ -122,6 +125,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   uint8_t xDiv = 8, yDiv = 8;
   input.SetMouseScale(&xDiv, &yDiv, 1);
 
+  files().ClearFault();
   const int errorFile = errors.OpenErrorFile();
   if (errorFile != 0) {
     // The terminal is given back before the line is written, so that it
@@ -136,6 +140,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   }
 
   windows.SelectPaletteEntry(1);
+  files().ClearFault();
   const int titleResult = titleLine.OpenTitleLine(title, version, titleStyle);
   if (titleResult < 0) {
     errors.ReportError(ERR_TITLE_LINE_FAILED, titleResult, KIND_ERROR);
@@ -159,6 +164,13 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
 void Library::FailStartup() {
   messages.CloseMessageLibrary();
   console().Write(kFailureLine);
+  // The console lines stay as they are; the host's reason, when there is
+  // one, goes to the error stream.
+  const HostFiles::Fault& fault = files().FirstFault();
+  if (fault.error != 0) {
+    const std::string name = config.programName.empty() ? "" : config.programName + ": ";
+    console().WriteError(name + fault.path + ": " + HostFiles::ErrorText(fault.error) + "\n");
+  }
   hotKeys.CallExitHook(1);
   Exit(1);
 }

@@ -65,6 +65,9 @@ struct LibraryConfig {
   // The application's own texts, message numbers 0 and up.
   const char* const* programMessages = nullptr;
   int programMessageCount = 0;
+  // Names the program in the line that gives the host's reason for a failed
+  // file operation on the error stream ("kebcolor: FILE: reason").
+  std::string programName;
 
   // Stores a name, cut to the length of the library default it replaces.
   static void StoreName(std::string& slot, const std::string& name, std::size_t limit);

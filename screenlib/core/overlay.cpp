@@ -87,6 +87,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
   std::vector<std::string> labels;
   uint8_t records[kDriverEntriesSize];
   std::vector<uint8_t> code;
+  std::string path = files.PathOf(handle);
 
   bool ok = ReadAt(files, handle, base, dirBytes, sizeof dirBytes);
   if (ok) {
@@ -127,6 +128,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
     driverEntries[i].segment = 0;
   }
   codeImage = std::move(code);
+  loadedFrom = std::move(path);
   loaded = true;
   return 0;
 }

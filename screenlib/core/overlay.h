@@ -33,6 +33,9 @@ class Overlay {
                                   std::string* longName, std::string* shortName);
 
   bool loaded = false;
+  // The host path of the file the resources came from; the palette is
+  // written back into this file and no other.
+  std::string loadedFrom;
   PaletteTable first;
   PaletteTable second;
   uint8_t keyTable[kKeyTableSize] = {};

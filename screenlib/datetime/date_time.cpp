@@ -352,8 +352,9 @@ int DateTime::ParseDate(const char* text, int* year, int* month, int* day, int p
 
   if (!Resolve(&y, 0, 2999, *year, today.year)) return -1;
   if (!Resolve(&m, 1, 12, *month, today.month)) return -1;
-  if (!Resolve(&d, 1, DaysInMonth(m, y), *day, today.day)) return -1;
+  // The century first: whether 29 February exists depends on it.
   if (y < 100 && pivot >= 0) y += y < pivot ? 2000 : 1900;
+  if (!Resolve(&d, 1, DaysInMonth(m, y), *day, today.day)) return -1;
   *year = y;
   *month = m;
   *day = d;

@@ -38,6 +38,14 @@ constexpr uint16_t kPressOutsideSelects = 0x4000;
 
 bool Tagged(const ListEntry* e) { return e && (e->flags & LE_TAGGED); }
 
+// Whether e is an entry of the current list; compares addresses only, so an
+// entry that was freed is never read.
+bool InCurrentList(Lists& lists, const ListEntry* e) {
+  for (ListEntry* x = lists.FirstEntry(); x; x = x->next)
+    if (x == e) return true;
+  return false;
+}
+
 // The entry s steps from e (back for negative s), stopping at the ends;
 // *walked receives the steps actually taken.
 ListEntry* Walk(ListEntry* e, int s, int* walked) {
@@ -594,6 +602,13 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
     }
     lib_.animation.CloseBusyNotice();
     if (v != -1) break;
+    // The callback may have removed the entry, or freed the list: such an
+    // entry is no longer used, and the list goes on from its first entry.
+    if (!InCurrentList(lists, current)) {
+      current = lists.FirstEntry();
+      row = 0;
+      offset = 0;
+    }
     lib_.windows.ReselectWindow(handle);
   }
 

@@ -1,5 +1,6 @@
 #include "screenlib/video/title_line.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/message_numbers.h"
@@ -22,6 +23,16 @@ int HeightForStyle(int style) {
 
 // Room the formatters may use for a date or a time.
 constexpr std::size_t kFormatBuffer = 256;
+// The widest window the window manager makes; a wider screen keeps its
+// title line at the left.
+constexpr int kMaxTitleWidth = 80;
+
+// A text of the title line; -1 is no text.
+std::string TitleText(Library& lib, int number) {
+  const auto message = static_cast<MessageNumber>(number);
+  const char* text = message == -1 ? nullptr : lib.GetMessage(message);
+  return text ? std::string(text) : std::string();
+}
 
 }  // namespace
 
@@ -33,7 +44,8 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   const int noted = wm.CurrentWindow();
   lib_.video().GetScreenSize(&wm.geometry.rows, &wm.geometry.cols);
   if (switchedOff) return 0;
-  const int cols = wm.geometry.cols;
+  const int cols = std::min(wm.geometry.cols, kMaxTitleWidth);
+  width_ = cols;
 
   int handle = wm.OpenWindow(0, 0, height, cols, 0, 0, 0, nullptr, 0, 1, 2, 0, 1);
   if (handle < 0) return handle;
@@ -47,8 +59,8 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   wm.WinFill(0, 0, height - 2, cols - 2, ' ', 2);
 
   // The message buffer is shared by every file text: copy each one out.
-  const std::string titleText = lib_.GetMessage(static_cast<MessageNumber>(title));
-  const std::string versionText = lib_.GetMessage(static_cast<MessageNumber>(version));
+  const std::string titleText = TitleText(lib_, title);
+  const std::string versionText = TitleText(lib_, version);
   const int a = static_cast<int>(titleText.size());
   const int b = static_cast<int>(versionText.size());
   if (a + b + 2 > 36) lib_.errors.ReportMessage(MSG_TITLE_TOO_LONG, KIND_NOTICE);
@@ -83,9 +95,13 @@ int TitleLine::RefreshTitleClock() {
   lib_.dateTime.FormatTime(time, now.hour, now.minute, 0, 0);
   time[kFormatBuffer - 1] = 0;
 
-  const std::string line = dateText_ + "  " + time;
+  std::string line = dateText_ + "  " + time;
+  const int cols = width_;
+  // Long day or month names from the message file: the line keeps its end
+  // (the time) and is cut at the left edge of the interior.
+  const int room = std::max(cols - 3, 0);
+  if (static_cast<int>(line.size()) > room) line.erase(0, line.size() - static_cast<std::size_t>(room));
   const int n = static_cast<int>(line.size());
-  const int cols = lib_.windows.geometry.cols;
 
   WindowManager& wm = lib_.windows;
   const int noted = wm.CurrentWindow();

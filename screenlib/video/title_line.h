@@ -33,6 +33,7 @@ class TitleLine {
   // The time the last refresh read, and whether it read one.
   DosTime lastRead_{};
   bool haveRead_ = false;
+  int width_ = 0;  // columns of the title window
 };
 
 }  // namespace keb

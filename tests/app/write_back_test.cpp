@@ -1,10 +1,15 @@
 #include "app/write_back.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +23,7 @@ namespace keb {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testbytes::OverlayBytes;
 using testbytes::OverlayLayout;
 
@@ -100,12 +106,21 @@ TEST_F(WriteBackTest, TheNewLineIsReadBackWhateverTheFileEndsWith) {
       {"Name Someone\r\n\x1A", "Name Someone\r\n" + line + "\x1A"},
       {"Name Someone\x1A", "Name Someone\r\n" + line + "\x1A"},
       {"\x1A", line + "\x1A"},
+      // DOS end-of-file padding, and bytes after an early 1Ah: the line goes
+      // in front of the first 1Ah, everything from there on follows it.
+      {"Name Someone\r\n\x1A\x1A\x1A", "Name Someone\r\n" + line + "\x1A\x1A\x1A"},
+      {"Name Someone\x1A\x1A", "Name Someone\r\n" + line + "\x1A\x1A"},
+      {"Name Someone\r\n\x1AKEBColor YYYYYYY\r\n",
+       "Name Someone\r\n" + line + "\x1AKEBColor YYYYYYY\r\n"},
+      {"A\r\n\x1A\0\xFF\x1A\r\nB"s, "A\r\n" + line + "\x1A\0\xFF\x1A\r\nB"s},
+      {"\x1A\x1AKEBColor YYYYYYY\r\n", line + "\x1A\x1AKEBColor YYYYYYY\r\n"},
   };
   const uint16_t saved[kMessageSlots] = {15, 12, 10, 9, 3, 6, 5};
   for (const auto& c : cases) {
     WriteFileBytes(Path("CONFIG.KEB"), c.before);
     ASSERT_EQ(WriteBack(lib(), app), 0) << c.before;
     EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), c.after) << c.before;
+
     uint16_t colours[kMessageSlots] = {};
     ReadColourLine(lib().files(), colours);
     for (int slot = 0; slot < kMessageSlots; ++slot)
@@ -162,16 +177,22 @@ TEST_F(WriteBackTest, ConfigThatCannotBeOpenedForWritingFails) {
   // A directory of that name cannot be opened, whoever runs the test.
   fs::remove(Path("CONFIG.KEB"));
   fs::create_directory(Path("CONFIG.KEB"));
-  EXPECT_EQ(WriteBack(lib(), app), -2);
+  WriteBackFault fault;
+  EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
   EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
+  EXPECT_EQ(fault.file, "CONFIG.KEB");
+  EXPECT_EQ(fault.reason, "Is a directory");
 }
 
 TEST_F(WriteBackTest, ReadOnlyConfigFails) {
   ::chmod(Path("CONFIG.KEB").c_str(), 0444);
   if (::access(Path("CONFIG.KEB").c_str(), W_OK) == 0)
     GTEST_SKIP() << "running with rights that ignore read-only files";
-  EXPECT_EQ(WriteBack(lib(), app), -2);
+  WriteBackFault fault;
+  EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
+  EXPECT_EQ(fault.file, "CONFIG.KEB");
+  EXPECT_EQ(fault.reason, "Permission denied");
 }
 
 TEST_F(WriteBackTest, ConfigIsNotSearchedOnPath) {
@@ -182,13 +203,55 @@ TEST_F(WriteBackTest, ConfigIsNotSearchedOnPath) {
   EXPECT_EQ(ReadFileBytes(Path("bin") / "CONFIG.KEB"), kConfig);
 }
 
-TEST_F(WriteBackTest, PaletteGoesToTheFirstWritableOverlay) {
+TEST_F(WriteBackTest, PaletteGoesIntoTheLoadedOverlayOnly) {
+  // Loaded from the copy on PATH: a copy that turns up in the current
+  // directory later is not the file the palette came from.
   fs::create_directory(Path("bin"));
   fs::rename(Path("$KEB.OVL"), Path("bin") / "$keb.ovl");
-  fs::create_directory(Path("$KEB.OVL"));  // found first, but cannot be opened
   t.env.vars["PATH"] = Path("bin").string();
+  lib().overlay.loaded = false;
+  ASSERT_EQ(lib().overlay.LoadOverlay(), 0);
+  WriteFileBytes(Path("$KEB.OVL"), overlay);
   ASSERT_EQ(WriteBack(lib(), app), 0);
   EXPECT_EQ(Diff(ReadFileBytes(Path("bin") / "$keb.ovl"), RewrittenOverlay()), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
+}
+
+TEST_F(WriteBackTest, ALoadedOverlayThatCannotBeWrittenIsNotReplacedByAnother) {
+  // The copy here cannot be opened for writing (a directory now, whoever
+  // runs the test); a writable one on PATH must not receive the palette.
+  fs::create_directory(Path("bin"));
+  WriteFileBytes(Path("bin") / "$KEB.OVL", overlay);
+  t.env.vars["PATH"] = Path("bin").string();
+  fs::remove(Path("$KEB.OVL"));
+  fs::create_directory(Path("$KEB.OVL"));
+  WriteBackFault fault;
+  EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
+  EXPECT_EQ(Diff(ReadFileBytes(Path("bin") / "$KEB.OVL"), overlay), "");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
+  EXPECT_EQ(fault.file, Path("$KEB.OVL").string());
+  EXPECT_EQ(fault.reason, "Is a directory");
+}
+
+TEST_F(WriteBackTest, ReadOnlyLoadedOverlayGivesTheOpenFailure) {
+  fs::create_directory(Path("bin"));
+  WriteFileBytes(Path("bin") / "$KEB.OVL", overlay);
+  t.env.vars["PATH"] = Path("bin").string();
+  ::chmod(Path("$KEB.OVL").c_str(), 0444);
+  if (::access(Path("$KEB.OVL").c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with rights that ignore read-only files";
+  t.console.text.clear();
+  int status = -1;
+  try {
+    SaveChanges(lib(), app);
+  } catch (const ProgramEnded& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(t.console.text,
+            "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+  EXPECT_EQ(t.console.errors, "kebcolor: " + Path("$KEB.OVL").string() + ": Permission denied\n");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("bin") / "$KEB.OVL"), overlay), "");
 }
 
 TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
@@ -196,13 +259,16 @@ TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
     const char* what;
     std::string bytes;
     std::string text;
+    std::string errors;  // the host's reason, when there is one
   };
   OverlayBytes wrongType;
   wrongType.type = 3;
+  const std::string ovl = Path("$KEB.OVL").string();
   const Case cases[] = {
-      {"read failure", "", "Unable to Read $KEB.OVL or CONFIG.KEB"},
-      {"not found", "<remove>", "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing"},
-      {"wrong overlay", wrongType.Build(), "$KEB.OVL - Incorrect overlay version"},
+      {"read failure", "", "Unable to Read $KEB.OVL or CONFIG.KEB", ""},
+      {"not found", "<remove>", "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing",
+       "kebcolor: " + ovl + ": No such file or directory\n"},
+      {"wrong overlay", wrongType.Build(), "$KEB.OVL - Incorrect overlay version", ""},
   };
   for (const Case& c : cases) {
     if (c.bytes == "<remove>")
@@ -210,6 +276,7 @@ TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
     else
       WriteFileBytes(Path("$KEB.OVL"), c.bytes);
     t.console.text.clear();
+    t.console.errors.clear();
     int status = -1;
     try {
       SaveChanges(lib(), app);
@@ -218,13 +285,136 @@ TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
     }
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_EQ(t.console.text, c.text + "\r\n$KEB.OVL Overlay SetUp Failure.\r\n") << c.what;
+    EXPECT_EQ(t.console.errors, c.errors) << c.what;
   }
 }
 
 TEST_F(WriteBackTest, SaveChangesReturnsOnSuccess) {
   EXPECT_EQ(SaveChanges(lib(), app), 0);
   EXPECT_EQ(t.console.text, "");
+  EXPECT_EQ(t.console.errors, "");
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig + "KEBColor WRGBcyn\r\n");
+}
+
+// File services whose next write to one file stops after a number of bytes
+// with an error, as a full disk or a file-size limit stops it. Later writes
+// (putting bytes back) succeed, as they do within the space a file had.
+class FaultyFiles : public HostFiles {
+ public:
+  using HostFiles::HostFiles;
+  int Write(int handle, const void* buffer, int n) override {
+    const std::string path = PathOf(handle);
+    if (armed_ && path.size() >= target_.size() &&
+        path.compare(path.size() - target_.size(), target_.size(), target_) == 0 && n > budget_) {
+      armed_ = false;
+      const int written = budget_ > 0 ? HostFiles::Write(handle, buffer, budget_) : 0;
+      SetLastError(error_);
+      return written > 0 ? written : -1;
+    }
+    return HostFiles::Write(handle, buffer, n);
+  }
+  void FailNextWrite(std::string fileName, int budget, int error) {
+    target_ = std::move(fileName);
+    budget_ = budget;
+    error_ = error;
+    armed_ = true;
+  }
+  bool armed() const { return armed_; }
+
+ private:
+  std::string target_;
+  int budget_ = 0;
+  int error_ = 0;
+  bool armed_ = false;
+};
+
+class WriteFaultTest : public WriteBackTest {
+ protected:
+  void SetUp() override {
+    WriteBackTest::SetUp();
+    faulty.SetCurrentDirectory(t.tempDir.string());
+    lib().platform.files = &faulty;
+  }
+  void TearDown() override { lib().platform.files = &t.files; }
+  FaultyFiles faulty{&t.env};
+};
+
+TEST_F(WriteFaultTest, AFailedColourLineLeavesConfigAsItWas) {
+  const std::string endings[] = {
+      "Name Someone\r\n", "Name Someone", "Name Someone\r\n\x1A\x1A",
+      "Name Someone\r\n\x1AKEBColor YYYYYYY\r\nmore\r\n", "\x1A",
+  };
+  const struct {
+    int budget;
+    int error;
+    const char* reason;
+  } faults[] = {
+      {0, ENOSPC, "No space left on device"}, {9, EFBIG, "File too large"},
+      {12, ENOSPC, "No space left on device"}, {17, EIO, "Input/output error"},
+  };
+  for (const std::string& before : endings) {
+    for (const auto& f : faults) {
+      WriteFileBytes(Path("CONFIG.KEB"), before);
+      WriteFileBytes(Path("$KEB.OVL"), overlay);
+      faulty.FailNextWrite("CONFIG.KEB", f.budget, f.error);
+      WriteBackFault fault;
+      EXPECT_EQ(WriteBack(lib(), app, &fault), -1) << before << " after " << f.budget;
+      EXPECT_FALSE(faulty.armed()) << before << " after " << f.budget;
+      EXPECT_EQ(Diff(ReadFileBytes(Path("CONFIG.KEB")), before), "") << before << " after " << f.budget;
+      // The overlay was written first and stays written.
+      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "") << before;
+      EXPECT_EQ(fault.file, "CONFIG.KEB");
+      EXPECT_EQ(fault.reason, f.reason);
+    }
+  }
+}
+
+TEST_F(WriteFaultTest, AFailedPaletteWritePutsTheOldTableBack) {
+  for (int budget : {0, 1, 6, 11}) {
+    faulty.FailNextWrite("$KEB.OVL", budget, ENOSPC);
+    WriteBackFault fault;
+    EXPECT_EQ(WriteBack(lib(), app, &fault), -1) << budget;
+    EXPECT_FALSE(faulty.armed()) << budget;
+    EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "") << budget;
+    EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig) << budget;
+    EXPECT_EQ(fault.file, Path("$KEB.OVL").string());
+    EXPECT_EQ(fault.reason, "No space left on device");
+  }
+}
+
+TEST_F(WriteFaultTest, SaveChangesGivesTheReasonOnTheErrorStreamOnly) {
+  faulty.FailNextWrite("CONFIG.KEB", 3, ENOSPC);
+  int status = -1;
+  try {
+    SaveChanges(lib(), app);
+  } catch (const ProgramEnded& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(t.console.text, "Unable to Read $KEB.OVL or CONFIG.KEB\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+  EXPECT_EQ(t.console.errors, "kebcolor: CONFIG.KEB: No space left on device\n");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
+}
+
+TEST_F(WriteBackTest, ASaveWaitsForAnotherInstancesLockAndKeepsItsLine) {
+  // Another instance holds CONFIG.KEB while it appends its own line; the
+  // save must wait for it and then append behind that line.
+  const int fd = ::open(Path("CONFIG.KEB").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::thread other([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::lseek(fd, 0, SEEK_END);
+    const char mine[] = "KEBColor YYYYYYY\r\n";
+    [[maybe_unused]] ssize_t n = ::write(fd, mine, sizeof mine - 1);
+    ::flock(fd, LOCK_UN);
+  });
+  const int result = WriteBack(lib(), app);
+  other.join();
+  ::close(fd);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")),
+            kConfig + "KEBColor YYYYYYY\r\nKEBColor WRGBcyn\r\n");
 }
 
 }  // namespace

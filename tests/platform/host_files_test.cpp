@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,6 +166,49 @@ TEST_F(HostFilesTest, TextReaderOpensCaseBlindAndFailsOnDirectories) {
   EXPECT_TRUE(t.Open(files, "CONFIG.KEB"));
   TextFile u;
   EXPECT_FALSE(u.Open(files, "D"));
+}
+
+TEST_F(HostFilesTest, ALockHeldElsewhereIsWaitedForThenTaken) {
+  WriteFileBytes(dir / "CONFIG.KEB", "x\n");
+  const int a = files.Open("CONFIG.KEB", OPEN_READ_WRITE);
+  const int b = files.Open("config.keb", OPEN_READ_WRITE);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(files.Lock(a, 0), 0);
+  // Another open of the same file does not get it while it is held.
+  EXPECT_EQ(files.Lock(b, 50), -1);
+  EXPECT_EQ(files.LastError(), EWOULDBLOCK);
+  EXPECT_EQ(files.Close(a), 0);  // closing releases it
+  EXPECT_EQ(files.Lock(b, 0), 0);
+  EXPECT_EQ(files.LastError(), 0);
+  EXPECT_EQ(files.Close(b), 0);
+  EXPECT_EQ(files.Lock(b, 0), -1);  // a closed handle
+}
+
+TEST_F(HostFilesTest, TruncateCutsBackAndFailuresKeepTheHostReason) {
+  WriteFileBytes(dir / "DATA.DAT", "0123456789");
+  const int h = files.Open("DATA.DAT", OPEN_READ_WRITE);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(files.PathOf(h), (dir / "DATA.DAT").string());
+  EXPECT_EQ(files.Truncate(h, 4), 0);
+  EXPECT_EQ(files.Close(h), 0);
+  EXPECT_EQ(ReadAll("DATA.DAT"), "0123");
+  EXPECT_EQ(files.PathOf(h), "");
+
+  EXPECT_EQ(files.Open("MISSING.DAT", OPEN_READ), -1);
+  EXPECT_EQ(files.LastError(), ENOENT);
+  EXPECT_EQ(HostFiles::ErrorText(files.LastError()), "No such file or directory");
+  fs::create_directory(dir / "D");
+  EXPECT_EQ(files.Open("D", OPEN_READ), -1);
+  EXPECT_EQ(files.LastError(), EISDIR);
+  // A read that meets the end is short, not failed for a host reason.
+  const int r = files.Open("DATA.DAT", OPEN_READ);
+  char buf[8];
+  EXPECT_EQ(files.Read(r, buf, 8), 4);
+  EXPECT_EQ(files.LastError(), 0);
+  EXPECT_EQ(files.Write(r, buf, 1), -1);  // opened for reading only
+  EXPECT_EQ(files.LastError(), EBADF);
+  files.Close(r);
 }
 
 }  // namespace

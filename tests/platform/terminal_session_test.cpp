@@ -376,6 +376,36 @@ TEST(TerminalRestoreSignals, SecondTerminationSignalEndsABusyProgram) {
   EXPECT_TRUE(Cooked(pty.Settings()));
 }
 
+TEST(TerminalRestoreSignals, EverySignalThatEndsTheProgramRestoresFirst) {
+  for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGRTMIN + 3}) {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok);
+    std::string out;
+    int status = RunInChild(pty, out, [&] { return ChildProgram([&] { raise(sig); }); });
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(RestoredAtEnd(out)) << sig;
+    EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+  }
+}
+
+TEST(TerminalRestoreSignals, TheFileSizeSignalIsIgnoredAndIgnoredSignalsStayIgnored) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [] {
+    signal(SIGUSR2, SIG_IGN);
+    return ChildProgram([] {
+      raise(SIGXFSZ);
+      raise(SIGUSR2);
+      std::exit(6);
+    });
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  EXPECT_TRUE(RestoredAtEnd(out));
+}
+
 TEST(TerminalRestoreSignals, CrashRestoresInTheHandlerAndReraises) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok);

@@ -85,6 +85,32 @@ TEST(StartupTest, MessageLibraryFailuresWriteTheirTextAndTouchNothingElse) {
   }
 }
 
+TEST(StartupTest, AFileTheHostRefusesAddsItsReasonOnTheErrorStreamOnly) {
+  struct Case {
+    const char* file;
+    bool refused;  // a directory of that name: found, but cannot be opened
+    std::string text;
+  } cases[] = {
+      {"KEB$MSG.DAT", true, "The system message library file \"KEB$MSG.DAT\" could not be opened."},
+      {"KEB$MSG.DAT", false, "The system message library file \"KEB$MSG.DAT\" could not be opened."},
+      {"$KEB.OVL", true, FileMessage(Msg(32778), "")},
+      {"$KEB.OVL", false, FileMessage(Msg(32778), "")},
+      {"KEB$ERR.DAT", true, FileMessage(Msg(32783), "KEB$ERR.DAT")},
+      {"KEB$ERR.DAT", false, FileMessage(Msg(32783), "KEB$ERR.DAT")},
+  };
+  for (const Case& c : cases) {
+    TestLibrary t;
+    const auto file = t.UseTempDir() / c.file;
+    std::filesystem::remove(file);
+    if (c.refused) std::filesystem::create_directory(file);
+    t.lib().config.programName = "kebcolor";
+    EXPECT_EQ(StartStatus(t), 1) << c.file;
+    EXPECT_EQ(t.console.text, c.text + kFailureLine) << c.file << " " << c.refused;
+    EXPECT_EQ(t.console.errors, c.refused ? "kebcolor: " + file.string() + ": Is a directory\n" : "")
+        << c.file;
+  }
+}
+
 TEST(StartupTest, OverlayFailuresWriteTheirFileMessageBeforeInputOrScreen) {
   struct Case {
     const char* what;

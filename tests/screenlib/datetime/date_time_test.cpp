@@ -267,6 +267,26 @@ TEST_F(DateTimeTest, ParseDateDefaultsAndRequiredParts) {
   EXPECT_EQ(y, 5);
 }
 
+TEST_F(DateTimeTest, TheDayIsCheckedAgainstTheYearWithItsCentury) {
+  // 29 February exists in 2000 and 2004 but not in 1900 or 2100; an
+  // impossible day takes the default, as for a four-digit year.
+  struct Case {
+    const char* text;
+    int pivot;
+    int year, day;
+  } cases[] = {
+      {"2/29/00", 0, 1900, 22},  {"2/29/00", 80, 2000, 29}, {"2/29/04", 0, 1904, 29},
+      {"2/29/04", 10, 2004, 29}, {"2/29/00", -1, 0, 29},    {"2/29/01", 80, 2001, 22},
+  };
+  for (const Case& c : cases) {
+    int y = -1, m = -1, d = -1;
+    ASSERT_EQ(dt().ParseDate(c.text, &y, &m, &d, c.pivot), 0) << c.text << " " << c.pivot;
+    EXPECT_EQ(y, c.year) << c.text << " " << c.pivot;
+    EXPECT_EQ(m, 2) << c.text << " " << c.pivot;
+    EXPECT_EQ(d, c.day) << c.text << " " << c.pivot;
+  }
+}
+
 TEST_F(DateTimeTest, ParsesTimes) {
   t.clock.Set(12, 41, 17);
   struct Case {

@@ -133,6 +133,44 @@ TEST_F(ListWindowTest, CallbackSeesTheChosenEntryTaggedAndCanKeepTheListOpen) {
   EXPECT_EQ(lib.listWindow.ListFieldWidth(-1), 0);
 }
 
+// Removes the chosen entry "Alpha" (value 100) and keeps the list open;
+// any other choice ends the list with its value plus 1000.
+int RemovesAlpha(Library& lib, int value, const PassWords&) {
+  if (value != 100) return value + 1000;
+  for (ListEntry* e = lib.lists.FirstEntry(); e; e = e->next) {
+    if (ValueOf(e) == 100) {
+      lib.lists.RemoveEntry(e);
+      break;
+    }
+  }
+  return -1;
+}
+
+// Frees the whole list on a choice and keeps it open; a cancel ends it.
+int FreesTheList(Library& lib, int value, const PassWords&) {
+  if (value == -1) return 5000;
+  lib.lists.FreeList();
+  return -1;
+}
+
+TEST_F(ListWindowTest, AnEntryTheCallbackRemovedIsNotUsedAgain) {
+  Values({"Alpha", "Beta", "Gamma"});
+  // The list goes on from its first entry, now Beta, with no report about
+  // an entry that is not in the list.
+  t.input.Keys({keys::Enter, keys::Enter});
+  const int reports = lib.messages.reportCount;
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, RemovesAlpha), 1101);
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_EQ(lib.messages.reportCount, reports);
+
+  lib.lists.FreeList();
+  Values({"Alpha", "Beta", "Gamma"});
+  t.input.Keys({keys::Down, keys::Down, keys::Enter, keys::Esc});
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, FreesTheList), 5000);
+  EXPECT_TRUE(t.input.Done());
+  EXPECT_EQ(lib.lists.FirstEntry(), nullptr);
+}
+
 TEST_F(ListWindowTest, WindowWiderThanTheScreenIsReported) {
   Values({"short", std::string(78, 'w').c_str()});
   t.input.Key(keys::Esc);  // acknowledges the error

@@ -7,6 +7,7 @@
 
 #include "tests/screenlib/video/window_test_support.h"
 #include "tests/support/test_library.h"
+#include "tools/kebres/resource_compiler.h"
 
 namespace keb {
 namespace {
@@ -179,7 +180,6 @@ TEST_F(TitleLineTest, FailedWindowIsReturned) {
   EXPECT_EQ(title().OpenTitleLine(0, 2, 0), -1);
 }
 
-
 // A reader that waits with nothing typed sleeps until the clock's minute
 // changes, and not before: one wake-up a minute, each redrawing the clock.
 TEST_F(TitleLineTest, AnIdleReaderWakesOnlyWhenTheMinuteChanges) {
@@ -209,6 +209,70 @@ TEST_F(TitleLineTest, WithoutAClockTheReaderSleepsWithoutLimit) {
   Event e;
   EXPECT_THROW(lib().input.ReadEvent(&e), ScriptExhausted);
   EXPECT_EQ(t.input.waits, (std::vector<int>{KeyboardSource::kNoTimeout}));
+}
+
+TEST_F(TitleLineTest, NoTitleAndNoVersionShowNothingAndReportNothing) {
+  t.clock.advancePerRead = 0;
+  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
+  lib().platform.keyboard = &keyboard;
+  lib().LibraryStartup(-1, -1, 1, 0, nullptr);
+  EXPECT_EQ(lib().messages.reportCount, 0);
+  EXPECT_TRUE(keyboard.shown.empty());  // no box waited for a key
+  const int n = static_cast<int>(ExpectedClockLine().size());
+  EXPECT_EQ(t.screen.Text(1, 0, 80 - n - 2), "│" + std::string(80 - n - 3, ' '));
+  EXPECT_EQ(t.screen.Text(1, 80 - n - 2, n + 2), ExpectedClockLine() + " │");
+}
+
+TEST_F(TitleLineTest, OnAWideScreenTheTitleLineIsEightyColumns) {
+  for (int cols : {81, 132}) {
+    TestLibrary wide(25, cols);
+    wide.clock.advancePerRead = 0;
+    wide.Start();  // a failed start would end the program here
+    EXPECT_EQ(wide.lib().windows.geometry.cols, cols) << cols;
+    EXPECT_EQ(wide.screen.Text(0, 78, 2), "─┐") << cols;
+    EXPECT_EQ(wide.screen.Text(1, 2, 25), "KEBColor Palette Adjuster") << cols;
+    char date[256] = {}, time[256] = {};
+    const DosDate today = wide.clock.Today();
+    const DosTime now = wide.clock.Now();
+    wide.lib().dateTime.FormatDate(date, today.year, today.month, today.day, 3);
+    wide.lib().dateTime.FormatTime(time, now.hour, now.minute, 0, 0);
+    const std::string line = std::string(date) + "  " + time;
+    const int n = static_cast<int>(line.size());
+    EXPECT_EQ(wide.screen.Text(1, 80 - n - 2, n + 2), line + " │") << cols;
+  }
+}
+
+TEST_F(TitleLineTest, LongDayAndMonthNamesAreCutInsideTheFrame) {
+  // A message file whose day and month names are 255 characters long.
+  std::string source = ReadFileBytes(SourceDir() / "data" / "messages.txt");
+  const std::string name(255, 'N');
+  for (int number = 32814; number <= 32832; ++number) {
+    const std::string key = "message " + std::to_string(number) + " \"";
+    const std::size_t at = source.find(key);
+    ASSERT_NE(at, std::string::npos) << number;
+    const std::size_t end = source.find('"', at + key.size());
+    source.replace(at + key.size(), end - at - key.size(), name);
+  }
+  const auto dir = t.UseTempDir();
+  WriteFileBytes(dir / "KEB$MSG.DAT", res::Compile(source));
+  t.clock.advancePerRead = 0;
+  t.Start();
+  std::string time(256, '\0');
+  const DosTime now = t.clock.Now();
+  lib().dateTime.FormatTime(time.data(), now.hour, now.minute, 0, 0);
+  time.resize(std::strlen(time.c_str()));
+  ASSERT_FALSE(time.empty());
+  // The line keeps its end, one blank inside the right frame, and starts at
+  // the first interior column: the left frame stays.
+  EXPECT_EQ(t.screen.Text(1, 0, 2), "│N");
+  EXPECT_EQ(t.screen.Text(1, 80 - static_cast<int>(time.size()) - 2, static_cast<int>(time.size()) + 2),
+            time + " │");
+  EXPECT_EQ(t.screen.Text(0, 0, 1), "┌");
+  // The next minute's line is as long: nothing is left of the old one.
+  t.clock.Set(now.hour, (now.minute + 1) % 60, 0);
+  title().RefreshTitleClock();
+  EXPECT_EQ(t.screen.Text(1, 0, 2), "│N");
+  EXPECT_EQ(t.screen.Text(1, 79, 1), "│");
 }
 
 }  // namespace
