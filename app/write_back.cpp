@@ -1,13 +1,14 @@
 #include "app/write_back.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/data_file_layout.h"
 #include "platform/host_files.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library.h"
@@ -87,11 +88,12 @@ int WritePalette(SaveFile& file, const PaletteTable& table) {
   HostFiles& files = file.files();
 
   long base = 0;
-  int header = CheckFileHeader(files, file.handle(), FILE_TYPE_OVERLAY, 1, 3, &base);
+  int header = CheckFileHeader(files, file.handle(), FILE_TYPE_OVERLAY, kOverlayMajor,
+                               kOverlayMinor, &base);
   if (header != 0) return file.Fail(header == -3 ? -1 : -3);
 
-  uint8_t dir[16];
-  if (!file.ReadAt(base, dir, 16)) return file.Fail(-1);
+  uint8_t dir[kOverlayDirectorySize];
+  if (!file.ReadAt(base, dir, kOverlayDirectorySize)) return file.Fail(-1);
   long d0 = static_cast<int16_t>(dir[0] | (dir[1] << 8));
   int8_t n1 = 0;
   if (!file.ReadAt(base + d0, &n1, 1)) return file.Fail(-1);
@@ -102,12 +104,12 @@ int WritePalette(SaveFile& file, const PaletteTable& table) {
   // so it is refused as a wrong overlay.
   if (n1 < 0) return file.Fail(-3);
   int8_t n2 = 0;
-  long countAt = base + d0 + 1 + 6L * n1;
+  long countAt = base + d0 + 1 + long{kPaletteEntrySize} * n1;
   if (!file.ReadAt(countAt, &n2, 1)) return file.Fail(-1);
   if (n2 != table.count) return file.Fail(-3);
 
-  const long entries = base + d0 + 6L * n1 + 2;
-  const int size = 6 * count;
+  const long entries = base + d0 + long{kPaletteEntrySize} * n1 + 2;
+  const int size = kPaletteEntrySize * count;
   std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
   std::vector<uint8_t> old(static_cast<std::size_t>(size));
   if (size > 0) std::memcpy(bytes.data(), table.entries.data(), bytes.size());
