@@ -124,6 +124,7 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  Tab        next item\n"
       "  F1         help (kebcolor brings no help file, so it says so)\n"
       "  Alt-X      leave the program without saving, after a yes/no question\n"
+      "  Ctrl-L     draw the whole screen again\n"
       "  With a mouse: point with the left button, release to choose; the right\n"
       "  button leaves.\n"
       "\n"
