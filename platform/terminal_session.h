@@ -57,7 +57,6 @@ class TerminalSession {
   // One line (with its newline) that explains a failed Open.
   static const char* FailureText(int code);
 
-  bool isOpen() const { return fd_ >= 0; }
   int ttyFd() const { return fd_; }
   int wakeFd() const { return wakeRead_; }
   // The screen the library gets: 80 columns and the terminal's rows at
