@@ -34,7 +34,8 @@ struct TerminalMode {
 // In the order the resets go out on leaving: attributes first, the main
 // screen last, so nothing of the program's is drawn on it.
 inline constexpr TerminalMode kTerminalModes[] = {
-    {"default attributes", kDefaultAttributes, kDefaultAttributes, TerminalMode::Use::kFullScreen, 4},
+    {"default attributes", kDefaultAttributes, kDefaultAttributes, TerminalMode::Use::kFullScreen,
+     4},
     {"button-event mouse tracking", "\x1b[?1002h", "\x1b[?1002l", TerminalMode::Use::kMouse, 0},
     {"SGR mouse reports", "\x1b[?1006h", "\x1b[?1006l", TerminalMode::Use::kMouse, 0},
     {"normal mouse tracking", "", "\x1b[?1000l", TerminalMode::Use::kMouse, 0},

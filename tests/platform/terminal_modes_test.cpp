@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_restore.h"
 #include "platform/terminal_session.h"
 #include "tests/platform/terminal_model.h"
 
@@ -24,7 +25,8 @@ TEST(TerminalModes, DerivedBytesStayAsTheyWere) {
       {std::string(TerminalSession::RestoreBytes()),
        "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l"},
       {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J"},
-      {FullScreenEnterBytes(true), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h"},
+      {FullScreenEnterBytes(true),
+       "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(true)), "\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(false)), "\x1b[?1002l\x1b[?1006l\x1b[?1000l"},
   };
@@ -51,8 +53,10 @@ TEST(TerminalModes, EverySetHasItsResetInTheRestoreBytes) {
       EXPECT_EQ(mouseOn.find(m.set) != std::string_view::npos, mouse);
     }
   }
-  // Each reset exactly once, and nothing else.
+  // Each reset exactly once, and nothing else; and all of it fits the
+  // record a signal handler restores from.
   EXPECT_EQ(resets, restore);
+  EXPECT_LE(restore.size(), TerminalRestore::kCapacity);
 }
 
 // Read off the bytes themselves rather than the table: every private mode

@@ -1,6 +1,5 @@
 #include "platform/write_all.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -21,7 +20,8 @@ void Ignore(int) {}
 TEST(WriteAll, WritesEverythingThroughInterruptedWrites) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  struct sigaction interrupt {}, old {};
+  struct sigaction interrupt {};
+  struct sigaction old {};
   interrupt.sa_handler = &Ignore;
   sigemptyset(&interrupt.sa_mask);
   interrupt.sa_flags = 0;
@@ -55,7 +55,8 @@ TEST(WriteAll, GivesUpOnAnyOtherError) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {};
+  struct sigaction old {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ASSERT_EQ(sigaction(SIGPIPE, &ignore, &old), 0);
