@@ -1,7 +1,6 @@
 // Standard output for the console lines and the bell, and the program's end.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace keb {
@@ -23,16 +22,7 @@ class StdoutConsole : public Console {
   void WriteError(std::string_view bytes) override;
 };
 
-// Keeps what was written, for tests.
-class CapturedConsole : public Console {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  void WriteError(std::string_view bytes) override { errors += bytes; }
-  std::string text;
-  std::string errors;
-};
-
-// Ends the program. Tests install one that throws ProgramEnded.
+// Ends the program. Tests install one that throws instead.
 class ProgramExit {
  public:
   virtual ~ProgramExit() = default;
@@ -42,15 +32,6 @@ class ProgramExit {
 class RealProgramExit : public ProgramExit {
  public:
   [[noreturn]] void Exit(int status) override;
-};
-
-struct ProgramEnded {
-  int status;
-};
-
-class ThrowingProgramExit : public ProgramExit {
- public:
-  [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
 };
 
 }  // namespace keb

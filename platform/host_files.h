@@ -42,7 +42,6 @@ class HostFiles {
 
   // The directory relative names are taken from; empty means the process's.
   void SetCurrentDirectory(std::string dir) { cwd_ = std::move(dir); }
-  const std::string& CurrentDirectory() const { return cwd_; }
 
   // Opens a regular file; mode OPEN_READ or OPEN_READ_WRITE. -1 on failure.
   int Open(const std::string& name, int mode);

@@ -43,7 +43,6 @@ class TerminalInputDecoder {
   bool OnlyEscPending() const { return state_ == State::Esc; }
   // Forgets which mouse buttons are down (tracking was switched off).
   void ResetMouse() { buttons_ = 0; }
-  uint8_t MouseButtons() const { return buttons_; }
 
  private:
   enum class State : uint8_t { Ground, Esc, Csi, Ss3, LinuxFn, X10, Utf8 };

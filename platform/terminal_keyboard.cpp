@@ -4,31 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/terminal_modes.h"
+#include "platform/write_all.h"
 
 namespace keb {
 
 namespace {
-
-// Button-event tracking (1002) with SGR coordinates (1006).
-constexpr char kTrackingOn[] = "\x1b[?1002h\x1b[?1006h";
-constexpr char kTrackingOff[] = "\x1b[?1006l\x1b[?1002l";
 
 constexpr int kReadSize = 256;
 // A flood of input (a large paste) is taken in slices, so one call stays short.
 constexpr int kMaxReadsPerCall = 16;
 // Ctrl-L as the decoder gives it.
 constexpr KeyPair kCtrlL{0x0C, 0x26};
-
-void WriteAll(int fd, const char* s, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, s, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    s += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 void ReadEmpty(int fd) {
   char buf[64];
@@ -202,8 +190,7 @@ void TerminalKeyboard::SetTracking(bool on) {
   if (hooks_.mouseTracking) {
     hooks_.mouseTracking(on);
   } else if (tty_ >= 0) {
-    const char* s = on ? kTrackingOn : kTrackingOff;
-    WriteAll(tty_, s, std::strlen(s));
+    WriteAll(tty_, MouseTrackingBytes(on));
   }
 }
 

@@ -74,7 +74,6 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   // input is only read empty.
   void DrainInput();
 
-  bool mouseInstalled() const { return notify_ != nullptr; }
   bool hungUp() const { return hungUp_; }
 
  private:

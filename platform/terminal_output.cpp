@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_attr.h"
+#include "platform/terminal_modes.h"
 
 namespace keb {
 
@@ -166,7 +167,8 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
     shown_.assign(static_cast<std::size_t>(rows) * cols, -1);
     // Default colours for the clear, so cells outside the grid (a wider
     // terminal) are the terminal's own blank.
-    out += "\x1b[0m\x1b[2J";
+    out += kDefaultAttributes;
+    out += kClearScreen;
     curAttr_ = -1;
     curRow_ = curCol_ = -1;
     cursorShown_ = -1;
@@ -189,10 +191,10 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
                     cursorRow < visibleRows && cursorCol < visibleCols;
   if (showCursor) {
     MoveTo(out, cursorRow, cursorCol, nullptr, false);
-    if (cursorShown_ != 1) out += "\x1b[?25h";
+    if (cursorShown_ != 1) out += kShowCursor;
     cursorShown_ = 1;
   } else if (cursorShown_ != 0) {
-    out += "\x1b[?25l";
+    out += kHideCursor;
     cursorShown_ = 0;
   }
 

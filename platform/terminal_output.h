@@ -31,8 +31,6 @@ class TerminalOutput {
 
   // The terminal's real size. A change forces a full repaint.
   void SetTerminalSize(int rows, int cols);
-  int terminalRows() const { return termRows_; }
-  int terminalCols() const { return termCols_; }
 
   // Forgets what the terminal shows: the next Render clears it and draws
   // every cell that fits.

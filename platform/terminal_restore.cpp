@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 namespace keb {
 
 namespace {
@@ -17,18 +19,6 @@ std::atomic<TerminalRestore*> armedRecord{nullptr};
 std::atomic<bool> exitHookInstalled{false};
 
 static_assert(std::atomic<TerminalRestore*>::is_always_lock_free);
-
-void WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 }  // namespace
 

@@ -78,11 +78,6 @@ void TerminalScreen::Suspend() {
   }
 }
 
-void TerminalScreen::HangUp() {
-  session_.Leave();
-  TerminalRestore::ReraiseDefault(SIGHUP);
-}
-
 void TerminalScreen::ServiceSignals() {
   session_.DrainWake();
   while (int sig = session_.TakePendingSignal()) {

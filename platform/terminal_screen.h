@@ -1,18 +1,16 @@
 // The video driver on a real terminal: the library draws into the cell grid
 // it inherits, and Flush sends the difference to the terminal.
 //
-// Typical use (the program's entry point):
-//   TerminalSession session;
-//   if (int rc = session.Open(); rc != TERMINAL_OK) {
-//     write TerminalSession::FailureText(rc) to standard output; exit 1
-//   }
-//   TerminalScreen screen(session);   // gridRows() x 80
-//   ... platform.video = &screen; LibraryStartup ...
-//
-// The keyboard source calls Flush() before every blocking wait, the
-// animation once per step; Flush writes nothing when nothing changed. The
-// keyboard source polls ttyFd() and wakeFd() and calls ServiceSignals()
-// whenever its poll returns (see terminal_session.h).
+// The program does not make one itself: main() hands the library the video
+// driver, keyboard and mouse of a TerminalHost (terminal_host.h), which opens
+// the TerminalSession and makes this screen (gridRows() x 80) and the
+// TerminalKeyboard on the library's first video, keyboard or mouse call,
+// after the message and overlay files are loaded. The host wires the
+// keyboard's hooks to this screen: Flush() before every wait that sleeps
+// (the animation also flushes once per step; Flush writes nothing when
+// nothing changed), ServiceSignals() when the keyboard's poll is woken (see
+// terminal_session.h), Repaint() on Ctrl-L, tooSmall() to hold input, and
+// SetMouseTracking() for the mouse.
 #pragma once
 
 #include "platform/cell_screen.h"
@@ -50,10 +48,6 @@ class TerminalScreen : public CellScreen {
   //  SIGINT, SIGTERM, SIGHUP, SIGQUIT: hands the terminal back and ends the
   //    program by the signal, touching no file.
   void ServiceSignals();
-
-  // For a terminal that has gone away (end of file on it): hands it back as
-  // far as it still listens and ends the program as a hangup would.
-  [[noreturn]] void HangUp();
 
   int ttyFd() const { return session_.ttyFd(); }
   int wakeFd() const { return session_.wakeFd(); }

@@ -5,17 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/terminal_modes.h"
+#include "platform/write_all.h"
 
 namespace keb {
 
 namespace {
-
-constexpr std::string_view kRestore =
-    "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
-constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1002l\x1b[?1006l\x1b[?1000l";
 
 termios MakeRaw(const termios& t) {
   termios raw = t;
@@ -38,7 +34,7 @@ TerminalSession::~TerminalSession() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
-std::string_view TerminalSession::RestoreBytes() { return kRestore; }
+std::string_view TerminalSession::RestoreBytes() { return FullScreenRestoreBytes(); }
 
 const char* TerminalSession::FailureText(int code) {
   if (code == TERMINAL_TOO_SMALL)
@@ -85,12 +81,6 @@ bool TerminalSession::QuerySize(int* rows, int* cols) const {
   return true;
 }
 
-std::string TerminalSession::EnterBytes() const {
-  std::string bytes(kEnter);
-  if (mouse_) bytes += kMouseOn;
-  return bytes;
-}
-
 bool TerminalSession::Enter() {
   if (fd_ < 0) return false;
   if (fullScreen()) return true;
@@ -99,19 +89,19 @@ bool TerminalSession::Enter() {
   // Armed but not in full-screen mode only after a crash handler restored;
   // arm afresh so the record holds these settings.
   if (restore_.armed()) restore_.Disarm();
-  if (!restore_.Arm(fd_, saved_, kRestore, wakeWrite_)) return false;
+  if (!restore_.Arm(fd_, saved_, RestoreBytes(), wakeWrite_)) return false;
   // Marked before the first byte goes out, so a signal from here on finds
   // something to undo.
   restore_.SetFullScreen(true);
   ::tcsetattr(fd_, TCSANOW, &raw_);
-  Write(EnterBytes());
+  Write(FullScreenEnterBytes(mouse_));
   return true;
 }
 
 void TerminalSession::Reassert() {
   if (!fullScreen()) return;
   ::tcsetattr(fd_, TCSANOW, &raw_);
-  Write(EnterBytes());
+  Write(FullScreenEnterBytes(mouse_));
 }
 
 void TerminalSession::Leave() {
@@ -123,22 +113,11 @@ void TerminalSession::Leave() {
 void TerminalSession::SetMouseTracking(bool on) {
   if (on == mouse_) return;
   mouse_ = on;
-  if (fullScreen()) Write(on ? kMouseOn : kMouseOff);
+  if (fullScreen()) Write(MouseTrackingBytes(on));
 }
 
 void TerminalSession::Write(std::string_view bytes) {
-  if (fd_ < 0) return;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (fd_ >= 0) WriteAll(fd_, bytes);
 }
 
 void TerminalSession::DrainWake() {

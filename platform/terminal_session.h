@@ -8,11 +8,9 @@
 // descriptor is readable). ISIG stays on: Ctrl+C, Ctrl+\ and Ctrl+Z arrive as
 // SIGINT, SIGQUIT and SIGTSTP, not as keys.
 //
-// Leaving it (Leave, a signal, a crash, or exit) writes
-//   ESC[0m ESC[?1002l ESC[?1006l ESC[?1000l ESC[?1l ESC> ESC[?7h ESC[?25h
-//   ESC[?1049l
-// (attributes, mouse modes, cursor-key and keypad modes, autowrap, cursor,
-// main screen) and puts the saved settings back.
+// Leaving it (Leave, a signal, a crash, or exit) resets every mode of the
+// table in terminal_modes.h (attributes, mouse modes, cursor-key and keypad
+// modes, autowrap, cursor, main screen) and puts the saved settings back.
 //
 // Interface for the keyboard and mouse sources:
 //  - ttyFd(): the descriptor to poll and read keys from;
@@ -59,7 +57,6 @@ class TerminalSession {
   // One line (with its newline) that explains a failed Open.
   static const char* FailureText(int code);
 
-  bool isOpen() const { return fd_ >= 0; }
   int ttyFd() const { return fd_; }
   int wakeFd() const { return wakeRead_; }
   // The screen the library gets: 80 columns and the terminal's rows at
@@ -94,7 +91,6 @@ class TerminalSession {
 
  private:
   int Setup(int fd, bool owned);
-  std::string EnterBytes() const;
 
   int fd_ = -1;
   bool ownsFd_ = false;

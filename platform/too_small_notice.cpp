@@ -1,5 +1,6 @@
 #include "platform/too_small_notice.h"
 
+#include "platform/terminal_modes.h"
 #include "platform/terminal_session.h"
 
 namespace keb {
@@ -34,7 +35,9 @@ std::vector<std::string> TooSmallNoticeLines(int rows, int cols) {
 
 std::string TooSmallNoticeBytes(int rows, int cols) {
   // Default colours, cursor hidden, everything cleared.
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  std::string out(kDefaultAttributes);
+  out += kHideCursor;
+  out += kClearScreen;
   if (rows <= 0 || cols <= 0) return out;
   const std::vector<std::string> lines = TooSmallNoticeLines(rows, cols);
   const int top = (rows - static_cast<int>(lines.size())) / 2;

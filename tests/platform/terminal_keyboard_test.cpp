@@ -127,7 +127,7 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
   // What is still on its way when the mouse is removed is read away.
   pty.Type("\x1b[<0;4;4mq");
   kb.Remove();
-  EXPECT_EQ(pty.Output(), "\x1b[?1006l\x1b[?1002l");
+  EXPECT_EQ(pty.Output(), "\x1b[?1002l\x1b[?1006l\x1b[?1000l");
   // With the mouse removed a report is dropped, and never typed.
   pty.Type("\x1b[<0;2;2Mz");
   ASSERT_TRUE(WaitForKey(kb));

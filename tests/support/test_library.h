@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/cell_screen.h"
-#include "platform/console.h"
 #include "platform/host_files.h"
 #include "screenlib/core/library.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_console.h"
 #include "tests/support/scripted_input.h"
 
 namespace keb {
