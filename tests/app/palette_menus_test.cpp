@@ -79,7 +79,7 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
     s.t.Start();
     for (int position : c.path) Pick(s.t.input, position);
     bool reached = false;
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       reached = true;
       Window* w = s.Current();
       ASSERT_NE(w, nullptr);
@@ -237,17 +237,17 @@ TEST(PaletteMenus, PalettePreviewShowsTheEntryAndFollowsEachEdit) {
     const std::string backdrop = s.t.screen.Row(19);
     ScriptedInput& in = s.t.input;
     Pick(in, entry);
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       ExpectPalettePreview(s, loaded);
       Pick(in, kNormalForegroundItem);
       Pick(in, 14);
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       ExpectPalettePreview(s, {0x4E, 0x5B, 0x6C, 0xCE, 0xDB, 0xEC});
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     // Leaving the attribute menu takes the preview away.
     EXPECT_EQ(s.t.screen.Row(19), backdrop);
     EXPECT_EQ(s.lib.windows.WindowAt(s.app.previewWindow), nullptr);
@@ -272,18 +272,18 @@ TEST(PaletteMenus, MessagePreviewWritesEachSampleInItsColourOnBlack) {
   const std::string backdrop = s.t.screen.Row(16);
   ScriptedInput& in = s.t.input;
   Pick(in, kMessageColoursItem);
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     ExpectMessagePreview(s);
     Pick(in, 0);
     Pick(in, MessageColourPosition(14));
   });
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     EXPECT_EQ(s.app.messageColours[0], 14);
     ExpectMessagePreview(s);
     in.Keys({keys::Esc, keys::Esc});
   });
   RunMainMenu(s.lib);
-  EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+  EXPECT_EQ(s.t.input.StagesLeft(), 0u);
   EXPECT_EQ(s.t.screen.Row(16), backdrop);
 }
 
@@ -308,18 +308,18 @@ TEST(PaletteMenus, EscapeInAColourMenuChangesNothingAndRebuildsThePreview) {
     Pick(in, c.mainItem);
     Pick(in, c.subItem);
     const std::string scribble(c.sample.size(), 'x');
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       // Spoil the preview on the screen: only rebuilding it brings it back.
       s.t.screen.PutText(c.row, c.col, reinterpret_cast<const uint8_t*>(scribble.data()),
                          static_cast<int>(scribble.size()));
       in.Key(keys::Esc);
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       EXPECT_EQ(s.t.screen.Text(c.row, c.col, static_cast<int>(c.sample.size())), c.sample);
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     EXPECT_EQ(s.app.paletteChanged, 0);
     for (int e = 0; e < before.count; ++e)
       EXPECT_EQ(s.Entry(e), Bytes(before.entries[e].attr, before.entries[e].attr + 6)) << e;
@@ -394,7 +394,7 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
     s.t.Start();
     ASSERT_EQ(s.lib.overlay.second.count, count);
     ScriptedInput& in = s.t.input;
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       std::vector<MessageNumber> items = Range(33130, 33130 + count - 1);
       items.push_back(Msg(33194));
       Window* w = s.Current();
@@ -403,12 +403,12 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
       // The last item still leads to the message colours.
       in.Keys({keys::End, keys::Enter});
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       EXPECT_EQ(s.app.mainChoice, 6);
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     EXPECT_EQ(s.app.mainChoice, 0xFF);
 
     // Entries past the table are left alone: no menu, no byte written.
@@ -434,7 +434,7 @@ TEST(PaletteMenus, FullListStackSkipsTheMenu) {
   while (s.lib.lists.PushList() != 0) ++pushed;
   const int depth = s.lib.lists.StackDepth();
   bool reported = false;
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     // The error window waits for its key; no menu is open.
     reported = true;
     s.t.input.Key(keys::Esc);
@@ -458,13 +458,13 @@ TEST(PaletteMenus, MouseAloneEditsAnEntry) {
     in.Click(w->innerLeft + 4, w->innerTop + item);
   };
   auto rightClick = [&] { in.Click(0, 24, 2); };
-  s.keyboard.Then([&] { clickItem(1); });
-  s.keyboard.Then([&] { clickItem(kNormalForegroundItem); });
-  s.keyboard.Then([&] { clickItem(4); });
-  s.keyboard.Then(rightClick);
-  s.keyboard.Then(rightClick);
+  s.t.input.Stage([&] { clickItem(1); });
+  s.t.input.Stage([&] { clickItem(kNormalForegroundItem); });
+  s.t.input.Stage([&] { clickItem(4); });
+  s.t.input.Stage(rightClick);
+  s.t.input.Stage(rightClick);
   RunMainMenu(s.lib);
-  EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+  EXPECT_EQ(s.t.input.StagesLeft(), 0u);
   EXPECT_EQ(s.app.mainChoice, 0xFF);
   Bytes want = loaded;
   want[0] = static_cast<uint8_t>((loaded[0] & 0x70) | 4);

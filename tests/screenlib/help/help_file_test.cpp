@@ -444,8 +444,16 @@ TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileNam
   EXPECT_TRUE(t.input.Done());
 }
 
+// An application idle function that logs the screens it sees.
+int AppIdleLogging(Library& lib) {
+  static_cast<test::ScreenLog*>(lib.appData)->TakeIfChanged();
+  return 0;
+}
+
 TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
-  lib().hotKeys.SetAppIdle(&ScreenLog::Record);
+  test::ScreenLog appIdleLog(t.screen);
+  lib().appData = &appIdleLog;
+  lib().hotKeys.SetAppIdle(&AppIdleLogging);
   ASSERT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   const auto hotBefore = HotKeyList(lib());
   lib().help.PushHelpContext(-1);
@@ -453,13 +461,14 @@ TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
   lib().help.ShowHelp();
   // Help runs with the library's set, whose idle hook is the title clock, so
   // the application's idle function never saw the help window.
-  EXPECT_FALSE(log.Seen(Probe(Msg(32862))));
+  EXPECT_TRUE(log.Seen(Probe(Msg(32862))));
+  EXPECT_FALSE(appIdleLog.Seen(Probe(Msg(32862))));
   EXPECT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   EXPECT_EQ(HotKeyList(lib()), hotBefore);
   IdleHook hook = nullptr;
   int mode = -1;
   lib().input.GetIdleHook(&hook, &mode);
-  EXPECT_EQ(hook, &ScreenLog::Record);
+  EXPECT_EQ(hook, &AppIdleLogging);
   EXPECT_TRUE(t.input.Done());
 }
 

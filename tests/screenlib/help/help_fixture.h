@@ -1,5 +1,5 @@
-// Help files written byte by byte, and a screen log taken from the idle hook
-// so a test can see every screen the help windows showed while they waited.
+// Help files written byte by byte, and the key the overlay defines for a key
+// number.
 #pragma once
 
 #include <cstdint>
@@ -93,76 +93,6 @@ inline std::string HelpFileBytes(const HelpFileLayout& layout) {
   for (uint32_t f : firsts) Put32(out, f);
   return out + pages;
 }
-
-// The screens seen by the idle hook, each kept once while it stays the same,
-// with the key states ('0' off, '1' command, '2' hot) and the current window
-// at the time.
-struct ScreenLog {
-  CellScreen* screen = nullptr;
-  std::vector<std::string> shots;
-  std::vector<std::string> attrs;  // the attribute bytes, laid out as the shots
-  std::vector<std::string> keyStates;
-  std::vector<int> currentWindows;
-
-  // The screen's characters as bytes, each row followed by a line feed, so
-  // a column is an offset in the row.
-  std::string Now() const {
-    std::string s;
-    for (int r = 0; r < screen->rows(); ++r) {
-      for (int c = 0; c < screen->cols(); ++c) s += char(screen->CharAt(r, c));
-      s += '\n';
-    }
-    return s;
-  }
-  std::string TextAt(int shot, int row, int col, int count) const {
-    return shots[shot].substr(std::size_t(row) * (screen->cols() + 1) + col, count);
-  }
-  uint8_t AttrAt(int shot, int row, int col) const {
-    return uint8_t(attrs[shot][std::size_t(row) * (screen->cols() + 1) + col]);
-  }
-  void Clear() {
-    shots.clear();
-    attrs.clear();
-    keyStates.clear();
-    currentWindows.clear();
-  }
-  static int Record(Library& lib) {
-    auto* log = static_cast<ScreenLog*>(lib.appData);
-    std::string s = log->Now();
-    if (!log->shots.empty() && log->shots.back() == s) return 0;
-    log->shots.push_back(std::move(s));
-    std::string a;
-    for (int r = 0; r < log->screen->rows(); ++r) {
-      for (int c = 0; c < log->screen->cols(); ++c) a += char(log->screen->AttrAt(r, c));
-      a += '\n';
-    }
-    log->attrs.push_back(std::move(a));
-    std::string states;
-    for (int k = 0; k < kKeyCount; ++k) states += char('0' + lib.input.GetKeyState(k));
-    log->keyStates.push_back(states);
-    log->currentWindows.push_back(lib.windows.CurrentWindow());
-    return 0;
-  }
-  // The index of the first shot showing the text, -1 when none does.
-  int FirstShowing(const std::string& text) const {
-    for (std::size_t i = 0; i < shots.size(); ++i)
-      if (shots[i].find(text) != std::string::npos) return int(i);
-    return -1;
-  }
-  bool Seen(const std::string& text) const { return FirstShowing(text) >= 0; }
-  // For each shot, the index of the first of the texts it shows (-1 none),
-  // with repeats dropped: the order in which the texts came and went.
-  std::vector<int> Sequence(const std::vector<std::string>& texts) const {
-    std::vector<int> seq;
-    for (const auto& s : shots) {
-      int found = -1;
-      for (std::size_t i = 0; i < texts.size() && found < 0; ++i)
-        if (s.find(texts[i]) != std::string::npos) found = int(i);
-      if (seq.empty() || seq.back() != found) seq.push_back(found);
-    }
-    return seq;
-  }
-};
 
 // The key that the overlay's key table defines for a key number.
 inline KeyPair KeyFor(const Library& lib, int keyNumber) {
