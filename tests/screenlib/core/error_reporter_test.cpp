@@ -10,16 +10,16 @@
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
-#include "tests/screenlib/core/data_file_bytes.h"
+#include "tests/support/data_file_bytes.h"
 #include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
 namespace {
 
-using testing::DataFile;
-using testing::ErrorBody;
-using testing::ErrorEntry;
+using test::ErrorBytes;
+using test::ErrorEntry;
+using test::Poke32;
 
 // The error window's interior on the screen.
 constexpr int kInnerTop = 8, kInnerLeft = 6, kInnerRows = 14, kInnerCols = 68;
@@ -37,12 +37,11 @@ constexpr ErrorNumber kAbsent = Err(32805);
 constexpr ErrorNumber kBroken = Err(32806);    // its title lies past the end of the file
 constexpr MessageNumber kUserDetail = -3;      // a user slot used as a detail message
 
-void PatchLong(std::string& s, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
+// Hand-made: one title is longer than the tool allows, and one entry (or,
+// with brokenReports, three) points past the end of the file.
 std::string FixtureErrorFile(bool brokenReports) {
-  std::map<ErrorNumber, ErrorEntry> entries = {
+  ErrorBytes file;
+  file.entries = {
       {Err(32770), {"Seek failed", {{0, -1}}}},
       {Err(32771), {"Read failed", {{0, -1}}}},
       {kDisk, {"Disk trouble", {{2, Msg(33000)}, {5, Msg(33001)}, {7, kUserDetail}, {0, -1}}}},
@@ -52,14 +51,16 @@ std::string FixtureErrorFile(bool brokenReports) {
       {kTitleLong, {kTitle45, {{0, -1}}}},
       {kBroken, {"never read", {{0, -1}}}},
   };
-  std::string body = ErrorBody(entries, (kAbsent & 0x7FFF) + 1);
-  PatchLong(body, 8 * (kBroken & 0x7FFF), 0x00FFFFF0);
+  file.indexEntries = (kAbsent & 0x7FFF) + 1;
+  std::size_t index = 0;
+  std::string bytes = file.Build(&index);
+  Poke32(bytes, index + 8 * (kBroken & 0x7FFF), 0x00FFFFF0);
   if (brokenReports) {
     // The entries that reports of read and seek failures use are broken too.
-    PatchLong(body, 8 * 2, 0x00FFFFF0);
-    PatchLong(body, 8 * 3, 0x00FFFFF0);
+    Poke32(bytes, index + 8 * 2, 0x00FFFFF0);
+    Poke32(bytes, index + 8 * 3, 0x00FFFFF0);
   }
-  return DataFile(FILE_TYPE_ERRORS, body);
+  return bytes;
 }
 
 // A started library whose error file is the fixture above.

@@ -14,8 +14,8 @@ namespace keb {
 namespace {
 
 namespace fs = std::filesystem;
-using testbytes::MessageBytes;
-using testbytes::Put32;
+using test::MessageBytes;
+using test::Poke32;
 
 class MessageLibraryTest : public ::testing::Test {
  protected:
@@ -90,7 +90,7 @@ TEST_F(MessageLibraryTest, IndexOffsetsCountFromTheBase) {
   m.lastIndex = 2;
   std::string bytes = m.Build(&base);
   bytes += std::string("Hello\0", 6);
-  Put32(bytes, base + 4, 12);
+  Poke32(bytes, base + 4, 12);
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);
   EXPECT_EQ(Get(Msg(0x8001)), "Hello");
@@ -117,7 +117,7 @@ TEST_F(MessageLibraryTest, FailedLookupsAreReportedAndGiveEmptyTexts) {
   m.lastIndex = 0x12;  // entries 0x11 and 0x12 stay 0
   std::size_t base = 0;
   std::string bytes = m.Build(&base);
-  Put32(bytes, base + 4 * 0x12, 0x7FFFFFF0);  // far past the end
+  Poke32(bytes, base + 4 * 0x12, 0x7FFFFFF0);  // far past the end
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);
 
@@ -168,7 +168,7 @@ TEST_F(MessageLibraryTest, TextWithoutItsZeroByteIsCutToTheBuffer) {
   std::size_t base = 0;
   m.lastIndex = 0;
   std::string bytes = m.Build(&base);
-  Put32(bytes, base, static_cast<uint32_t>(bytes.size() - base));
+  Poke32(bytes, base, static_cast<uint32_t>(bytes.size() - base));
   bytes += std::string(300, 'x');
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);

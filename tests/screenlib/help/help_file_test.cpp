@@ -37,7 +37,7 @@ using OpenHelpTest = HelpTest;
 TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
   const HelpFileLayout layout = ThreeContexts();
   const std::string good = HelpFileBytes(layout);
-  const std::string body = good.substr(Header(layout.banner).size());
+  const std::string body = good.substr(HelpHeader(layout.banner).size());
   struct Case {
     const char* what;
     std::string user;  // empty: no such file
@@ -48,9 +48,9 @@ TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
   const Case cases[] = {
       {"good user file", good, false, "", 0},
       {"user file missing", "", false, "", -1},
-      {"version 1.1", Header(layout.banner, 4, 1, 1) + body, false, "", -1},
-      {"error file type", Header(layout.banner, 3) + body, false, "", -1},
-      {"no entry count", Header(layout.banner) + '\x03', false, "", -1},
+      {"version 1.1", HelpHeader(layout.banner, 4, 1, 1) + body, false, "", -1},
+      {"error file type", HelpHeader(layout.banner, 3) + body, false, "", -1},
+      {"no entry count", HelpHeader(layout.banner) + '\x03', false, "", -1},
       {"system file missing", good, true, "", -2},
       {"both missing", "", true, "", -3},
       {"both good", good, true, good, 0},
@@ -93,7 +93,7 @@ TEST_F(OpenHelpTest, OpenHelpFileGivesCountHandleAndDataOffset) {
   ASSERT_EQ(lib().help.OpenHelpFile("OTHER.HLP", &count, &handle, &offset), 0);
   EXPECT_EQ(count, 3);
   EXPECT_GE(handle, 0);
-  EXPECT_EQ(offset, long(Header(layout.banner).size()));
+  EXPECT_EQ(offset, long(HelpHeader(layout.banner).size()));
   lib().files().Close(handle);
   EXPECT_EQ(lib().help.OpenHelpFile("NOSUCH.HLP", &count, &handle, &offset), -2);
 }
@@ -108,8 +108,8 @@ TEST_F(OpenHelpTest, EachFileKeepsTheDataOffsetOfItsOwnHeader) {
   WriteFile("KEB$HELP.DAT", HelpFileBytes(system));
   lib().help.UseSystemHelp();
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
-  EXPECT_EQ(lib().help.user.dataOffset, long(Header(user.banner).size()));
-  EXPECT_EQ(lib().help.system.dataOffset, long(Header(system.banner).size()));
+  EXPECT_EQ(lib().help.user.dataOffset, long(HelpHeader(user.banner).size()));
+  EXPECT_EQ(lib().help.system.dataOffset, long(HelpHeader(system.banner).size()));
 
   // Both files' pages show, each read relative to its own header.
   lib().help.PushHelpContext(0);
@@ -312,7 +312,7 @@ TEST_F(ShowHelpTest, IndexReadFailuresAreReportedAndSkipTheScreen) {
   HelpFileLayout layout = ThreeContexts();
   layout.statedCount = 5;
   std::string bytes = HelpFileBytes(layout);
-  const std::size_t indexEnd = Header(layout.banner).size() + 2 + 4 * 3;
+  const std::size_t indexEnd = HelpHeader(layout.banner).size() + 2 + 4 * 3;
   WriteFile("USER.HLP", bytes.substr(0, indexEnd + 2));
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
 
@@ -374,7 +374,7 @@ TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
   HelpFileLayout layout;
   layout.chains = {{Page("the page text")}};
   const std::string bytes = HelpFileBytes(layout);
-  const std::size_t page = Header(layout.banner).size() + 2 + 4;
+  const std::size_t page = HelpHeader(layout.banner).size() + 2 + 4;
   struct Case {
     const char* what;
     std::string file;
@@ -411,7 +411,7 @@ TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileNam
   HelpFileLayout layout;
   layout.chains = {{Page("the page text")}};
   const std::string bytes = HelpFileBytes(layout);
-  const std::size_t index = Header(layout.banner).size() + 2;
+  const std::size_t index = HelpHeader(layout.banner).size() + 2;
   std::string farIndex = bytes;
   farIndex[index + 2] = '\x10';  // entry 0 now points a megabyte past the end
   PageSpec lying = Page("short");
