@@ -102,7 +102,9 @@ struct OverlayLayout {
 };
 
 // An overlay resource file: sections laid out one after another in
-// directory order, each filled with a recognisable pattern.
+// directory order, each filled with a recognisable pattern. Compiled from
+// source by the resource tool; only a raw string block is written by hand,
+// and another type or version is poked into the compiled header.
 struct OverlayBytes {
   int type = FILE_TYPE_OVERLAY, major = kOverlayMajor, minor = kOverlayMinor;
   std::vector<PaletteEntry> first = {{{0x07, 0x0F, 0x70, 0x87, 0x8F, 0xF0}}};
@@ -114,7 +116,66 @@ struct OverlayBytes {
   bool useRawStrings = false;
   std::string code = std::string("\x90\x90\xC3\xCB", 4);
 
+  // The source the resource tool compiles (the raw string block aside).
+  std::string Source() const {
+    std::string src = "type overlay\nbanner \"Overlay\\r\\n\"\n";
+    const std::vector<PaletteEntry>* tables[] = {&first, &second};
+    for (int t = 0; t < 2; ++t) {
+      src += "palette " + std::to_string(t + 1) + "\n";
+      for (const PaletteEntry& e : *tables[t])
+        src += "entry" + HexBytes(e.attr, kPaletteEntrySize) + "\n";
+    }
+    for (int k = 0; k < kKeyCount; ++k) {
+      uint8_t def[kKeyDefSize];
+      for (int j = 0; j < kKeyDefSize; ++j)
+        def[j] = static_cast<uint8_t>((k * kKeyDefSize + j) * 7 + 1);
+      src += "key " + std::to_string(k) + " bytes" + HexBytes(def, kKeyDefSize);
+      if (k < static_cast<int>(labels.size())) src += " label " + Quoted(labels[k]);
+      src += "\n";
+    }
+    for (int i = 0; i < kDisplayCharCount; ++i) {
+      const uint8_t c = static_cast<uint8_t>(0xB0 + i);
+      src += "char " + std::to_string(i) + HexBytes(&c, 1) + "\n";
+    }
+    for (int i = 0; i < kDriverEntryCount; ++i)
+      src += "driver " + std::to_string(i) + " " + std::to_string(0x100 + i) + "\n";
+    if (!code.empty()) src += "code " + Quoted(code) + "\n";
+    return src;
+  }
+
   std::string Build(OverlayLayout* layout = nullptr) const {
+    if (useRawStrings) return HandMade(layout);
+    std::string f = Compiled(Source());
+    const std::size_t base = BaseOf(f);
+    f.at(base - 3) = static_cast<char>(type);
+    f.at(base - 2) = static_cast<char>(major);
+    f.at(base - 1) = static_cast<char>(minor);
+    if (layout) {
+      OverlayLayout& l = *layout;
+      l.base = base;
+      l.palette = base + Peek16(f, base);
+      l.second = l.palette + 1 + kPaletteEntrySize * first.size();
+      l.keys = base + Peek16(f, base + 2);
+      l.chars = base + Peek16(f, base + 4);
+      l.strings = base + Peek16(f, base + 6);
+      l.entries = base + Peek16(f, base + 10);
+      l.code = base + Peek16(f, base + 12);
+      l.end = f.size();
+    }
+    return f;
+  }
+
+ private:
+  static std::string HexBytes(const uint8_t* b, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, " %02X", b[i]);
+      s += hex;
+    }
+    return s;
+  }
+  std::string HandMade(OverlayLayout* layout) const {
     OverlayLayout l;
     std::string f = Header(type, major, minor, "Overlay\r\n");
     l.base = f.size();
@@ -155,8 +216,9 @@ struct OverlayBytes {
   }
 };
 
-// A message library: an index of entries 0..last and the texts after it.
-// An index entry without a text stays 0.
+// A message library of an exact shape: an index of entries 0..last and the
+// texts after it, nothing after the last one. An index entry without a text
+// stays 0.
 struct MessageBytes {
   int type = FILE_TYPE_MESSAGES, major = kMessagesMajor, minor = kMessagesMinor;
   std::map<int, std::string> texts;  // index -> text (a zero byte is added)

@@ -26,10 +26,11 @@ class MessageLibraryTest : public ::testing::Test {
   }
   void Write(const std::string& bytes) { WriteFileBytes(t.tempDir / "KEB$MSG.DAT", bytes); }
   // Writes the file and opens it.
-  void OpenWith(const MessageBytes& m) {
-    Write(m.Build());
+  void OpenFile(const std::string& bytes) {
+    Write(bytes);
     ASSERT_EQ(ml().OpenMessageLibrary(), 0);
   }
+  void OpenWith(const MessageBytes& m) { OpenFile(m.Build()); }
   std::string Get(MessageNumber n) {
     const char* s = ml().GetMessage(n);
     return s ? s : "<null>";
@@ -74,9 +75,8 @@ TEST_F(MessageLibraryTest, OpenChecksTheHeader) {
 }
 
 TEST_F(MessageLibraryTest, FileTextIsFoundThroughTheIndexAtBasePlusFourK) {
-  MessageBytes m;
-  m.texts = {{0x1A7, "Before"}, {0x1A8, "Found"}, {0x1A9, "After"}};
-  OpenWith(m);
+  OpenFile(
+      test::MessageFile({{Msg(33191), "Before"}, {Msg(33192), "Found"}, {Msg(33193), "After"}}));
   EXPECT_EQ(Get(Msg(33192)), "Found");
   EXPECT_EQ(Get(Msg(33191)), "Before");
   EXPECT_EQ(Get(Msg(33193)), "After");
@@ -97,9 +97,7 @@ TEST_F(MessageLibraryTest, IndexOffsetsCountFromTheBase) {
 }
 
 TEST_F(MessageLibraryTest, OneDeepCache) {
-  MessageBytes m;
-  m.texts = {{0x20, "First"}, {0x21, "Second"}};
-  OpenWith(m);
+  OpenFile(test::MessageFile({{Msg(0x8020), "First"}, {Msg(0x8021), "Second"}}));
   const char* first = ml().GetMessage(Msg(0x8020));
   EXPECT_STREQ(ml().GetMessage(Msg(0x8020)), "First");
   EXPECT_EQ(ml().fileReads, 1);
