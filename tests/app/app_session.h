@@ -41,25 +41,6 @@ inline std::vector<std::string> ShownItems(const CellScreen& screen, const Windo
   return rows;
 }
 
-// Where a window of this size lands for a placement code pair on the screen.
-struct Place {
-  int top, left;
-};
-inline Place Placed(int rowCode, int colCode, int height, int width, const ScreenGeometry& g) {
-  auto centred = [](int code, int size, int low) {
-    int half = (size + 1) / 2;
-    return code > half ? code - half : low;
-  };
-  int top = rowCode == 0 ? (g.rows + g.firstRow - height) / 2 : centred(rowCode, height, g.firstRow);
-  if (top < g.firstRow)
-    top = g.firstRow;
-  else if (top + height > g.rows)
-    top = g.rows - height;
-  int left = colCode == 0 ? (g.cols - width) / 2 : centred(colCode, width, 0);
-  if (left + width > g.cols) left = g.cols - width;
-  return {top, left};
-}
-
 struct AppSession {
   AppSession() : lib(t.lib()) {
     // A script that runs out while the program waits gets the fallback key soon.

@@ -57,7 +57,7 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
   struct Case {
     const char* what;
     std::vector<int> path;  // items picked to reach the menu
-    int rowCode, colCode;
+    int top, left;          // where its window stands
     MessageNumber title;
     std::vector<MessageNumber> items;
   };
@@ -66,12 +66,12 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
   const std::vector<MessageNumber> attributeItems = {Msg(33189), Msg(33156), Msg(33190),
                                                      Msg(33152), Msg(33153)};
   const Case cases[] = {
-      {"main", {}, 10, 0, 3, mainItems},
-      {"attribute", {1}, 9, 14, Msg(33191), attributeItems},
-      {"message slot", {kMessageColoursItem}, 10, 14, Msg(33191), Range(33195, 33201)},
-      {"background", {1, kNormalBackgroundItem}, 14, 64, Msg(33193), Colours(8)},
-      {"foreground", {1, kNormalForegroundItem}, 14, 65, Msg(33193), Colours(16)},
-      {"message colour", {kMessageColoursItem, 2}, 14, 65, Msg(33193), Colours(16, true)},
+      {"main", {}, 4, 30, 3, mainItems},
+      {"attribute", {1}, 4, 0, Msg(33191), attributeItems},
+      {"message slot", {kMessageColoursItem}, 4, 4, Msg(33191), Range(33195, 33201)},
+      {"background", {1, kNormalBackgroundItem}, 8, 55, Msg(33193), Colours(8)},
+      {"foreground", {1, kNormalForegroundItem}, 4, 56, Msg(33193), Colours(16)},
+      {"message colour", {kMessageColoursItem, 2}, 5, 56, Msg(33193), Colours(16, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,9 +86,8 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
       EXPECT_EQ(ShownItems(s.t.screen, *w), Texts(s.lib, c.items));
       EXPECT_EQ(w->titleText, ItemText(s.lib, c.title));
       EXPECT_NE(s.t.screen.Row(w->params.top + 1).find(ItemText(s.lib, c.title)), std::string::npos);
-      Place want = Placed(c.rowCode, c.colCode, w->params.height, w->params.width, s.lib.windows.geometry);
-      EXPECT_EQ(w->params.top, want.top);
-      EXPECT_EQ(w->params.left, want.left);
+      EXPECT_EQ(w->params.top, c.top);
+      EXPECT_EQ(w->params.left, c.left);
       for (std::size_t i = 0; i <= c.path.size(); ++i) s.t.input.Key(keys::Esc);
     });
     RunMainMenu(s.lib);

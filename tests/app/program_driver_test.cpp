@@ -217,9 +217,9 @@ TEST(ProgramDriver, SaveQuestionDecidesWhetherBothFilesAreWritten) {
       run.lib->windows.CurrentWindow(&w);
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(w->titleText, run.lib->GetMessage(Msg(33192)));
-      Place centred = Placed(0, 0, w->params.height, w->params.width, run.lib->windows.geometry);
-      EXPECT_EQ(w->params.top, centred.top);
-      EXPECT_EQ(w->params.left, centred.left);
+      // Centred below the title line.
+      EXPECT_EQ(w->params.top, 11);
+      EXPECT_EQ(w->params.left, 31);
       switch (c.answer) {
         case kYes:
           run.t.input.Key(keys::Enter);

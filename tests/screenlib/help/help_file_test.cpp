@@ -294,9 +294,8 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
   EXPECT_EQ(log.keyStates[shown], inHelp);
 
   // The no-help window draws in palette entry 2.
-  const ScreenGeometry& g = w.geometry;
-  const int top = (g.rows + g.firstRow - 7) / 2;
-  const int left = (g.cols - 40) / 2;
+  // Seven rows by forty, centred below the title line.
+  const int top = 10, left = 20;
   EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.activeTable->entries[2].attr[2]);
   EXPECT_NE(log.currentWindows[shown], window);
 
