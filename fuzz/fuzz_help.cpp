@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     lib.LibraryShutdown();
   } catch (const ProgramEnded&) {
-  } catch (const ScriptExhausted&) {
+  } catch (const ScriptedInput::LoopIgnoresFallback&) {
   }
   fuzz::CheckConsoleText(t.console.text);
   return 0;

@@ -171,7 +171,7 @@ void RunProgramSession() {
   try {
     RunProgram(p);
   } catch (const ProgramEnded&) {
-  } catch (const ScriptExhausted&) {
+  } catch (const ScriptedInput::LoopIgnoresFallback&) {
   }
   CheckConsoleText(t.console.text);
 

@@ -1,12 +1,10 @@
 // The palette adjuster on fakes: TestLibrary's library with the
-// application's state, and keys fed in stages. A stage runs when the program
-// waits for input with every scripted key used (the event layer waits only
-// with nothing queued), so it can look at the screen and the state at that
-// point and script the next keys.
+// application's state. Tests feed keys in stages of the scripted input: a
+// stage runs when the program waits for input with every key before it used
+// (the event layer waits only with nothing queued), so it can look at the
+// screen and the state at that point and script the next keys.
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,32 +12,6 @@
 #include "tests/support/test_library.h"
 
 namespace keb::apptest {
-
-class StagedKeyboard : public KeyboardSource {
- public:
-  explicit StagedKeyboard(ScriptedInput& script) : script_(script) {}
-
-  void Then(std::function<void()> stage) { stages_.push_back(std::move(stage)); }
-  std::size_t StagesLeft() const { return stages_.size(); }
-
-  bool KeyWaiting() override { return script_.KeyWaiting(); }
-  KeyPair ReadKey() override { return script_.ReadKey(); }
-  // The event layer waits only with its own queue empty: the program is
-  // waiting for the user, so the next stage runs.
-  void WaitForInput(int timeoutMs) override {
-    if (script_.Done() && !stages_.empty()) {
-      std::function<void()> stage = std::move(stages_.front());
-      stages_.pop_front();
-      stage();
-      return;
-    }
-    script_.WaitForInput(timeoutMs);
-  }
-
- private:
-  ScriptedInput& script_;
-  std::deque<std::function<void()>> stages_;
-};
 
 // Selects the menu item at a position: first item, down, select.
 inline void Pick(ScriptedInput& in, int position) {
@@ -69,29 +41,9 @@ inline std::vector<std::string> ShownItems(const CellScreen& screen, const Windo
   return rows;
 }
 
-// Where a window of this size lands for a placement code pair on the screen.
-struct Place {
-  int top, left;
-};
-inline Place Placed(int rowCode, int colCode, int height, int width, const ScreenGeometry& g) {
-  auto centred = [](int code, int size, int low) {
-    int half = (size + 1) / 2;
-    return code > half ? code - half : low;
-  };
-  int top = rowCode == 0 ? (g.rows + g.firstRow - height) / 2 : centred(rowCode, height, g.firstRow);
-  if (top < g.firstRow)
-    top = g.firstRow;
-  else if (top + height > g.rows)
-    top = g.rows - height;
-  int left = colCode == 0 ? (g.cols - width) / 2 : centred(colCode, width, 0);
-  if (left + width > g.cols) left = g.cols - width;
-  return {top, left};
-}
-
 struct AppSession {
-  AppSession() : lib(t.lib()), keyboard(t.input) {
-    lib.platform.keyboard = &keyboard;
-    // A script that runs out while the program waits ends the test quickly.
+  AppSession() : lib(t.lib()) {
+    // A script that runs out while the program waits gets the fallback key soon.
     t.input.emptyPollLimit = 200;
     lib.appData = &app;
   }
@@ -112,7 +64,6 @@ struct AppSession {
   TestLibrary t;
   Library& lib;
   AppState app;
-  StagedKeyboard keyboard;
 };
 
 }  // namespace keb::apptest

@@ -57,7 +57,7 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
   struct Case {
     const char* what;
     std::vector<int> path;  // items picked to reach the menu
-    int rowCode, colCode;
+    int top, left;          // where its window stands
     MessageNumber title;
     std::vector<MessageNumber> items;
   };
@@ -66,12 +66,12 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
   const std::vector<MessageNumber> attributeItems = {Msg(33189), Msg(33156), Msg(33190),
                                                      Msg(33152), Msg(33153)};
   const Case cases[] = {
-      {"main", {}, 10, 0, 3, mainItems},
-      {"attribute", {1}, 9, 14, Msg(33191), attributeItems},
-      {"message slot", {kMessageColoursItem}, 10, 14, Msg(33191), Range(33195, 33201)},
-      {"background", {1, kNormalBackgroundItem}, 14, 64, Msg(33193), Colours(8)},
-      {"foreground", {1, kNormalForegroundItem}, 14, 65, Msg(33193), Colours(16)},
-      {"message colour", {kMessageColoursItem, 2}, 14, 65, Msg(33193), Colours(16, true)},
+      {"main", {}, 4, 30, 3, mainItems},
+      {"attribute", {1}, 4, 0, Msg(33191), attributeItems},
+      {"message slot", {kMessageColoursItem}, 4, 4, Msg(33191), Range(33195, 33201)},
+      {"background", {1, kNormalBackgroundItem}, 8, 55, Msg(33193), Colours(8)},
+      {"foreground", {1, kNormalForegroundItem}, 4, 56, Msg(33193), Colours(16)},
+      {"message colour", {kMessageColoursItem, 2}, 5, 56, Msg(33193), Colours(16, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,16 +79,15 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
     s.t.Start();
     for (int position : c.path) Pick(s.t.input, position);
     bool reached = false;
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       reached = true;
       Window* w = s.Current();
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(ShownItems(s.t.screen, *w), Texts(s.lib, c.items));
       EXPECT_EQ(w->titleText, ItemText(s.lib, c.title));
       EXPECT_NE(s.t.screen.Row(w->params.top + 1).find(ItemText(s.lib, c.title)), std::string::npos);
-      Place want = Placed(c.rowCode, c.colCode, w->params.height, w->params.width, s.lib.windows.geometry);
-      EXPECT_EQ(w->params.top, want.top);
-      EXPECT_EQ(w->params.left, want.left);
+      EXPECT_EQ(w->params.top, c.top);
+      EXPECT_EQ(w->params.left, c.left);
       for (std::size_t i = 0; i <= c.path.size(); ++i) s.t.input.Key(keys::Esc);
     });
     RunMainMenu(s.lib);
@@ -237,17 +236,17 @@ TEST(PaletteMenus, PalettePreviewShowsTheEntryAndFollowsEachEdit) {
     const std::string backdrop = s.t.screen.Row(19);
     ScriptedInput& in = s.t.input;
     Pick(in, entry);
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       ExpectPalettePreview(s, loaded);
       Pick(in, kNormalForegroundItem);
       Pick(in, 14);
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       ExpectPalettePreview(s, {0x4E, 0x5B, 0x6C, 0xCE, 0xDB, 0xEC});
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     // Leaving the attribute menu takes the preview away.
     EXPECT_EQ(s.t.screen.Row(19), backdrop);
     EXPECT_EQ(s.lib.windows.WindowAt(s.app.previewWindow), nullptr);
@@ -272,18 +271,18 @@ TEST(PaletteMenus, MessagePreviewWritesEachSampleInItsColourOnBlack) {
   const std::string backdrop = s.t.screen.Row(16);
   ScriptedInput& in = s.t.input;
   Pick(in, kMessageColoursItem);
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     ExpectMessagePreview(s);
     Pick(in, 0);
     Pick(in, MessageColourPosition(14));
   });
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     EXPECT_EQ(s.app.messageColours[0], 14);
     ExpectMessagePreview(s);
     in.Keys({keys::Esc, keys::Esc});
   });
   RunMainMenu(s.lib);
-  EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+  EXPECT_EQ(s.t.input.StagesLeft(), 0u);
   EXPECT_EQ(s.t.screen.Row(16), backdrop);
 }
 
@@ -308,18 +307,18 @@ TEST(PaletteMenus, EscapeInAColourMenuChangesNothingAndRebuildsThePreview) {
     Pick(in, c.mainItem);
     Pick(in, c.subItem);
     const std::string scribble(c.sample.size(), 'x');
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       // Spoil the preview on the screen: only rebuilding it brings it back.
       s.t.screen.PutText(c.row, c.col, reinterpret_cast<const uint8_t*>(scribble.data()),
                          static_cast<int>(scribble.size()));
       in.Key(keys::Esc);
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       EXPECT_EQ(s.t.screen.Text(c.row, c.col, static_cast<int>(c.sample.size())), c.sample);
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     EXPECT_EQ(s.app.paletteChanged, 0);
     for (int e = 0; e < before.count; ++e)
       EXPECT_EQ(s.Entry(e), Bytes(before.entries[e].attr, before.entries[e].attr + 6)) << e;
@@ -394,7 +393,7 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
     s.t.Start();
     ASSERT_EQ(s.lib.overlay.second.count, count);
     ScriptedInput& in = s.t.input;
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       std::vector<MessageNumber> items = Range(33130, 33130 + count - 1);
       items.push_back(Msg(33194));
       Window* w = s.Current();
@@ -403,12 +402,12 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
       // The last item still leads to the message colours.
       in.Keys({keys::End, keys::Enter});
     });
-    s.keyboard.Then([&] {
+    s.t.input.Stage([&] {
       EXPECT_EQ(s.app.mainChoice, 6);
       in.Keys({keys::Esc, keys::Esc});
     });
     RunMainMenu(s.lib);
-    EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(s.t.input.StagesLeft(), 0u);
     EXPECT_EQ(s.app.mainChoice, 0xFF);
 
     // Entries past the table are left alone: no menu, no byte written.
@@ -434,7 +433,7 @@ TEST(PaletteMenus, FullListStackSkipsTheMenu) {
   while (s.lib.lists.PushList() != 0) ++pushed;
   const int depth = s.lib.lists.StackDepth();
   bool reported = false;
-  s.keyboard.Then([&] {
+  s.t.input.Stage([&] {
     // The error window waits for its key; no menu is open.
     reported = true;
     s.t.input.Key(keys::Esc);
@@ -458,13 +457,13 @@ TEST(PaletteMenus, MouseAloneEditsAnEntry) {
     in.Click(w->innerLeft + 4, w->innerTop + item);
   };
   auto rightClick = [&] { in.Click(0, 24, 2); };
-  s.keyboard.Then([&] { clickItem(1); });
-  s.keyboard.Then([&] { clickItem(kNormalForegroundItem); });
-  s.keyboard.Then([&] { clickItem(4); });
-  s.keyboard.Then(rightClick);
-  s.keyboard.Then(rightClick);
+  s.t.input.Stage([&] { clickItem(1); });
+  s.t.input.Stage([&] { clickItem(kNormalForegroundItem); });
+  s.t.input.Stage([&] { clickItem(4); });
+  s.t.input.Stage(rightClick);
+  s.t.input.Stage(rightClick);
   RunMainMenu(s.lib);
-  EXPECT_EQ(s.keyboard.StagesLeft(), 0u);
+  EXPECT_EQ(s.t.input.StagesLeft(), 0u);
   EXPECT_EQ(s.app.mainChoice, 0xFF);
   Bytes want = loaded;
   want[0] = static_cast<uint8_t>((loaded[0] & 0x70) | 4);

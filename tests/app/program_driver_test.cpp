@@ -45,7 +45,7 @@ struct ProgramRun {
     t.input.emptyPollLimit = 200;
     platform.files = &t.files;
     platform.clock = &watch;
-    platform.keyboard = &keyboard;
+    platform.keyboard = &t.input;
     platform.mouse = &t.input;
     platform.video = &t.screen;
     platform.console = &t.console;
@@ -80,7 +80,6 @@ struct ProgramRun {
 
   TestLibrary t;
   fs::path dir;
-  StagedKeyboard keyboard{t.input};
   SignOnWatch watch{t.clock, t.screen};
   Platform platform;
   ProgramOptions options;
@@ -134,7 +133,7 @@ TEST(ProgramDriver, MissingConfigFileRefusesBeforeTheLibraryStarts) {
 TEST(ProgramDriver, StartsWithItsOwnIdentityAndEndsCleanly) {
   ProgramRun run;
   bool configured = false;
-  run.keyboard.Then([&] {
+  run.t.input.Stage([&] {
     configured = true;
     const LibraryConfig& c = run.lib->config;
     EXPECT_EQ(c.errorFile, "KEB$ERR.DAT");
@@ -145,7 +144,7 @@ TEST(ProgramDriver, StartsWithItsOwnIdentityAndEndsCleanly) {
     const char* const texts[4] = {"KEBColor Palette Adjuster", "KEBColor", "v0.50", "Select Palette"};
     for (int i = 0; i < 4; ++i) EXPECT_STREQ(c.programMessages[i], texts[i]) << i;
   });
-  run.keyboard.Then([&] {
+  run.t.input.Stage([&] {
     EXPECT_TRUE(run.t.input.installed());
     EXPECT_NE(run.t.screen.Row(1).find("KEBColor Palette Adjuster  v0.50"), std::string::npos);
     Window* w = nullptr;
@@ -156,7 +155,7 @@ TEST(ProgramDriver, StartsWithItsOwnIdentityAndEndsCleanly) {
   });
   EXPECT_EQ(run.Run(), 0);
   EXPECT_TRUE(configured);
-  EXPECT_EQ(run.keyboard.StagesLeft(), 0u);
+  EXPECT_EQ(run.t.input.StagesLeft(), 0u);
 
   // The sign-on screen: title and version, then the two credit lines.
   ASSERT_EQ(run.watch.rows.size(), 3u);
@@ -211,16 +210,16 @@ TEST(ProgramDriver, SaveQuestionDecidesWhetherBothFilesAreWritten) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
     EditNormalForegroundOfEntry0(run.t.input);
-    run.keyboard.Then([&] {
+    run.t.input.Stage([&] {
       ASSERT_EQ(run.App().paletteChanged, 1);
       EXPECT_EQ(run.App().mainChoice, 0xFF);
       Window* w = nullptr;
       run.lib->windows.CurrentWindow(&w);
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(w->titleText, run.lib->GetMessage(Msg(33192)));
-      Place centred = Placed(0, 0, w->params.height, w->params.width, run.lib->windows.geometry);
-      EXPECT_EQ(w->params.top, centred.top);
-      EXPECT_EQ(w->params.left, centred.left);
+      // Centred below the title line.
+      EXPECT_EQ(w->params.top, 11);
+      EXPECT_EQ(w->params.left, 31);
       switch (c.answer) {
         case kYes:
           run.t.input.Key(keys::Enter);
@@ -235,7 +234,7 @@ TEST(ProgramDriver, SaveQuestionDecidesWhetherBothFilesAreWritten) {
       }
     });
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(run.t.input.StagesLeft(), 0u);
     if (c.saves) {
       EXPECT_EQ(run.Overlay(), WithEntry0Black(run.overlayBefore));
       EXPECT_EQ(run.Config(), run.configBefore + "KEBColor CGBwYMR\r\n");
@@ -281,7 +280,7 @@ TEST(ProgramDriver, ChangingAColourBackStillAsksAndSaves) {
   Pick(in, loadedForeground);
   in.Keys({keys::Esc, keys::Esc});
   bool asked = false;
-  run.keyboard.Then([&] {
+  run.t.input.Stage([&] {
     asked = true;
     in.Key(keys::Enter);
   });
@@ -309,7 +308,7 @@ TEST(ProgramDriver, ExitHotKeyEndsWithStatusZeroAndWritesNothing) {
     in.Key(keys::Esc);
     for (int item : c.path) Pick(in, item);
     in.Key(keys::AltX);
-    run.keyboard.Then([&] {
+    run.t.input.Stage([&] {
       EXPECT_EQ(run.App().paletteChanged, 1);
       Window* w = nullptr;
       run.lib->windows.CurrentWindow(&w);
@@ -320,7 +319,7 @@ TEST(ProgramDriver, ExitHotKeyEndsWithStatusZeroAndWritesNothing) {
       in.Key(keys::Enter);  // yes is preselected
     });
     EXPECT_EQ(run.RunToExit(), 0);
-    EXPECT_EQ(run.keyboard.StagesLeft(), 0u);
+    EXPECT_EQ(run.t.input.StagesLeft(), 0u);
     EXPECT_EQ(run.Overlay(), run.overlayBefore);
     EXPECT_EQ(run.Config(), run.configBefore);
     EXPECT_TRUE(run.ScreenBlank());
@@ -331,7 +330,7 @@ TEST(ProgramDriver, ExitHotKeyEndsWithStatusZeroAndWritesNothing) {
 TEST(ProgramDriver, FailedSaveEndsWithStatusOne) {
   ProgramRun run;
   EditNormalForegroundOfEntry0(run.t.input);
-  run.keyboard.Then([&] {
+  run.t.input.Stage([&] {
     fs::remove(run.dir / "CONFIG.KEB");
     run.t.input.Key(keys::Enter);
   });

@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using testbytes::OverlayBytes;
-using testbytes::OverlayLayout;
+using test::OverlayBytes;
+using test::OverlayLayout;
 
 // "" when both byte strings are equal, else where they first differ.
 std::string Diff(const std::string& a, const std::string& b) {

@@ -111,76 +111,90 @@ TEST(KebresDamaged, BrokenStructuresAreNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {"no end-of-text byte", messages, [](std::string& f, std::size_t b) { f[b - 7] = 'x'; }, "no header"},
+      {"no end-of-text byte", messages, [](std::string& f, std::size_t b) { f[b - 7] = 'x'; },
+       "no header"},
       {"end byte too late", messages,
-       [](std::string& f, std::size_t b) { f.insert(0, std::string(404, 'a')); (void)b; }, "longer than 403"},
-      {"wrong magic", messages, [](std::string& f, std::size_t b) { f[b - 5] = 0x24; }, "wrong magic"},
-      {"unknown type", messages, [](std::string& f, std::size_t b) { f[b - 3] = 9; }, "unknown file type 9"},
+       [](std::string& f, std::size_t b) {
+         f.insert(0, std::string(404, 'a'));
+         (void)b;
+       },
+       "longer than 403"},
+      {"wrong magic", messages, [](std::string& f, std::size_t b) { f[b - 5] = 0x24; },
+       "wrong magic"},
+      {"unknown type", messages, [](std::string& f, std::size_t b) { f[b - 3] = 9; },
+       "unknown file type 9"},
       {"message offset past the end", messages,
-       [](std::string& f, std::size_t b) { Put32(f, b + 4, 5000); }, "message 32769 points past the end"},
+       [](std::string& f, std::size_t b) { Poke32(f, b + 4, 5000); },
+       "message 32769 points past the end"},
       {"message without its zero byte", messages,
        [](std::string& f, std::size_t) { f.back() = 'x'; }, "without its zero byte"},
       {"message of 256 bytes without a zero byte", messages,
-       [](std::string& f, std::size_t b) { f.replace(b + U32(f, b), 6, std::string(300, 'x')); },
+       [](std::string& f, std::size_t b) { f.replace(b + Peek32(f, b), 6, std::string(300, 'x')); },
        "no zero byte within 256 bytes"},
-      {"title past the end", errors, [](std::string& f, std::size_t b) { Put32(f, b, 900); },
+      {"title past the end", errors, [](std::string& f, std::size_t b) { Poke32(f, b, 900); },
        "title of error 32768 lies past the end"},
       {"title without zero byte", errors,
-       [](std::string& f, std::size_t b) {
-         f.replace(b + U32(f, b), 6, std::string(41, 't'));
-       },
+       [](std::string& f, std::size_t b) { f.replace(b + Peek32(f, b), 6, std::string(41, 't')); },
        "no zero byte within 41 bytes"},
       {"code list without end", errors, [](std::string& f, std::size_t) { f.resize(f.size() - 4); },
        "code list of error 32768 runs to the end"},
-      {"negative directory word", overlay, [](std::string& f, std::size_t b) { Put16(f, b + 2, 0x8010); },
-       "D1 is negative"},
-      {"key table past the end", overlay, [](std::string& f, std::size_t b) { Put16(f, b + 2, 0x7000); },
+      {"negative directory word", overlay,
+       [](std::string& f, std::size_t b) { Poke16(f, b + 2, 0x8010); }, "D1 is negative"},
+      {"key table past the end", overlay,
+       [](std::string& f, std::size_t b) { Poke16(f, b + 2, 0x7000); },
        "the key table lies past the end"},
-      {"palette count 128", overlay, [](std::string& f, std::size_t b) { f[b + 16] = static_cast<char>(128); },
-       "count 128"},
+      {"palette count 128", overlay,
+       [](std::string& f, std::size_t b) { f[b + 16] = static_cast<char>(128); }, "count 128"},
       {"label block without end", overlay,
-       [](std::string& f, std::size_t b) { Put16(f, b + 8, U16(f, b + 8) - 1); }, "label block has no end"},
+       [](std::string& f, std::size_t b) { Poke16(f, b + 8, Peek16(f, b + 8) - 1); },
+       "label block has no end"},
       {"label running past the block", overlay,
-       [](std::string& f, std::size_t b) { Put16(f, b + 8, 2); }, "label block has no end"},
+       [](std::string& f, std::size_t b) { Poke16(f, b + 8, 2); }, "label block has no end"},
       {"more than 58 labels", overlay,
        [](std::string& f, std::size_t b) {
-         std::size_t at = b + U16(f, b + 6);
+         std::size_t at = b + Peek16(f, b + 6);
          f.insert(at, std::string(59 * 2, '\0'));
          for (int i = 0; i < 59; ++i) f[at + 2 * i] = 'k';
-         Put16(f, b + 8, U16(f, b + 8) + 118);
-         Put16(f, b + 10, U16(f, b + 10) + 118);
-         Put16(f, b + 12, U16(f, b + 12) + 118);
+         Poke16(f, b + 8, Peek16(f, b + 8) + 118);
+         Poke16(f, b + 10, Peek16(f, b + 10) + 118);
+         Poke16(f, b + 12, Peek16(f, b + 12) + 118);
        },
        "more than 58 labels"},
       {"page linked to itself", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 2), U32(f, b + 2)); }, "form a cycle"},
+       [](std::string& f, std::size_t b) { Poke32(f, b + Peek32(f, b + 2), Peek32(f, b + 2)); },
+       "form a cycle"},
       {"two pages linked in a circle", help,
        [](std::string& f, std::size_t b) {
-         std::size_t second = U32(f, b + U32(f, b + 2));
-         Put32(f, b + second, U32(f, b + 2));
+         std::size_t second = Peek32(f, b + Peek32(f, b + 2));
+         Poke32(f, b + second, Peek32(f, b + 2));
        },
        "form a cycle"},
       {"next page past the end", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 2), 70000); }, "past the end"},
+       [](std::string& f, std::size_t b) { Poke32(f, b + Peek32(f, b + 2), 70000); },
+       "past the end"},
       {"previous page past the end", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 2) + 4, 99999); },
+       [](std::string& f, std::size_t b) { Poke32(f, b + Peek32(f, b + 2) + 4, 99999); },
        "previous page 0x1869F lies past the end"},
       {"two pages leading to one page", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 6), U32(f, b + U32(f, b + 2))); },
+       [](std::string& f, std::size_t b) {
+         Poke32(f, b + Peek32(f, b + 6), Peek32(f, b + Peek32(f, b + 2)));
+       },
        "two pages lead on to the page at"},
       {"page pointing into the index", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + 2, 1); }, "points into the index"},
+       [](std::string& f, std::size_t b) { Poke32(f, b + 2, 1); }, "points into the index"},
       {"index longer than the file", help,
-       [](std::string& f, std::size_t b) { Put16(f, b, 5000); }, "index of 5000 entries runs past"},
+       [](std::string& f, std::size_t b) { Poke16(f, b, 5000); },
+       "index of 5000 entries runs past"},
       {"page text past the end", help,
-       [](std::string& f, std::size_t b) { Put16(f, b + U32(f, b + 2) + 22, 4000); }, "text of the page"},
+       [](std::string& f, std::size_t b) { Poke16(f, b + Peek32(f, b + 2) + 22, 4000); },
+       "text of the page"},
       {"overlapping pages", help,
        [](std::string& f, std::size_t b) {
-         std::size_t first = U32(f, b + 2);
-         Put32(f, b + first, first + 4);
-         Put32(f, b + first + 4, 0);
-         Put32(f, b + first + 8, 0);
-         Put16(f, b + first + 4 + 22, 0);
+         std::size_t first = Peek32(f, b + 2);
+         Poke32(f, b + first, first + 4);
+         Poke32(f, b + first + 4, 0);
+         Poke32(f, b + first + 8, 0);
+         Poke16(f, b + first + 4 + 22, 0);
        },
        "overlaps the page before it"},
   };

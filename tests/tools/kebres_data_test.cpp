@@ -18,7 +18,7 @@ namespace {
 std::optional<std::string> MessageText(const std::string& file, unsigned number) {
   std::size_t entry = BaseOf(file) + 4 * (number & 0x7FFF);
   if (entry + 4 > file.size()) return std::nullopt;
-  unsigned long offset = U32(file, entry);
+  unsigned long offset = Peek32(file, entry);
   if (offset == 0 || BaseOf(file) + offset >= file.size()) return std::nullopt;
   std::string text = file.substr(BaseOf(file) + offset, 256);
   std::size_t end = text.find('\0');
@@ -30,11 +30,11 @@ std::optional<std::string> MessageText(const std::string& file, unsigned number)
 std::optional<std::vector<unsigned>> ErrorDetails(const std::string& file, unsigned number) {
   std::size_t base = BaseOf(file), entry = base + 8 * (number & 0x7FFF);
   if (entry + 8 > file.size()) return std::nullopt;
-  unsigned long title = U32(file, entry), list = U32(file, entry + 4);
+  unsigned long title = Peek32(file, entry), list = Peek32(file, entry + 4);
   if (title == 0 || list == 0) return std::nullopt;
   std::vector<unsigned> details;
   for (std::size_t at = base + list; at + 4 <= file.size(); at += 4) {
-    unsigned code = U16(file, at), message = U16(file, at + 2);
+    unsigned code = Peek16(file, at), message = Peek16(file, at + 2);
     if (message == 0xFFFF) {
       details.push_back(32770);
       return details;
@@ -196,8 +196,8 @@ TEST(KebresData, MenusHaveADistinctHotLetterOnEveryItem) {
 TEST(KebresData, OverlayDefinesTheStandardKeysWithLabels) {
   const std::string overlay = ReadFileBytes(BinDir() / "$KEB.OVL");
   const std::size_t base = BaseOf(overlay);
-  const std::size_t keys = base + U16(overlay, base + 2);
-  const std::size_t labels = base + U16(overlay, base + 6);
+  const std::size_t keys = base + Peek16(overlay, base + 2);
+  const std::size_t labels = base + Peek16(overlay, base + 6);
   std::size_t at = labels;
   for (int k = 0; k < 24; ++k) {
     ASSERT_NE(overlay.at(at), '\0') << "key " << k << " has no label";
@@ -205,9 +205,10 @@ TEST(KebresData, OverlayDefinesTheStandardKeysWithLabels) {
   }
   std::set<std::pair<unsigned, unsigned>> sequences;
   for (int k : {0, 1, 3, 7, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
-    unsigned length = U8(overlay, keys + 8 * k + 1);
+    unsigned length = Peek8(overlay, keys + 8 * k + 1);
     EXPECT_TRUE(length == 1 || length == 2) << "key " << k;
-    unsigned key = length == 1 ? U8(overlay, keys + 8 * k + 2) : 0x100 + U8(overlay, keys + 8 * k + 3);
+    unsigned key =
+        length == 1 ? Peek8(overlay, keys + 8 * k + 2) : 0x100 + Peek8(overlay, keys + 8 * k + 3);
     EXPECT_TRUE(sequences.insert({length, key}).second) << "key " << k << " repeats another key";
     // A blank would be taken from the type-ahead of menus and lists.
     EXPECT_FALSE(length == 1 && key == ' ') << "key " << k;

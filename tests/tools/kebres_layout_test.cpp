@@ -24,9 +24,9 @@ TEST(KebresLayout, HeaderHoldsBannerEndByteMagicTypeAndVersion) {
     ASSERT_GE(f.size(), 11u);
     EXPECT_EQ(f.substr(0, 4), "Hi\r\n");
     EXPECT_EQ(f.substr(4, 4), std::string("\x1A\x01\x23\xFA", 4));
-    EXPECT_EQ(U8(f, 8), static_cast<unsigned>(c.type));
-    EXPECT_EQ(U8(f, 9), static_cast<unsigned>(c.major));
-    EXPECT_EQ(U8(f, 10), static_cast<unsigned>(c.minor));
+    EXPECT_EQ(Peek8(f, 8), static_cast<unsigned>(c.type));
+    EXPECT_EQ(Peek8(f, 9), static_cast<unsigned>(c.major));
+    EXPECT_EQ(Peek8(f, 10), static_cast<unsigned>(c.minor));
   }
 }
 
@@ -46,9 +46,9 @@ TEST(KebresLayout, MessageIndexEntryLiesAtBasePlusFourTimesTheIndex) {
   const std::size_t indexBytes = 4 * (0x1A8 + 1);
   // Index entry of 33192 (81A8h) at base + 6A0h; the texts follow the index
   // in source order.
-  EXPECT_EQ(U32(f, base + 0x6A0), indexBytes + 4);
-  EXPECT_EQ(U32(f, base + 2 * 4), indexBytes);
-  for (std::size_t k : {0u, 1u, 3u, 0x1A7u}) EXPECT_EQ(U32(f, base + 4 * k), 0u) << k;
+  EXPECT_EQ(Peek32(f, base + 0x6A0), indexBytes + 4);
+  EXPECT_EQ(Peek32(f, base + 2 * 4), indexBytes);
+  for (std::size_t k : {0u, 1u, 3u, 0x1A7u}) EXPECT_EQ(Peek32(f, base + 4 * k), 0u) << k;
   EXPECT_EQ(f.substr(base + indexBytes, 4), std::string("Two\0", 4));
   EXPECT_EQ(f.substr(base + indexBytes + 4), std::string("Save?\0", 6));
 }
@@ -56,8 +56,8 @@ TEST(KebresLayout, MessageIndexEntryLiesAtBasePlusFourTimesTheIndex) {
 TEST(KebresLayout, EmptyLastMessageKeepsTwoBytesReadable) {
   std::string f = Build("type messages\nmessage 32768 \"\"\n");
   std::size_t base = BaseOf(f);
-  unsigned long at = U32(f, base);
-  EXPECT_EQ(U8(f, base + at), 0u);
+  unsigned long at = Peek32(f, base);
+  EXPECT_EQ(Peek8(f, base + at), 0u);
   EXPECT_GE(f.size(), base + at + 2);
 }
 
@@ -68,18 +68,18 @@ TEST(KebresLayout, ErrorEntryPointsAtTitleAndCodeListWithTerminators) {
       "error 32769 \"Fit\"\n  default 33226\n");
   std::size_t base = BaseOf(f);
   const std::size_t index = 8 * 5;
-  unsigned long title = U32(f, base + 8 * 4), list = U32(f, base + 8 * 4 + 4);
+  unsigned long title = Peek32(f, base + 8 * 4), list = Peek32(f, base + 8 * 4 + 4);
   EXPECT_EQ(title, index);
   EXPECT_EQ(f.substr(base + title, 11), std::string("Stack full\0", 11));
   EXPECT_EQ(list, title + 11);
   const unsigned pairs[] = {0xFFFF, 33216, 7, 3, 0, 0xFFFF};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(U16(f, base + list + 2 * i), pairs[i]) << i;
-  unsigned long title1 = U32(f, base + 8), list1 = U32(f, base + 12);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Peek16(f, base + list + 2 * i), pairs[i]) << i;
+  unsigned long title1 = Peek32(f, base + 8), list1 = Peek32(f, base + 12);
   EXPECT_EQ(title1, list + 12);
   EXPECT_EQ(f.substr(base + title1, 4), std::string("Fit\0", 4));
-  EXPECT_EQ(U16(f, base + list1), 33226u);
-  EXPECT_EQ(U16(f, base + list1 + 2), 0xFFFEu);
-  for (std::size_t k : {0u, 2u, 3u}) EXPECT_EQ(U32(f, base + 8 * k), 0u) << k;
+  EXPECT_EQ(Peek16(f, base + list1), 33226u);
+  EXPECT_EQ(Peek16(f, base + list1 + 2), 0xFFFEu);
+  for (std::size_t k : {0u, 2u, 3u}) EXPECT_EQ(Peek32(f, base + 8 * k), 0u) << k;
 }
 
 TEST(KebresLayout, OverlaySectionsFollowTheDirectory) {
@@ -103,13 +103,13 @@ TEST(KebresLayout, OverlaySectionsFollowTheDirectory) {
   const unsigned d2 = d1 + kKeyTableSize, d3 = d2 + kDisplayCharCount, d5 = d3 + 13,
                  d6 = d5 + kDriverEntriesSize;
   const unsigned expected[8] = {d0, d1, d2, d3, 13, d5, d6, 5};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(U16(f, base + 2 * i), expected[i]) << "D" << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Peek16(f, base + 2 * i), expected[i]) << "D" << i;
   EXPECT_EQ(f.size(), base + d6 + 5);
 
   // The second table's count byte sits at base + D0 + 1 + 6 x N1.
-  EXPECT_EQ(U8(f, base + d0), n1);
+  EXPECT_EQ(Peek8(f, base + d0), n1);
   EXPECT_EQ(f.substr(base + d0 + 1, 6), std::string("\x07\x0F\x70\x87\x8F\xF0", 6));
-  EXPECT_EQ(U8(f, base + d0 + 1 + 6 * n1), n2);
+  EXPECT_EQ(Peek8(f, base + d0 + 1 + 6 * n1), n2);
   EXPECT_EQ(f.substr(base + d0 + 2 + 6 * n1, 12),
             std::string("\x1F\x1E\x30\x9F\x9E\xB0\x17\x1F\x70\x00\x11\x22", 12));
 
@@ -119,9 +119,9 @@ TEST(KebresLayout, OverlaySectionsFollowTheDirectory) {
   EXPECT_EQ(f.substr(base + d1 + 8 * 40, 8), "\x01\x02\x03\x04\x05\x06\x07\x08");
   EXPECT_EQ(f.substr(base + d1 + 8 * 41, 8 * 19), std::string(8 * 19, '\0'));
 
-  EXPECT_EQ(U8(f, base + d2 + 2), 0xB3u);
-  EXPECT_EQ(U8(f, base + d2 + 40), 0x1Eu);
-  EXPECT_EQ(U8(f, base + d2 + 44), 0x20u);
+  EXPECT_EQ(Peek8(f, base + d2 + 2), 0xB3u);
+  EXPECT_EQ(Peek8(f, base + d2 + 40), 0x1Eu);
+  EXPECT_EQ(Peek8(f, base + d2 + 44), 0x20u);
   EXPECT_EQ(f.substr(base + d3, 13), labels);
   EXPECT_EQ(f.substr(base + d5 + 12, 4), std::string("\x04\x00\x34\x12", 4));
   EXPECT_EQ(f.substr(base + d5, 12), std::string(12, '\0'));
@@ -134,8 +134,8 @@ TEST(KebresLayout, ExplicitOverlayDirectoryPlacesTheSections) {
       "key 0 char 1B label \"Esc\"\n" +
       AllChars() + "code \"XY\"\n");
   const std::size_t base = BaseOf(f);
-  EXPECT_EQ(U16(f, base), 600u);
-  EXPECT_EQ(U8(f, base + 16 + 2), 0x1Bu);
+  EXPECT_EQ(Peek16(f, base), 600u);
+  EXPECT_EQ(Peek8(f, base + 16 + 2), 0x1Bu);
   EXPECT_EQ(f.substr(base + 541, 8), std::string("Esc\0\0\0\0\0", 8));
   EXPECT_EQ(f.substr(base + 653), std::string("XY\0", 3));
   EXPECT_EQ(f.substr(base + 600, 2), std::string("\0\0", 2));
@@ -150,26 +150,26 @@ TEST(KebresLayout, HelpIndexAndPageChainsAreLinked) {
       "context 1\n"
       "context 2 uses 0 2\n");
   const std::size_t d = BaseOf(f);
-  EXPECT_EQ(U16(f, d), 4u);
+  EXPECT_EQ(Peek16(f, d), 4u);
   const unsigned first = 2 + 4 * 4, second = first + 24 + 3;
-  EXPECT_EQ(U32(f, d + 2), first);
-  EXPECT_EQ(U32(f, d + 6), 0u);
-  EXPECT_EQ(U32(f, d + 10), second);
-  EXPECT_EQ(U32(f, d + 14), 0u);
+  EXPECT_EQ(Peek32(f, d + 2), first);
+  EXPECT_EQ(Peek32(f, d + 6), 0u);
+  EXPECT_EQ(Peek32(f, d + 10), second);
+  EXPECT_EQ(Peek32(f, d + 14), 0u);
 
-  EXPECT_EQ(U32(f, d + first), second);
-  EXPECT_EQ(U32(f, d + first + 4), 0u);
+  EXPECT_EQ(Peek32(f, d + first), second);
+  EXPECT_EQ(Peek32(f, d + first + 4), 0u);
   // top, left, height, width, rows, cols, cursor, frame, frameattr,
   // saveunder, direct, titleattr
   EXPECT_EQ(f.substr(d + first + 8, 12), std::string("\0\0\x08\x1E\x06\x1C\0\x01\x02\x01\0\x02", 12));
-  EXPECT_EQ(U16(f, d + first + 22), 3u);
+  EXPECT_EQ(Peek16(f, d + first + 22), 3u);
   EXPECT_EQ(f.substr(d + first + 24, 3), "One");
 
-  EXPECT_EQ(U32(f, d + second), 0u);
-  EXPECT_EQ(U32(f, d + second + 4), first);
+  EXPECT_EQ(Peek32(f, d + second), 0u);
+  EXPECT_EQ(Peek32(f, d + second + 4), first);
   EXPECT_EQ(f.substr(d + second + 8, 12), std::string("\x03\0\x09\x28\x14\x26\0\x02\x02\x01\0\x02", 12));
-  EXPECT_EQ(U16(f, d + second + 20), 0x1234u);
-  EXPECT_EQ(U16(f, d + second + 22), 4u);
+  EXPECT_EQ(Peek16(f, d + second + 20), 0x1234u);
+  EXPECT_EQ(Peek16(f, d + second + 22), 4u);
   EXPECT_EQ(f.substr(d + second + 24), "Two\n");
 }
 

@@ -59,38 +59,40 @@ TEST(KebresRoundTrip, OddButReadableFilesComeBackByteForByte) {
       {"as built", messages, [](std::string&, std::size_t) {}},
       {"trailing bytes", messages, [](std::string& f, std::size_t) { f += "\x05\x06"; }},
       {"two numbers share one text", messages,
-       [](std::string& f, std::size_t b) { Put32(f, b + 8, U32(f, b)); }},
+       [](std::string& f, std::size_t b) { Poke32(f, b + 8, Peek32(f, b)); }},
       {"a text moved behind a gap", messages,
        [](std::string& f, std::size_t b) {
          f += std::string("\x09\0Zed", 5);
-         Put32(f, b + 8, f.size() - b - 3 - 1);
+         Poke32(f, b + 8, f.size() - b - 3 - 1);
        }},
       {"index longer than needed", messages,
        [](std::string& f, std::size_t b) {
          f.insert(b + 12, std::string(8, '\0'));
-         Put32(f, b, U32(f, b) + 8);
-         Put32(f, b + 8, U32(f, b + 8) + 8);
+         Poke32(f, b, Peek32(f, b) + 8);
+         Poke32(f, b + 8, Peek32(f, b + 8) + 8);
        }},
       {"error entry with one offset 0", errors,
-       [](std::string& f, std::size_t b) { Put32(f, b + 8 + 4, 0); }},
+       [](std::string& f, std::size_t b) { Poke32(f, b + 8 + 4, 0); }},
       {"two errors share a title", errors,
-       [](std::string& f, std::size_t b) { Put32(f, b + 16, U32(f, b)); }},
+       [](std::string& f, std::size_t b) { Poke32(f, b + 16, Peek32(f, b)); }},
       {"overlay with stray bytes in the label block and after the code", overlay,
        [](std::string& f, std::size_t b) {
-         Put16(f, b + 8, U16(f, b + 8) + 2);  // D4
-         f.insert(b + U16(f, b + 6) + 3, "\x00\x41", 2);
-         Put16(f, b + 10, U16(f, b + 10) + 2);
-         Put16(f, b + 12, U16(f, b + 12) + 2);
+         Poke16(f, b + 8, Peek16(f, b + 8) + 2);  // D4
+         f.insert(b + Peek16(f, b + 6) + 3, "\x00\x41", 2);
+         Poke16(f, b + 10, Peek16(f, b + 10) + 2);
+         Poke16(f, b + 12, Peek16(f, b + 12) + 2);
          f += '\x7E';
        }},
       {"help page whose previous link points elsewhere", help,
-       [](std::string& f, std::size_t b) { Put32(f, b + U32(f, b + 2) + 4, U32(f, b + 2)); }},
+       [](std::string& f, std::size_t b) {
+         Poke32(f, b + Peek32(f, b + 2) + 4, Peek32(f, b + 2));
+       }},
       {"help version 1.1 header", help, [](std::string& f, std::size_t b) { f[b - 1] = 1; }},
       {"help chain opened in its middle by a lower context", help,
        [](std::string& f, std::size_t b) {
-         unsigned long first = U32(f, b + 2), second = U32(f, b + 10);
-         Put32(f, b + 2, second);
-         Put32(f, b + 10, first);
+         unsigned long first = Peek32(f, b + 2), second = Peek32(f, b + 10);
+         Poke32(f, b + 2, second);
+         Poke32(f, b + 10, first);
        }},
   };
   for (const Case& c : cases) {
@@ -105,8 +107,8 @@ TEST(KebresRoundTrip, DumpsWriteEveryControlByteAsAnEscape) {
   std::string odd;
   for (int b = 1; b < 256; ++b) odd += static_cast<char>(b);
   std::string f = Build("type help\ncontext 0\npage height 5 width 9\n");
-  std::size_t page = BaseOf(f) + U32(f, BaseOf(f) + 2);
-  Put16(f, page + 22, static_cast<unsigned>(odd.size() + 1));
+  std::size_t page = BaseOf(f) + Peek32(f, BaseOf(f) + 2);
+  Poke16(f, page + 22, static_cast<unsigned>(odd.size() + 1));
   f += std::string(1, '\0') + odd;
   std::string source = res::Dump(f, "odd.dat");
   for (unsigned char c : source) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << int(c);

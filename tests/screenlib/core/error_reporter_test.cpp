@@ -3,23 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
-#include "tests/screenlib/core/data_file_bytes.h"
-#include "tests/screenlib/core/watching_keyboard.h"
+#include "tests/support/data_file_bytes.h"
+#include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
 namespace {
 
-using testing::DataFile;
-using testing::ErrorBody;
-using testing::ErrorEntry;
-using testing::WatchingKeyboard;
+using test::ErrorBytes;
+using test::ErrorEntry;
+using test::Poke32;
 
 // The error window's interior on the screen.
 constexpr int kInnerTop = 8, kInnerLeft = 6, kInnerRows = 14, kInnerCols = 68;
@@ -37,12 +37,11 @@ constexpr ErrorNumber kAbsent = Err(32805);
 constexpr ErrorNumber kBroken = Err(32806);    // its title lies past the end of the file
 constexpr MessageNumber kUserDetail = -3;      // a user slot used as a detail message
 
-void PatchLong(std::string& s, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
+// Hand-made: one title is longer than the tool allows, and one entry (or,
+// with brokenReports, three) points past the end of the file.
 std::string FixtureErrorFile(bool brokenReports) {
-  std::map<ErrorNumber, ErrorEntry> entries = {
+  ErrorBytes file;
+  file.entries = {
       {Err(32770), {"Seek failed", {{0, -1}}}},
       {Err(32771), {"Read failed", {{0, -1}}}},
       {kDisk, {"Disk trouble", {{2, Msg(33000)}, {5, Msg(33001)}, {7, kUserDetail}, {0, -1}}}},
@@ -52,14 +51,16 @@ std::string FixtureErrorFile(bool brokenReports) {
       {kTitleLong, {kTitle45, {{0, -1}}}},
       {kBroken, {"never read", {{0, -1}}}},
   };
-  std::string body = ErrorBody(entries, (kAbsent & 0x7FFF) + 1);
-  PatchLong(body, 8 * (kBroken & 0x7FFF), 0x00FFFFF0);
+  file.indexEntries = (kAbsent & 0x7FFF) + 1;
+  std::size_t index = 0;
+  std::string bytes = file.Build(&index);
+  Poke32(bytes, index + 8 * (kBroken & 0x7FFF), 0x00FFFFF0);
   if (brokenReports) {
     // The entries that reports of read and seek failures use are broken too.
-    PatchLong(body, 8 * 2, 0x00FFFFF0);
-    PatchLong(body, 8 * 3, 0x00FFFFF0);
+    Poke32(bytes, index + 8 * 2, 0x00FFFFF0);
+    Poke32(bytes, index + 8 * 3, 0x00FFFFF0);
   }
-  return DataFile(FILE_TYPE_ERRORS, body);
+  return bytes;
 }
 
 // A started library whose error file is the fixture above.
@@ -69,7 +70,6 @@ class ErrorReporterTest : public ::testing::Test {
     const auto dir = t.UseTempDir();
     WriteFileBytes(dir / "KEB$ERR.DAT", FixtureErrorFile(brokenReports));
     t.Start();
-    lib().platform.keyboard = &watch;
     lib().appData = &hookCalls;
     lib().hotKeys.SetExitHook([](Library& l, int reason) {
       static_cast<std::vector<int>*>(l.appData)->push_back(reason);
@@ -82,9 +82,18 @@ class ErrorReporterTest : public ::testing::Test {
     const char* s = lib().GetMessage(n);
     return s ? s : "";
   }
-  // An interior row of the error window as it was at key k.
+  // Scripts a key for a box that waits: the screen is logged and onLook
+  // runs while the box waits for it.
+  void Answer(KeyPair k) {
+    t.input.Stage([this] {
+      seen.Take();
+      if (onLook) onLook();
+    });
+    t.input.Key(k);
+  }
+  // An interior row of the error window as it was at answer k.
   std::string Inner(std::size_t k, int row) const {
-    return watch.screens.at(k).at(kInnerTop + row).substr(kInnerLeft, kInnerCols);
+    return seen.TextAt(k, kInnerTop + row, kInnerLeft, kInnerCols);
   }
   // What a row holding text from a column looks like.
   static std::string Line(int col, const std::string& text) {
@@ -99,7 +108,8 @@ class ErrorReporterTest : public ::testing::Test {
   }
 
   TestLibrary t;
-  WatchingKeyboard watch{t.input, t.screen};
+  test::ScreenLog seen{t.screen};
+  std::function<void()> onLook;
   std::vector<int> hookCalls;
 };
 
@@ -132,13 +142,13 @@ TEST_F(ErrorReporterTest, TitlesHoldAtMostFortyCharacters) {
 
 TEST_F(ErrorReporterTest, AMissingEntryIsReportedAndGivesTheFallback) {
   Begin();
-  t.input.Key(keys::Esc);
+  Answer(keys::Esc);
   MessageNumber detail = 0;
   const std::string title = errors().GetError(kAbsent, 0, &detail);
   EXPECT_EQ(title, Text(Msg(32881)));
   EXPECT_EQ(detail, Msg(32770));
   // The report of the missing entry was shown and waited for its key.
-  ASSERT_EQ(watch.screens.size(), 1u);
+  ASSERT_EQ(seen.size(), 1u);
   ASSERT_LE(Text(Msg(32882)).size(), 64u);
   EXPECT_EQ(Inner(0, 1), Line(4, Text(Msg(32882))));
 }
@@ -147,12 +157,12 @@ TEST_F(ErrorReporterTest, TheWindowShowsHeaderDetailAndAction) {
   Begin();
   lib().messages.SetUserMessage(kUserDetail, "Drive %s is %d%% full");
   const std::vector<std::string> before = Screen();
-  t.input.Key(keys::Esc);
+  Answer(keys::Esc);
   errors().ReportError(kDisk, 7, KIND_ERROR, {"C:", 97});
 
   const std::string header = FormatMessage(Text(Msg(33039)).c_str(), {"Disk trouble", 7});
   ASSERT_LE(header.size(), 64u);
-  ASSERT_EQ(watch.screens.size(), 1u);
+  ASSERT_EQ(seen.size(), 1u);
   const std::vector<std::string> expected = {
       Line(1, Text(Msg(32771))), Line(4, header),   Line(0, ""),
       Line(1, Text(Msg(32769))), Line(4, "Drive C: is 97% full"), Line(0, ""),
@@ -162,7 +172,7 @@ TEST_F(ErrorReporterTest, TheWindowShowsHeaderDetailAndAction) {
   for (int r = 8; r < 13; ++r) EXPECT_EQ(Inner(0, r), Line(0, "")) << "row " << r;
   const std::string prompt = Text(Msg(32795));
   EXPECT_EQ(Inner(0, 13), Line((kInnerCols - static_cast<int>(prompt.size())) / 2, prompt));
-  EXPECT_NE(watch.screens[0][6].find(Text(Msg(32772))), std::string::npos);
+  EXPECT_NE(seen.Row(0, 6).find(Text(Msg(32772))), std::string::npos);
 
   // After the key the screen under the window is back.
   EXPECT_EQ(Screen(), before);
@@ -178,7 +188,7 @@ TEST_F(ErrorReporterTest, KindsTwoAndThreeDifferOnlyInTheActionText) {
   lib().messages.SetUserMessage(kUserDetail, "short");
   std::size_t k = 0;
   for (const Case& c : cases) {
-    t.input.Key(keys::Esc);
+    Answer(keys::Esc);
     errors().ReportMessage(kUserDetail, c.kind);
     EXPECT_EQ(Inner(k, 1), Line(4, "short")) << c.kind;
     EXPECT_EQ(Inner(k, 3), Line(1, Text(Msg(32774)))) << c.kind;
@@ -190,14 +200,14 @@ TEST_F(ErrorReporterTest, KindsTwoAndThreeDifferOnlyInTheActionText) {
 
 TEST_F(ErrorReporterTest, KindOneEndsTheProgramAfterTheKey) {
   Begin();
-  t.input.Key(keys::Esc);
+  Answer(keys::Esc);
   try {
     errors().ReportError(kDisk, 9, KIND_FATAL);
     FAIL() << "the program went on";
   } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(watch.screens.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
   EXPECT_FALSE(lib().started);
   EXPECT_EQ(hookCalls, std::vector<int>{1});
   EXPECT_EQ(t.console.text, "\a");
@@ -208,7 +218,7 @@ TEST_F(ErrorReporterTest, LongTextIsCutAtTheLastRowAndTheRestSkipped) {
   std::string text;
   for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
   lib().messages.SetUserMessage(kUserDetail, text.c_str());
-  t.input.Key(keys::Esc);
+  Answer(keys::Esc);
   errors().ReportMessage(kUserDetail, KIND_NOTICE);
 
   EXPECT_EQ(Inner(0, 0), Line(1, Text(Msg(32769))));
@@ -223,12 +233,12 @@ TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
   Begin();
   lib().hotKeys.SetAppIdle([](Library&) { return 0; });
   int modeWhileShown = -1, helpWhileShown = 0;
-  watch.onKey = [&] {
+  onLook = [&] {
     modeWhileShown = lib().hotKeys.InAppHotKeys();
     helpWhileShown = lib().help.CurrentHelpContext();
   };
   const int helpBefore = lib().help.CurrentHelpContext();
-  t.input.Key(keys::Esc);
+  Answer(keys::Esc);
   errors().ReportMessage(Msg(32770), KIND_NOTICE);
   EXPECT_EQ(modeWhileShown, 0);
   EXPECT_EQ(helpWhileShown, -1);
@@ -238,12 +248,11 @@ TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
 
 TEST_F(ErrorReporterTest, AFailingLookupIsReportedThenTheFallbackIsShown) {
   Begin();
-  // The empty wait between the keys keeps the second one for the second box.
-  t.input.Key(keys::Esc);
-  t.input.Idle();
-  t.input.Key(keys::Esc);
+  // Each answer waits for its own box.
+  Answer(keys::Esc);
+  Answer(keys::Esc);
   errors().ReportError(kAbsent, 4, KIND_ERROR, {"x"});
-  ASSERT_EQ(watch.screens.size(), 2u);
+  ASSERT_EQ(seen.size(), 2u);
   ASSERT_LE(Text(Msg(32882)).size(), 64u);
   EXPECT_EQ(Inner(0, 1), Line(4, Text(Msg(32882))));
   const std::string header = FormatMessage(Text(Msg(33039)).c_str(), {Text(Msg(32881)), 4});
@@ -264,7 +273,7 @@ TEST_F(ErrorReporterTest, AFailureWhileReportingAFailureEndsTheProgram) {
   } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_TRUE(watch.screens.empty());
+  EXPECT_EQ(t.input.fallbacksTaken, 0);  // no box waited for a key
   EXPECT_EQ(hookCalls, std::vector<int>{1});
   EXPECT_FALSE(lib().started);
   EXPECT_EQ(t.console.text,

@@ -14,7 +14,7 @@ namespace keb {
 namespace {
 
 namespace fs = std::filesystem;
-using testbytes::Header;
+using test::Header;
 
 class FileHeaderTest : public TempDirTest {
  protected:

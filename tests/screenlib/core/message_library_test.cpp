@@ -14,8 +14,8 @@ namespace keb {
 namespace {
 
 namespace fs = std::filesystem;
-using testbytes::MessageBytes;
-using testbytes::Put32;
+using test::MessageBytes;
+using test::Poke32;
 
 class MessageLibraryTest : public ::testing::Test {
  protected:
@@ -26,10 +26,11 @@ class MessageLibraryTest : public ::testing::Test {
   }
   void Write(const std::string& bytes) { WriteFileBytes(t.tempDir / "KEB$MSG.DAT", bytes); }
   // Writes the file and opens it.
-  void OpenWith(const MessageBytes& m) {
-    Write(m.Build());
+  void OpenFile(const std::string& bytes) {
+    Write(bytes);
     ASSERT_EQ(ml().OpenMessageLibrary(), 0);
   }
+  void OpenWith(const MessageBytes& m) { OpenFile(m.Build()); }
   std::string Get(MessageNumber n) {
     const char* s = ml().GetMessage(n);
     return s ? s : "<null>";
@@ -74,9 +75,8 @@ TEST_F(MessageLibraryTest, OpenChecksTheHeader) {
 }
 
 TEST_F(MessageLibraryTest, FileTextIsFoundThroughTheIndexAtBasePlusFourK) {
-  MessageBytes m;
-  m.texts = {{0x1A7, "Before"}, {0x1A8, "Found"}, {0x1A9, "After"}};
-  OpenWith(m);
+  OpenFile(
+      test::MessageFile({{Msg(33191), "Before"}, {Msg(33192), "Found"}, {Msg(33193), "After"}}));
   EXPECT_EQ(Get(Msg(33192)), "Found");
   EXPECT_EQ(Get(Msg(33191)), "Before");
   EXPECT_EQ(Get(Msg(33193)), "After");
@@ -90,16 +90,14 @@ TEST_F(MessageLibraryTest, IndexOffsetsCountFromTheBase) {
   m.lastIndex = 2;
   std::string bytes = m.Build(&base);
   bytes += std::string("Hello\0", 6);
-  Put32(bytes, base + 4, 12);
+  Poke32(bytes, base + 4, 12);
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);
   EXPECT_EQ(Get(Msg(0x8001)), "Hello");
 }
 
 TEST_F(MessageLibraryTest, OneDeepCache) {
-  MessageBytes m;
-  m.texts = {{0x20, "First"}, {0x21, "Second"}};
-  OpenWith(m);
+  OpenFile(test::MessageFile({{Msg(0x8020), "First"}, {Msg(0x8021), "Second"}}));
   const char* first = ml().GetMessage(Msg(0x8020));
   EXPECT_STREQ(ml().GetMessage(Msg(0x8020)), "First");
   EXPECT_EQ(ml().fileReads, 1);
@@ -117,7 +115,7 @@ TEST_F(MessageLibraryTest, FailedLookupsAreReportedAndGiveEmptyTexts) {
   m.lastIndex = 0x12;  // entries 0x11 and 0x12 stay 0
   std::size_t base = 0;
   std::string bytes = m.Build(&base);
-  Put32(bytes, base + 4 * 0x12, 0x7FFFFFF0);  // far past the end
+  Poke32(bytes, base + 4 * 0x12, 0x7FFFFFF0);  // far past the end
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);
 
@@ -168,7 +166,7 @@ TEST_F(MessageLibraryTest, TextWithoutItsZeroByteIsCutToTheBuffer) {
   std::size_t base = 0;
   m.lastIndex = 0;
   std::string bytes = m.Build(&base);
-  Put32(bytes, base, static_cast<uint32_t>(bytes.size() - base));
+  Poke32(bytes, base, static_cast<uint32_t>(bytes.size() - base));
   bytes += std::string(300, 'x');
   Write(bytes);
   ASSERT_EQ(ml().OpenMessageLibrary(), 0);

@@ -14,9 +14,9 @@ namespace keb {
 namespace {
 
 namespace fs = std::filesystem;
-using testbytes::OverlayBytes;
-using testbytes::OverlayLayout;
-using testbytes::Put16;
+using test::OverlayBytes;
+using test::OverlayLayout;
+using test::Poke16;
 
 class OverlayTest : public ::testing::Test {
  protected:
@@ -170,7 +170,7 @@ TEST_F(OverlayTest, DamagedSectionsFail) {
     if (p.byte)
       bytes[p.at] = static_cast<char>(p.word);
     else
-      Put16(bytes, p.at, p.word);
+      Poke16(bytes, p.at, p.word);
     Write(bytes);
     EXPECT_EQ(Load(), -1) << p.what;
   }

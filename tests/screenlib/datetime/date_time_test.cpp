@@ -7,7 +7,7 @@
 
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library.h"
-#include "tests/screenlib/core/data_file_bytes.h"
+#include "tests/support/data_file_bytes.h"
 #include "tests/support/fake_country.h"
 #include "tests/support/test_library.h"
 
@@ -34,8 +34,7 @@ class DateTimeTest : public ::testing::Test {
     texts[Msg(33031)] = "AM";
     texts[Msg(33032)] = "PM";
     const auto dir = t.UseTempDir();
-    WriteFileBytes(dir / "KEB$MSG.DAT",
-                   testing::DataFile(FILE_TYPE_MESSAGES, testing::MessageBody(texts)));
+    WriteFileBytes(dir / "KEB$MSG.DAT", test::MessageFile(texts));
     ASSERT_EQ(lib().messages.OpenMessageLibrary(), 0);
     lib().platform.country = &country;
     country.info = Country(0, '/');

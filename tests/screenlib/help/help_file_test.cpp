@@ -37,7 +37,7 @@ using OpenHelpTest = HelpTest;
 TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
   const HelpFileLayout layout = ThreeContexts();
   const std::string good = HelpFileBytes(layout);
-  const std::string body = good.substr(Header(layout.banner).size());
+  const std::string body = good.substr(HelpHeader(layout.banner).size());
   struct Case {
     const char* what;
     std::string user;  // empty: no such file
@@ -48,9 +48,9 @@ TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
   const Case cases[] = {
       {"good user file", good, false, "", 0},
       {"user file missing", "", false, "", -1},
-      {"version 1.1", Header(layout.banner, 4, 1, 1) + body, false, "", -1},
-      {"error file type", Header(layout.banner, 3) + body, false, "", -1},
-      {"no entry count", Header(layout.banner) + '\x03', false, "", -1},
+      {"version 1.1", HelpHeader(layout.banner, 4, 1, 1) + body, false, "", -1},
+      {"error file type", HelpHeader(layout.banner, 3) + body, false, "", -1},
+      {"no entry count", HelpHeader(layout.banner) + '\x03', false, "", -1},
       {"system file missing", good, true, "", -2},
       {"both missing", "", true, "", -3},
       {"both good", good, true, good, 0},
@@ -93,7 +93,7 @@ TEST_F(OpenHelpTest, OpenHelpFileGivesCountHandleAndDataOffset) {
   ASSERT_EQ(lib().help.OpenHelpFile("OTHER.HLP", &count, &handle, &offset), 0);
   EXPECT_EQ(count, 3);
   EXPECT_GE(handle, 0);
-  EXPECT_EQ(offset, long(Header(layout.banner).size()));
+  EXPECT_EQ(offset, long(HelpHeader(layout.banner).size()));
   lib().files().Close(handle);
   EXPECT_EQ(lib().help.OpenHelpFile("NOSUCH.HLP", &count, &handle, &offset), -2);
 }
@@ -108,8 +108,8 @@ TEST_F(OpenHelpTest, EachFileKeepsTheDataOffsetOfItsOwnHeader) {
   WriteFile("KEB$HELP.DAT", HelpFileBytes(system));
   lib().help.UseSystemHelp();
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
-  EXPECT_EQ(lib().help.user.dataOffset, long(Header(user.banner).size()));
-  EXPECT_EQ(lib().help.system.dataOffset, long(Header(system.banner).size()));
+  EXPECT_EQ(lib().help.user.dataOffset, long(HelpHeader(user.banner).size()));
+  EXPECT_EQ(lib().help.system.dataOffset, long(HelpHeader(system.banner).size()));
 
   // Both files' pages show, each read relative to its own header.
   lib().help.PushHelpContext(0);
@@ -294,9 +294,8 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
   EXPECT_EQ(log.keyStates[shown], inHelp);
 
   // The no-help window draws in palette entry 2.
-  const ScreenGeometry& g = w.geometry;
-  const int top = (g.rows + g.firstRow - 7) / 2;
-  const int left = (g.cols - 40) / 2;
+  // Seven rows by forty, centred below the title line.
+  const int top = 10, left = 20;
   EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.activeTable->entries[2].attr[2]);
   EXPECT_NE(log.currentWindows[shown], window);
 
@@ -312,7 +311,7 @@ TEST_F(ShowHelpTest, IndexReadFailuresAreReportedAndSkipTheScreen) {
   HelpFileLayout layout = ThreeContexts();
   layout.statedCount = 5;
   std::string bytes = HelpFileBytes(layout);
-  const std::size_t indexEnd = Header(layout.banner).size() + 2 + 4 * 3;
+  const std::size_t indexEnd = HelpHeader(layout.banner).size() + 2 + 4 * 3;
   WriteFile("USER.HLP", bytes.substr(0, indexEnd + 2));
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
 
@@ -374,7 +373,7 @@ TEST_F(ReadHelpPageTest, EveryShortReadIsReportedAndFails) {
   HelpFileLayout layout;
   layout.chains = {{Page("the page text")}};
   const std::string bytes = HelpFileBytes(layout);
-  const std::size_t page = Header(layout.banner).size() + 2 + 4;
+  const std::size_t page = HelpHeader(layout.banner).size() + 2 + 4;
   struct Case {
     const char* what;
     std::string file;
@@ -411,7 +410,7 @@ TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileNam
   HelpFileLayout layout;
   layout.chains = {{Page("the page text")}};
   const std::string bytes = HelpFileBytes(layout);
-  const std::size_t index = Header(layout.banner).size() + 2;
+  const std::size_t index = HelpHeader(layout.banner).size() + 2;
   std::string farIndex = bytes;
   farIndex[index + 2] = '\x10';  // entry 0 now points a megabyte past the end
   PageSpec lying = Page("short");
@@ -444,8 +443,16 @@ TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileNam
   EXPECT_TRUE(t.input.Done());
 }
 
+// An application idle function that logs the screens it sees.
+int AppIdleLogging(Library& lib) {
+  static_cast<test::ScreenLog*>(lib.appData)->TakeIfChanged();
+  return 0;
+}
+
 TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
-  lib().hotKeys.SetAppIdle(&ScreenLog::Record);
+  test::ScreenLog appIdleLog(t.screen);
+  lib().appData = &appIdleLog;
+  lib().hotKeys.SetAppIdle(&AppIdleLogging);
   ASSERT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   const auto hotBefore = HotKeyList(lib());
   lib().help.PushHelpContext(-1);
@@ -453,13 +460,14 @@ TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
   lib().help.ShowHelp();
   // Help runs with the library's set, whose idle hook is the title clock, so
   // the application's idle function never saw the help window.
-  EXPECT_FALSE(log.Seen(Probe(Msg(32862))));
+  EXPECT_TRUE(log.Seen(Probe(Msg(32862))));
+  EXPECT_FALSE(appIdleLog.Seen(Probe(Msg(32862))));
   EXPECT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   EXPECT_EQ(HotKeyList(lib()), hotBefore);
   IdleHook hook = nullptr;
   int mode = -1;
   lib().input.GetIdleHook(&hook, &mode);
-  EXPECT_EQ(hook, &ScreenLog::Record);
+  EXPECT_EQ(hook, &AppIdleLogging);
   EXPECT_TRUE(t.input.Done());
 }
 

@@ -1,5 +1,5 @@
-// A started library in a temporary directory with the screen log as idle
-// hook, and the helpers the help tests share.
+// A started library in a temporary directory that logs the screen at every
+// wait for input, and the helpers the help tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,30 @@
 #include <string>
 
 #include "tests/screenlib/help/help_fixture.h"
+#include "tests/support/screen_log.h"
 
 namespace keb::helptest {
+
+// The screens the help windows showed while they waited, each kept once
+// while it stays the same, with the key states ('0' off, '1' command, '2'
+// hot) and the current window at the time.
+struct HelpScreenLog : test::ScreenLog {
+  using ScreenLog::ScreenLog;
+  void Record(Library& lib) {
+    if (!TakeIfChanged()) return;
+    std::string states;
+    for (int k = 0; k < kKeyCount; ++k) states += char('0' + lib.input.GetKeyState(k));
+    keyStates.push_back(states);
+    currentWindows.push_back(lib.windows.CurrentWindow());
+  }
+  void Clear() {
+    ScreenLog::Clear();
+    keyStates.clear();
+    currentWindows.clear();
+  }
+  std::vector<std::string> keyStates;
+  std::vector<int> currentWindows;
+};
 
 class HelpTest : public ::testing::Test {
  protected:
@@ -18,9 +40,10 @@ class HelpTest : public ::testing::Test {
   void SetUp() override {
     t.UseTempDir();
     t.Start();
-    log.screen = &t.screen;
-    lib().appData = &log;
-    lib().input.SetIdleHook(&ScreenLog::Record, 0);
+    // No title clock: a minute that turns in a long script would change the
+    // screen the tests compare.
+    lib().input.ClearIdleHook();
+    t.input.onWait = [this] { log.Record(lib()); };
   }
 
   Library& lib() { return t.lib(); }
@@ -33,8 +56,7 @@ class HelpTest : public ::testing::Test {
     return lib().help.OpenHelp("USER.HLP");
   }
 
-  // Waits that end without input, after each of which the idle hook logs
-  // the screen.
+  // Waits that end without input, at each of which the screen is logged.
   void Pause() {
     for (int i = 0; i < 6; ++i) t.input.Idle();
   }
@@ -66,7 +88,7 @@ class HelpTest : public ::testing::Test {
   std::string Screen() const { return log.Now(); }
 
   TestLibrary t;
-  ScreenLog log;
+  HelpScreenLog log{t.screen};
 };
 
 inline PageSpec Page(const std::string& text) {

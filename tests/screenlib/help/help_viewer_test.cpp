@@ -30,11 +30,6 @@ class ViewerTest : public HelpTest {
   bool RunHelp() {
     return Run([&] { lib().help.ShowHelp(); });
   }
-  int CentredTop(int height) const {
-    const ScreenGeometry& g = t.library->windows.geometry;
-    return (g.rows + g.firstRow - height) / 2;
-  }
-  int CentredLeft(int width) const { return (t.library->windows.geometry.cols - width) / 2; }
 };
 
 TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
@@ -50,8 +45,8 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
 
   const int shot = log.FirstShowing("Centred page");
   ASSERT_GE(shot, 0);
-  const int top = CentredTop(9);
-  const int left = CentredLeft(36);
+  // Nine rows by 36, centred below the title line.
+  const int top = 9, left = 22;
   EXPECT_EQ(log.TextAt(shot, top + 1, left + 1, 12), "Centred page");
   // Frame corners at the outer edges; the screen just outside is untouched.
   const uint8_t* frame = lib().windows.frameSetA;
@@ -127,8 +122,8 @@ TEST_F(ViewerTest, NoHelpWindowAnswersEachKey) {
                           Probe(Msg(32867)), noHelp}),
             (std::vector<int>{4, 0, 4, 1, 4, 2, 4, 3, 4}));
   const int shot = log.FirstShowing(noHelp);
-  EXPECT_EQ(log.TextAt(shot, CentredTop(7) + 1, CentredLeft(40) + 1, int(noHelp.size())),
-            noHelp);
+  // Inside the no-help window, seven rows by forty centred at row 10, column 20.
+  EXPECT_EQ(log.TextAt(shot, 11, 21, int(noHelp.size())), noHelp);
   // Two notices and the usage window beep; key 10 does nothing.
   EXPECT_EQ(Beeps(), 3);
 }
@@ -171,8 +166,8 @@ TEST_F(ViewerTest, UsageWindowHasTheLegendLineOnlyOutsideTheLegend) {
     Press(KEY_CANCEL);
     ASSERT_TRUE(Run([&] { lib().helpViewer.ShowHelpUsage(flag); })) << flag;
     const int rows = flag ? 13 : 11;
-    const int top = CentredTop(rows);
-    const int left = CentredLeft(50);
+    const int top = flag ? 7 : 8;  // centred below the title line
+    const int left = 15;
     ASSERT_FALSE(log.shots.empty());
     EXPECT_EQ(log.TextAt(0, top + 1, left + 1, int(heading.size())), heading) << flag;
     EXPECT_EQ(log.Seen(legendLine), flag == 1) << flag;
@@ -405,7 +400,8 @@ TEST_F(DamagedPageTest, DirectPageDrawsOnTheScreen) {
   ASSERT_TRUE(RunHelp());
   const int shot = log.FirstShowing("Direct page");
   ASSERT_GE(shot, 0);
-  EXPECT_EQ(log.TextAt(shot, CentredTop(7) + 1, CentredLeft(30) + 1, 11), "Direct page");
+  // Inside the page window, seven rows by thirty centred at row 10, column 25.
+  EXPECT_EQ(log.TextAt(shot, 11, 26, 11), "Direct page");
 }
 
 }  // namespace

@@ -454,17 +454,31 @@ TEST(EventInput, WhileInputIsHeldOnlyTheExitHotKeyActs) {
   r.in.EnableKey(5);
   r.t.input.inputHeld = true;
   r.t.input.Keys({keys::Char('a'), keys::Enter, keys::AltX, keys::Char('a')});
+  // Once every key is used, the screen can be seen again; the fallback key
+  // (Esc, a plain character here) is then the first event the reader gives.
+  bool queueEmptyWhileHeld = false;
+  const auto seeAgain = [&] {
+    queueEmptyWhileHeld = r.in.queue.Empty();
+    r.t.input.inputHeld = false;
+  };
+  r.t.input.Stage(seeAgain);
   Event e;
-  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  ASSERT_EQ(r.in.ReadEvent(&e), EV_CHAR);
+  EXPECT_EQ(e.code, 0x1B);
   EXPECT_EQ(r.calls, 1);
   EXPECT_TRUE(r.t.input.Done());
-  EXPECT_TRUE(r.in.queue.Empty());
+  EXPECT_TRUE(queueEmptyWhileHeld);
+  EXPECT_EQ(r.t.input.fallbacksTaken, 1);
 
   // A disabled exit key is dropped like the rest.
   r.in.DisableKey(KEY_EXIT);
+  r.t.input.inputHeld = true;
   r.t.input.Key(keys::AltX);
-  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  r.t.input.Stage(seeAgain);
+  ASSERT_EQ(r.in.ReadEvent(&e), EV_CHAR);
+  EXPECT_EQ(e.code, 0x1B);
   EXPECT_EQ(r.calls, 1);
+  EXPECT_EQ(r.t.input.fallbacksTaken, 2);
 
   r.t.input.inputHeld = false;
   r.t.input.Key(keys::Char('a'));
@@ -484,15 +498,17 @@ TEST(EventInput, AnEmptyQueueSleepsUntilTheIdleHookIsDue) {
   r.in.SetIdleHook(HookDueInHalfASecond, 0);
   r.t.input.emptyPollLimit = 3;
   Event e;
-  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  // The fourth wait on the used-up script ends with the fallback key.
+  EXPECT_EQ(r.in.ReadEvent(&e), EV_CHAR);
   EXPECT_EQ(r.t.input.waits, (std::vector<int>{500, 500, 500, 500}));
   // The hook ran before each wait.
   EXPECT_EQ(r.calls, 4);
 
   r.in.ClearIdleHook();
   r.t.input.waits.clear();
-  EXPECT_THROW(r.in.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(r.in.ReadEvent(&e), EV_CHAR);
   EXPECT_EQ(r.t.input.waits, (std::vector<int>{KeyboardSource::kNoTimeout}));
+  EXPECT_EQ(r.t.input.fallbacksTaken, 2);
 }
 
 // Keys already queued are read without any wait.

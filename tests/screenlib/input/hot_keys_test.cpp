@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screenlib/core/library.h"
-#include "tests/screenlib/core/watching_keyboard.h"
+#include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
 namespace {
-
-using testing::WatchingKeyboard;
 
 int AppIdle(Library&) { return 0; }
 
@@ -20,7 +19,6 @@ class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     t.Start();
-    lib().platform.keyboard = &watch;
     lib().appData = &hookCalls;
     lib().hotKeys.SetExitHook([](Library& l, int reason) {
       static_cast<std::vector<int>*>(l.appData)->push_back(reason);
@@ -47,12 +45,16 @@ class HotKeysTest : public ::testing::Test {
     }
     return -1;
   }
-  // Queues keys with an empty wait between them, so that each waits for the
-  // window that reads it instead of being taken ahead with the one before.
+  // Queues keys, each behind a stage, so that each waits for the window
+  // that reads it instead of being taken ahead with the one before; at each
+  // stage the screen is logged and onLook runs.
   void Script(std::initializer_list<KeyPair> ks) {
     for (KeyPair k : ks) {
+      t.input.Stage([this] {
+        seen.Take();
+        if (onLook) onLook();
+      });
       t.input.Key(k);
-      t.input.Idle();
     }
   }
   std::vector<uint8_t> CommandKeys() {
@@ -64,7 +66,8 @@ class HotKeysTest : public ::testing::Test {
   }
 
   TestLibrary t;
-  WatchingKeyboard watch{t.input, t.screen};
+  test::ScreenLog seen{t.screen};
+  std::function<void()> onLook;
   std::vector<int> hookCalls;
 };
 
@@ -78,7 +81,7 @@ TEST_F(HotKeysTest, AnsweringYesEndsTheProgramWithStatusZero) {
 
 TEST_F(HotKeysTest, TheQuestionNamesTheProgramWhileKeyOneIsOff) {
   std::vector<int> exitKeyStates, palettes;
-  watch.onKey = [&] {
+  onLook = [&] {
     exitKeyStates.push_back(lib().input.GetKeyState(KEY_EXIT));
     palettes.push_back(lib().windows.GetWindowPalette());
   };
@@ -88,10 +91,8 @@ TEST_F(HotKeysTest, TheQuestionNamesTheProgramWhileKeyOneIsOff) {
 
   const std::string question = Text(Msg(32839)) + " " + Text(1);
   EXPECT_STREQ(lib().GetMessage(-11), question.c_str());
-  ASSERT_GE(watch.screens.size(), 2u);
-  bool shown = false;
-  for (const std::string& row : watch.screens[1]) shown = shown || row.find(question) != std::string::npos;
-  EXPECT_TRUE(shown) << question;
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_NE(seen.shots[1].find(question), std::string::npos) << question;
   // While the question waits for its key (the second one).
   EXPECT_EQ(exitKeyStates.at(1), KS_OFF);
   EXPECT_EQ(palettes.at(1), 4);
@@ -147,7 +148,7 @@ TEST_F(HotKeysTest, AQuestionThatCannotBeShownCountsAsYes) {
   lib().lists.failAllocationsAfter = 0;
   Script({keys::Esc});
   EXPECT_EQ(lib().hotKeys.ConfirmExit(), 1);
-  EXPECT_EQ(watch.screens.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(HotKeysTest, SwitchesBetweenLibraryAndApplicationSets) {
@@ -176,7 +177,7 @@ TEST_F(HotKeysTest, SwitchesBetweenLibraryAndApplicationSets) {
 TEST_F(HotKeysTest, TheExitQuestionInTheApplicationSetRunsWithTheLibrarySet) {
   lib().hotKeys.SetAppIdle(AppIdle);
   int modeWhileAsked = -1;
-  watch.onKey = [&] {
+  onLook = [&] {
     if (modeWhileAsked < 0 && lib().input.GetKeyState(KEY_EXIT) == KS_OFF)
       modeWhileAsked = lib().hotKeys.InAppHotKeys();
   };

@@ -19,11 +19,11 @@ class ListWindowTest : public MenuFixture {
       Values({text});
     }
   }
-  // The text part of an interior row (columns 2 on).
+  // The text part of an interior row (columns 2 on) while the list waited.
   std::string RowText(Window* w, int row) {
-    return t.screen.Text(w->innerTop + row, w->innerLeft + 2, w->innerWidth - 2);
+    return shown.Text(w->innerTop + row, w->innerLeft + 2, w->innerWidth - 2);
   }
-  std::string MarkAt(Window* w, int row) { return t.screen.Text(w->innerTop + row, w->innerLeft, 1); }
+  std::string MarkAt(Window* w, int row) { return shown.Text(w->innerTop + row, w->innerLeft, 1); }
 };
 
 // The callback tells through its result whether exactly the chosen entry
@@ -41,16 +41,17 @@ int TaggedWhileRunning(Library& lib, int value, const PassWords&) {
 
 TEST_F(ListWindowTest, TwoEntriesWithATitleFitWithoutMarks) {
   std::vector<ListEntry*> e = Values({"Yes", "No"});
-  EXPECT_THROW(lib.listWindow.RunPickList(3, 0, 0, e[0], nullptr), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting([&] { return lib.listWindow.RunPickList(3, 0, 0, e[0], nullptr); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   // Title message 3 ("Select Palette") is longer than both answers.
   EXPECT_EQ(w->params.height, 6);
   EXPECT_EQ(w->params.width, 14 + 4);
-  EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "No" + std::string(12, ' '));
-  EXPECT_EQ(InnerRow(w, 1), " " + Glyph(2) + "Yes" + std::string(11, ' '));
-  EXPECT_EQ(t.screen.AttrAt(w->innerTop + 1, w->innerLeft + 2), Attr(w->palette, 2));
-  EXPECT_EQ(t.screen.AttrAt(w->innerTop, w->innerLeft + 2), Attr(w->palette, 0));
+  EXPECT_EQ(WaitedRow(w, 0), " " + Glyph(2) + "No" + std::string(12, ' '));
+  EXPECT_EQ(WaitedRow(w, 1), " " + Glyph(2) + "Yes" + std::string(11, ' '));
+  EXPECT_EQ(shown.AttrAt(w->innerTop + 1, w->innerLeft + 2), Attr(w->palette, 2));
+  EXPECT_EQ(shown.AttrAt(w->innerTop, w->innerLeft + 2), Attr(w->palette, 0));
 }
 
 TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
@@ -58,7 +59,8 @@ TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
   const ScreenGeometry& g = lib.windows.geometry;
   const int h = g.rows - g.firstRow - 2;
   for (int i = 0; i < h; ++i) t.input.Key(keys::Down);
-  EXPECT_THROW(lib.listWindow.RunPickList(-1, 0, 0, nullptr, nullptr), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting([&] { return lib.listWindow.RunPickList(-1, 0, 0, nullptr, nullptr); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->innerHeight, h);
@@ -66,8 +68,8 @@ TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
   EXPECT_EQ(MarkAt(w, h - 1), Glyph(41));
   EXPECT_EQ(RowText(w, 0), "Entry 01");
   EXPECT_EQ(RowText(w, h - 1), "Entry " + std::to_string(h));
-  EXPECT_EQ(t.screen.AttrAt(w->innerTop + h - 1, w->innerLeft + 2), Attr(w->palette, 2));
-  EXPECT_EQ(t.screen.AttrAt(w->innerTop + h - 2, w->innerLeft + 2), Attr(w->palette, 0));
+  EXPECT_EQ(shown.AttrAt(w->innerTop + h - 1, w->innerLeft + 2), Attr(w->palette, 2));
+  EXPECT_EQ(shown.AttrAt(w->innerTop + h - 2, w->innerLeft + 2), Attr(w->palette, 0));
 }
 
 TEST_F(ListWindowTest, HoldingTheLowerArrowScrollsToTheEnd) {
@@ -81,8 +83,10 @@ TEST_F(ListWindowTest, HoldingTheLowerArrowScrollsToTheEnd) {
   t.input.hundredthsPerEmptyPoll = 0;
   t.clock.advancePerRead = 0;
   const long start = t.clock.total();
-  EXPECT_THROW(lib.listWindow.RunPickList(-1, 0x80 | g.firstRow, 0x80 | 10, nullptr, nullptr),
-               ScriptExhausted);
+  EXPECT_EQ(RunUntilFallback([&] {
+              return lib.listWindow.RunPickList(-1, 0x80 | g.firstRow, 0x80 | 10, nullptr, nullptr);
+            }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(RowText(w, h - 1), "Entry 29");

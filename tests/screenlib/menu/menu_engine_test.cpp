@@ -51,8 +51,9 @@ TEST_F(MenuEngineTest, InteriorFitsTheLongestItemOrTheTitle) {
   for (const Case& c : cases) {
     lib.lists.FreeList();
     Items({"Normal", "Intense", "Reverse", "Blink normal", c.longest, "Blink reverse", "Quit"});
-    EXPECT_THROW(lib.menus.RunMenu(3, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr),
-                 ScriptExhausted);
+    EXPECT_EQ(RunUntilWaiting(
+                  [&] { return lib.menus.RunMenu(3, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr); }),
+              -1);
     Window* w = Waiting();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->innerHeight, 7) << c.longest;
@@ -60,8 +61,9 @@ TEST_F(MenuEngineTest, InteriorFitsTheLongestItemOrTheTitle) {
     EXPECT_EQ(w->params.height, 7 + 4) << c.longest;
     EXPECT_EQ(w->params.width, c.width + 2) << c.longest;
     const std::string margin = " " + Glyph(2);
-    EXPECT_EQ(InnerRow(w, 0), margin + "Normal" + std::string(c.width - 8, ' '));
-    EXPECT_EQ(InnerRow(w, 4), margin + c.longest + std::string(c.width - 2 - std::strlen(c.longest), ' '));
+    EXPECT_EQ(WaitedRow(w, 0), margin + "Normal" + std::string(c.width - 8, ' '));
+    EXPECT_EQ(WaitedRow(w, 4),
+              margin + c.longest + std::string(c.width - 2 - std::strlen(c.longest), ' '));
     lib.windows.CloseWindow(lib.windows.CurrentWindow());
   }
 }
@@ -74,30 +76,32 @@ TEST_F(MenuEngineTest, AnIdleMenuSleepsUntilTheNextMinute) {
   t.clock.Set(12, 0, 15);
   t.input.waits.clear();
   t.input.emptyPollLimit = 1;
-  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), ScriptExhausted);
-  ASSERT_NE(Waiting(), nullptr);
+  // The second wait finds the script used up and gets the fallback key.
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), -1);
+  EXPECT_EQ(t.input.fallbacksTaken, 1);
   EXPECT_EQ(t.input.waits, (std::vector<int>{45000, 60000}));
   EXPECT_EQ(t.clock.total(), 12L * 360000 + 6000);
 }
 
 TEST_F(MenuEngineTest, DrawsBarHotLettersAndSortsUnlessAsked) {
   Items({"~Normal", "In~tense", "Blink"});
-  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, 0, -1, nullptr), ScriptExhausted);
+  EXPECT_EQ(
+      RunUntilWaiting([&] { return lib.menus.RunMenu(-1, 0, 0, 2, nullptr, 0, -1, nullptr); }), -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   const std::string margin = " " + Glyph(2);
-  EXPECT_EQ(InnerRow(w, 0), margin + "Blink  ");
-  EXPECT_EQ(InnerRow(w, 1), margin + "Intense");
-  EXPECT_EQ(InnerRow(w, 2), margin + "Normal ");
+  EXPECT_EQ(WaitedRow(w, 0), margin + "Blink  ");
+  EXPECT_EQ(WaitedRow(w, 1), margin + "Intense");
+  EXPECT_EQ(WaitedRow(w, 2), margin + "Normal ");
   const int top = w->innerTop;
   const int left = w->innerLeft;
   for (int c = 2; c < w->innerWidth; ++c) {
-    EXPECT_EQ(t.screen.AttrAt(top, left + c), Attr(w->palette, 2)) << c;  // the bar
+    EXPECT_EQ(shown.AttrAt(top, left + c), Attr(w->palette, 2)) << c;    // the bar
     const int expected = c == 2 + 2 ? 1 : 0;                             // the 't'
-    EXPECT_EQ(t.screen.AttrAt(top + 1, left + c), Attr(w->palette, expected)) << c;
+    EXPECT_EQ(shown.AttrAt(top + 1, left + c), Attr(w->palette, expected)) << c;
   }
-  EXPECT_EQ(t.screen.AttrAt(top + 2, left + 2), Attr(w->palette, 1));  // the 'N'
-  EXPECT_EQ(t.screen.AttrAt(top + 1, left + 1), Attr(w->palette, 0));  // the margin
+  EXPECT_EQ(shown.AttrAt(top + 2, left + 2), Attr(w->palette, 1));  // the 'N'
+  EXPECT_EQ(shown.AttrAt(top + 1, left + 1), Attr(w->palette, 0));  // the margin
 }
 
 TEST_F(MenuEngineTest, DescriptionIsWrittenOnRowOneWithinTheWindow) {
@@ -105,19 +109,23 @@ TEST_F(MenuEngineTest, DescriptionIsWrittenOnRowOneWithinTheWindow) {
   lib.messages.SetUserMessage(-3, "A description longer than the menu is wide");
   ItemOf(e[2])->description = -3;
   ListEntry* current = e[2];
-  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, &current, MS_NO_SORT, -1, nullptr), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting(
+                [&] { return lib.menus.RunMenu(-1, 0, 0, 2, &current, MS_NO_SORT, -1, nullptr); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(t.screen.Text(w->innerTop + 1, w->innerLeft + 1, w->innerWidth - 1),
+  EXPECT_EQ(shown.Text(w->innerTop + 1, w->innerLeft + 1, w->innerWidth - 1),
             std::string("A description").substr(0, w->innerWidth - 1));
-  EXPECT_EQ(t.screen.Text(w->innerTop + 1, w->innerLeft + w->innerWidth, 1), Glyph(3));  // the frame
+  EXPECT_EQ(shown.Text(w->innerTop + 1, w->innerLeft + w->innerWidth, 1), Glyph(3));  // the frame
 }
 
 TEST_F(MenuEngineTest, SeparatorRowsSkipTheFirstItem) {
   std::vector<ListEntry*> e = Items({"One", "Two", "Three", "Four"});
   ItemOf(e[0])->flags |= 1;
   ItemOf(e[2])->flags |= 1;
-  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting(
+                [&] { return lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->innerHeight, 5);
@@ -126,8 +134,8 @@ TEST_F(MenuEngineTest, SeparatorRowsSkipTheFirstItem) {
   EXPECT_EQ(ItemOf(e[2])->row, 3);
   EXPECT_EQ(ItemOf(e[3])->row, 4);
   const std::string margin = " " + Glyph(2);
-  EXPECT_EQ(InnerRow(w, 2), margin + Repeat(Glyph(0), 5));
-  EXPECT_EQ(InnerRow(w, 3), margin + "Three");
+  EXPECT_EQ(WaitedRow(w, 2), margin + Repeat(Glyph(0), 5));
+  EXPECT_EQ(WaitedRow(w, 3), margin + "Three");
 }
 
 TEST_F(MenuEngineTest, KeysMoveTheBarAndEndTheMenu) {
@@ -225,12 +233,14 @@ TEST_F(MenuEngineTest, TypeAheadGrowsAndErases) {
 TEST_F(MenuEngineTest, CursorRestsOnTheLastTypedCharacter) {
   Items({"Blue", "Gold", "Grey", "Green"});
   t.input.Text("gr");
-  EXPECT_THROW(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting(
+                [&] { return lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT, -1, nullptr); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(t.screen.cursorVisible());
-  EXPECT_EQ(t.screen.cursorRow(), w->innerTop + 2);
-  EXPECT_EQ(t.screen.cursorCol(), w->innerLeft + 2 + 1);
+  EXPECT_TRUE(shown.cursorVisible());
+  EXPECT_EQ(shown.cursorRow(), w->innerTop + 2);
+  EXPECT_EQ(shown.cursorCol(), w->innerLeft + 2 + 1);
 }
 
 TEST_F(MenuEngineTest, ExtendedKeysThatAreNoCommandKeysDoNotType) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class MenuFixture : public ::testing::Test {
  protected:
   MenuFixture() : lib(t.lib()) {
     t.Start();
-    // A test that leaves a menu waiting ends quickly.
+    // A menu left waiting on a used-up script gets the fallback key soon.
     t.input.emptyPollLimit = 200;
     lib.lists.PushList();
     lib.lists.BeginList();
@@ -51,14 +52,33 @@ class MenuFixture : public ::testing::Test {
     for (char c : t.console.text) n += c == '\x07';
     return n;
   }
-  // The window still open after a script ran out while it waited.
-  Window* Waiting() {
-    Window* w = nullptr;
-    lib.windows.CurrentWindow(&w);
-    return w;
+  // Runs a modal loop that waits once the script is used up: there a copy
+  // of the screen (shown) and of the window it waits in (Waiting()) is
+  // taken, and the fallback key ends the loop. What the loop returned.
+  template <typename Loop>
+  int RunUntilWaiting(Loop loop) {
+    waiting_.reset();
+    t.input.Stage([this] { NoteWaiting(); });
+    return loop();
   }
+  // The same, with the copies taken at every wait: the last ones show the
+  // loop as it was when the fallback key came.
+  template <typename Loop>
+  int RunUntilFallback(Loop loop) {
+    waiting_.reset();
+    t.input.onWait = [this] { NoteWaiting(); };
+    const int result = loop();
+    t.input.onWait = nullptr;
+    return result;
+  }
+  // The window the loop waited in, as it was then; null when it never waited.
+  Window* Waiting() { return waiting_ ? &*waiting_ : nullptr; }
   std::string InnerRow(Window* w, int row) {
     return t.screen.Text(w->innerTop + row, w->innerLeft, w->innerWidth);
+  }
+  // The same on the screen as it was while the loop waited.
+  std::string WaitedRow(Window* w, int row) {
+    return shown.Text(w->innerTop + row, w->innerLeft, w->innerWidth);
   }
   // A display character as the screen's text shows it.
   std::string Glyph(int displayIndex) const {
@@ -80,6 +100,19 @@ class MenuFixture : public ::testing::Test {
   TestLibrary t;
   Library& lib;
   int startDepth = 0;
+  CellScreen shown;  // the screen while the loop waited
+
+ private:
+  void NoteWaiting() {
+    shown = t.screen;
+    Window* w = nullptr;
+    lib.windows.CurrentWindow(&w);
+    if (w)
+      waiting_ = *w;
+    else
+      waiting_.reset();
+  }
+  std::optional<Window> waiting_;
 };
 
 }  // namespace keb

@@ -84,15 +84,16 @@ TEST_F(MessageWindowTest, ShortWaitingMessageStandsCentredAboveThePrompt) {
   lib.messages.SetUserMessage(-2, "0123456789");
   const int p = PromptLength();
   ASSERT_GT(p, 10);
-  EXPECT_THROW(lib.messageWindows.MessageWindow(-1, 1, 0, 0, 2, -2), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting([&] { return lib.messageWindows.MessageWindow(-1, 1, 0, 0, 2, -2); }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->innerHeight, 2);
   EXPECT_EQ(w->innerWidth, p + 2);
   const int pad = (p - 10) / 2;
-  EXPECT_EQ(InnerRow(w, 0), std::string(1 + pad, ' ') + "0123456789" +
-                                std::string(p + 1 - pad - 10, ' '));
-  EXPECT_EQ(InnerRow(w, 1), " " + std::string(lib.GetMessage(Msg(32795))) + " ");
+  EXPECT_EQ(WaitedRow(w, 0),
+            std::string(1 + pad, ' ') + "0123456789" + std::string(p + 1 - pad - 10, ' '));
+  EXPECT_EQ(WaitedRow(w, 1), " " + std::string(lib.GetMessage(Msg(32795))) + " ");
   EXPECT_EQ(Beeps(), 1);
 }
 
@@ -108,10 +109,13 @@ TEST_F(MessageWindowTest, WaitingNoticeEndsOnCancelAndGivesTheScreenBack) {
 
 TEST_F(MessageWindowTest, FormattedArgumentsAndTitleAreShown) {
   lib.messages.SetUserMessage(-2, "Saved %d entries to %s.");
-  EXPECT_THROW(lib.messageWindows.ShowTitledNotice(3, -2, {6, "$KEB.OVL"}), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting([&] {
+              return lib.messageWindows.ShowTitledNotice(3, -2, {6, "$KEB.OVL"});
+            }),
+            -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(InnerRow(w, 0), " Saved 6 entries to $KEB.OVL. ");
+  EXPECT_EQ(WaitedRow(w, 0), " Saved 6 entries to $KEB.OVL. ");
   EXPECT_EQ(w->titleText, "Select Palette");
   EXPECT_EQ(w->params.height, 2 + 4);
 }
@@ -149,13 +153,16 @@ TEST(MessageWindowTall, CentringBlanksNeverOverrunTheBuffer) {
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += "a\n";
   t.lib().messages.SetUserMessage(-2, lines.c_str());
-  EXPECT_THROW(t.lib().messageWindows.MessageWindow(-1, 1, 0, 0, 2, -2), ScriptExhausted);
-  Window* w = nullptr;
-  t.lib().windows.CurrentWindow(&w);
-  ASSERT_NE(w, nullptr);
   const int p = static_cast<int>(std::strlen(t.lib().GetMessage(Msg(32795))));
   const std::string centred = std::string(1 + (p - 1) / 2, ' ') + "a";
-  EXPECT_EQ(t.screen.Text(w->innerTop, w->innerLeft, static_cast<int>(centred.size())), centred);
+  t.input.Stage([&] {
+    Window* w = nullptr;
+    t.lib().windows.CurrentWindow(&w);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(t.screen.Text(w->innerTop, w->innerLeft, static_cast<int>(centred.size())), centred);
+  });
+  EXPECT_EQ(t.lib().messageWindows.MessageWindow(-1, 1, 0, 0, 2, -2), -1);
+  EXPECT_EQ(t.input.StagesLeft(), 0u);
 }
 
 TEST_F(MessageWindowTest, BeepWritesTheBell) {

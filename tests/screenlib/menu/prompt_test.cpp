@@ -57,15 +57,16 @@ TEST_F(PromptTest, AnswersByKey) {
 TEST_F(PromptTest, AnswersAreShownInCollatingOrderWithTheDefaultHighlighted) {
   const std::string yes = lib.GetMessage(Msg(32782));
   const std::string no = lib.GetMessage(Msg(32777));
-  EXPECT_THROW(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), ScriptExhausted);
+  EXPECT_EQ(RunUntilWaiting([&] { return lib.prompt.AskYesNo(Msg(33192), 0, 0, 1); }), -1);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->titleText, lib.GetMessage(Msg(33192)));
   const bool yesFirst = CollateCompare(yes.c_str(), no.c_str(), 32767) < 0;
   const int yesRow = yesFirst ? 0 : 1;
-  EXPECT_EQ(t.screen.Text(w->innerTop + yesRow, w->innerLeft + 2, static_cast<int>(yes.size())), yes);
-  EXPECT_EQ(t.screen.Text(w->innerTop + 1 - yesRow, w->innerLeft + 2, static_cast<int>(no.size())), no);
-  EXPECT_EQ(t.screen.AttrAt(w->innerTop + yesRow, w->innerLeft + 2), Attr(w->palette, 2));
+  EXPECT_EQ(shown.Text(w->innerTop + yesRow, w->innerLeft + 2, static_cast<int>(yes.size())), yes);
+  EXPECT_EQ(shown.Text(w->innerTop + 1 - yesRow, w->innerLeft + 2, static_cast<int>(no.size())),
+            no);
+  EXPECT_EQ(shown.AttrAt(w->innerTop + yesRow, w->innerLeft + 2), Attr(w->palette, 2));
 }
 
 TEST_F(PromptTest, CallerWindowIsDimmedAndSelectedAgain) {

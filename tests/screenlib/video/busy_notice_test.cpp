@@ -4,6 +4,7 @@
 
 #include "screenlib/video/animation.h"
 #include "tests/screenlib/video/window_test_support.h"
+#include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -75,8 +76,7 @@ TEST_F(BusyNoticeTest, ReverseNoticeFillsWithIndexTwoAndIntenseWritesInIndexFour
 
 TEST(BusyNoticeFailureTest, ANoticeThatDoesNotFitIsReportedAndNothingStaysOpen) {
   TestLibrary t;
-  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
-  t.lib().platform.keyboard = &keyboard;
+  test::ScreenLog seen(t.screen);
   t.Start();
   std::string rows[25];
   for (int r = 0; r < 25; ++r) rows[r] = t.screen.Row(r);
@@ -85,10 +85,11 @@ TEST(BusyNoticeFailureTest, ANoticeThatDoesNotFitIsReportedAndNothingStaysOpen) 
   const std::string title = t.lib().errors.GetError(Err(32769), -1, &detail);
   ASSERT_FALSE(title.empty());
 
+  t.input.Stage([&] { seen.Take(); });
   t.input.Key(keys::Esc);
   t.lib().animation.ShowBusyNoticeReverse(0, 0);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_TRUE(keyboard.Showed(title));
+  EXPECT_TRUE(seen.Seen(title));
   EXPECT_EQ(t.lib().animation.busyNotice, -1);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(t.screen.Row(r), rows[r]) << r;
 }

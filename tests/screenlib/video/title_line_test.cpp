@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/screenlib/video/window_test_support.h"
+#include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 #include "tools/kebres/resource_compiler.h"
 
@@ -164,12 +165,12 @@ TEST_F(TitleLineTest, StyleOneHasNoWindowAndNoClock) {
 TEST_F(TitleLineTest, TooLongTitleAndVersionAreReportedAndStillWritten) {
   const char* const texts[4] = {"A title of exactly thirty char", "KEBColor", "v9.99", "x"};
   lib().config.programMessages = texts;
-  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
-  lib().platform.keyboard = &keyboard;
+  test::ScreenLog seen(t.screen);
+  t.input.Stage([&] { seen.Take(); });
   t.input.Key(keys::Esc);
   t.Start();
   EXPECT_TRUE(t.input.Done());
-  EXPECT_TRUE(keyboard.Showed(FixedPart(lib().GetMessage(Msg(33122)))));
+  EXPECT_TRUE(seen.Seen(FixedPart(lib().GetMessage(Msg(33122)))));
   EXPECT_EQ(t.screen.Text(1, 2, 37), std::string(texts[0]) + "  v9.99");
 }
 
@@ -190,9 +191,10 @@ TEST_F(TitleLineTest, AnIdleReaderWakesOnlyWhenTheMinuteChanges) {
   t.input.waits.clear();
   t.input.emptyPollLimit = 2;
   Event e;
-  EXPECT_THROW(lib().input.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(lib().input.ReadEvent(&e), EV_COMMAND);
+  EXPECT_EQ(e.code, KEY_CANCEL);
   // 29.75 s to 12:01, then a whole minute each; the third wait finds the
-  // script exhausted.
+  // script used up and ends with the fallback key.
   EXPECT_EQ(t.input.waits, (std::vector<int>{29750, 60000, 60000}));
   EXPECT_EQ(t.clock.total(), 12L * 360000 + 2 * 6000);
   const std::string line = ExpectedClockLine();
@@ -207,17 +209,16 @@ TEST_F(TitleLineTest, WithoutAClockTheReaderSleepsWithoutLimit) {
   lib().input.StartInput(0xFF);
   lib().input.SetIdleHook(TitleLine::IdleHook, 0);
   Event e;
-  EXPECT_THROW(lib().input.ReadEvent(&e), ScriptExhausted);
+  EXPECT_EQ(lib().input.ReadEvent(&e), EV_CHAR);
+  EXPECT_EQ(t.input.fallbacksTaken, 1);
   EXPECT_EQ(t.input.waits, (std::vector<int>{KeyboardSource::kNoTimeout}));
 }
 
 TEST_F(TitleLineTest, NoTitleAndNoVersionShowNothingAndReportNothing) {
   t.clock.advancePerRead = 0;
-  ScreenNotingKeyboard keyboard(&t.input, &t.screen);
-  lib().platform.keyboard = &keyboard;
   lib().LibraryStartup(-1, -1, 1, 0, nullptr);
   EXPECT_EQ(lib().messages.reportCount, 0);
-  EXPECT_TRUE(keyboard.shown.empty());  // no box waited for a key
+  EXPECT_EQ(t.input.fallbacksTaken, 0);  // no box waited for a key
   const int n = static_cast<int>(ExpectedClockLine().size());
   EXPECT_EQ(t.screen.Text(1, 0, 80 - n - 2), "│" + std::string(80 - n - 3, ' '));
   EXPECT_EQ(t.screen.Text(1, 80 - n - 2, n + 2), ExpectedClockLine() + " │");

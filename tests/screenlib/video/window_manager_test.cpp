@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/screenlib/video/window_test_support.h"
+#include "tests/support/screen_log.h"
 
 namespace keb {
 namespace {
@@ -474,12 +475,15 @@ namespace {
 
 class PaletteStackReportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    t.lib().platform.keyboard = &keyboard;
-    t.Start();
+  void SetUp() override { t.Start(); }
+  // Scripts the key that answers a report; the screen is logged while the
+  // report waits for it.
+  void Answer() {
+    t.input.Stage([this] { seen.Take(); });
+    t.input.Key(keys::Esc);
   }
   TestLibrary t;
-  ScreenNotingKeyboard keyboard{&t.input, &t.screen};
+  test::ScreenLog seen{t.screen};
 };
 
 TEST_F(PaletteStackReportTest, OverflowShowsItsMessageAndChangesNothing) {
@@ -487,20 +491,20 @@ TEST_F(PaletteStackReportTest, OverflowShowsItsMessageAndChangesNothing) {
   for (int i = 0; i < 20; ++i) ASSERT_EQ(wm.PushWindowPalette(1), 0);
   const std::string text = FixedPart(t.lib().GetMessage(Msg(32966)));
   ASSERT_FALSE(text.empty());
-  t.input.Key(keys::Esc);
+  Answer();
   EXPECT_EQ(wm.PushWindowPalette(0), -1);
   EXPECT_TRUE(t.input.Done());  // the report waited for its key
-  EXPECT_TRUE(keyboard.Showed(text));
+  EXPECT_TRUE(seen.Seen(text));
   EXPECT_EQ(wm.GetWindowPalette(), 1);
 }
 
 TEST_F(PaletteStackReportTest, UnderflowShowsItsMessage) {
   const std::string text = FixedPart(t.lib().GetMessage(Msg(32967)));
   ASSERT_FALSE(text.empty());
-  t.input.Key(keys::Esc);
+  Answer();
   EXPECT_EQ(t.lib().windows.PopWindowPalette(), -1);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_TRUE(keyboard.Showed(text));
+  EXPECT_TRUE(seen.Seen(text));
 }
 
 }  // namespace

@@ -50,32 +50,6 @@ struct WindowBench {
   PaletteTable table;
 };
 
-// Keyboard that notes the screen each time the program reads a key, so a
-// report's window can be seen while it waits.
-class ScreenNotingKeyboard : public KeyboardSource {
- public:
-  ScreenNotingKeyboard(KeyboardSource* keys, const CellScreen* screen)
-      : keys_(keys), screen_(screen) {}
-  bool KeyWaiting() override { return keys_->KeyWaiting(); }
-  void WaitForInput(int timeoutMs) override { keys_->WaitForInput(timeoutMs); }
-  KeyPair ReadKey() override {
-    std::string all;
-    for (int r = 0; r < screen_->rows(); ++r) all += screen_->Row(r) + "\n";
-    shown.push_back(all);
-    return keys_->ReadKey();
-  }
-  bool Showed(const std::string& text) const {
-    for (const auto& s : shown)
-      if (s.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> shown;
-
- private:
-  KeyboardSource* keys_;
-  const CellScreen* screen_;
-};
-
 // The fixed part of a message text: up to its first argument.
 inline std::string FixedPart(const char* text) {
   std::string s = text;
