@@ -69,7 +69,7 @@ void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, boo
 
 }  // namespace
 
-AppState& App(Library& lib) { return *static_cast<AppState*>(lib.appData); }
+AppState& App(Library& lib) { return *lib.ApplicationStateAs<AppState>(); }
 
 void RunMainMenu(Library& lib) {
   RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {

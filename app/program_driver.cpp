@@ -37,7 +37,7 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   }
 
   AppState app;
-  lib.appData = &app;
+  lib.SetApplicationState(&app);
 
   LibraryConfig& config = lib.config;
   config.signOn[0] = kCreditLines[0];

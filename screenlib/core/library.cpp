@@ -109,12 +109,14 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     FailStartup();
   }
 
-  input.StartInput(0xFF);
+  input.StartInput(INPUT_ALL);
   startStage_ = kInputStarted;
   video().ResumeDriver();
   SetExitHotKey(exitName);
+  PaletteTable* active = windows.ActiveTable();
   animationOverride = video().VideoInit(&overlay.first, &overlay.second,
-                                        mouse.MousePresent() != 0, &windows.activeTable);
+                                        mouse.MousePresent() != 0, &active);
+  windows.SetActiveTable(active);
   startStage_ = kScreenTaken;
   windows.PushWindowPalette(1);
   video().SetCursorPosition(0, 0);

@@ -48,7 +48,7 @@ class DateTime {
   int32_t SecondsOfDay();
 
   // Test seam: when not negative, name allocations fail after this many.
-  int failAllocationsAfter = -1;
+  void FailAllocationsAfterForTest(int count) { failAllocationsAfter_ = count; }
 
   bool DateNamesLoaded() const { return dateLoaded_; }
   bool TimeNamesLoaded() const { return timeLoaded_; }
@@ -66,6 +66,7 @@ class DateTime {
   char* ampm_[2] = {};
   bool dateLoadNeeded_ = true, dateLoaded_ = true;
   bool timeLoadNeeded_ = true, timeLoaded_ = true;
+  int failAllocationsAfter_ = -1;
 };
 
 }  // namespace keb

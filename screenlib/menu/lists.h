@@ -59,7 +59,7 @@ inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<
 
 class Lists {
  public:
-  explicit Lists(Library& lib) : lib_(lib) { current.compare = CompareEntryTexts; }
+  explicit Lists(Library& lib) : lib_(lib) { current_.compare = CompareEntryTexts; }
   // Frees every entry still alive, in any list.
   ~Lists();
 
@@ -68,8 +68,8 @@ class Lists {
   int PopList();
   int SaveListSlot(int slot);
   int RestoreListSlot(int slot);
-  void StoreListState(ListState* record) const { *record = current; }
-  void LoadListState(const ListState& record) { current = record; }
+  void StoreListState(ListState* record) const { *record = current_; }
+  void LoadListState(const ListState& record) { current_ = record; }
   static int ResetListState(ListState* record);
   int FreeList();
   ListEntry* AppendEntry(const char* text, void* data);
@@ -85,7 +85,7 @@ class Lists {
   int AnyTagged();
   int AnyOtherTagged(const ListEntry* e);
   CompareFn SetListCompare(CompareFn f);
-  CompareFn GetListCompare() const { return current.compare; }
+  CompareFn GetListCompare() const { return current_.compare; }
   void SortList(CompareFn f);
   ListEntry* AddMenuItem(MessageNumber m, int value, int helpContext);
   ListEntry* AddValueEntry(MessageNumber m, int value);
@@ -98,10 +98,11 @@ class Lists {
   void FreeDataBlock(void* block);
 
   int StackDepth() const { return depth_; }
+  // The current list's ends and comparison, for tests that check them.
+  const ListState& CurrentList() const { return current_; }
 
-  ListState current;
-  // Test seam: when set, the next allocations fail after this many succeed.
-  int failAllocationsAfter = -1;
+  // Test seam: the next allocations fail after this many succeed; -1 never.
+  void FailAllocationsAfterForTest(int count) { failAllocationsAfter_ = count; }
 
  private:
   void* Allocate(std::size_t size);
@@ -111,6 +112,8 @@ class Lists {
   void SortRange(ListEntry* first, ListEntry* last, CompareFn f);
 
   Library& lib_;
+  ListState current_;
+  int failAllocationsAfter_ = -1;
   // Every entry not yet freed, whichever list holds it, so that the library's
   // end can free what nested menus left behind (an exit from deep inside a
   // menu, for instance) without walking lists that may share entries.

@@ -431,7 +431,7 @@ void WindowManager::RestoreRect(int top, int left, int height, int width, const 
 }
 
 void WindowManager::SetWindowPalette(int index) {
-  windowPalette_ = index >= 0 && index < UsableEntries(activeTable) ? index : 0;
+  windowPalette_ = index >= 0 && index < UsableEntries(activeTable_) ? index : 0;
 }
 
 int WindowManager::PushWindowPalette(int index) {
@@ -454,12 +454,12 @@ int WindowManager::PopWindowPalette() {
 }
 
 void WindowManager::SelectPaletteEntry(int index) {
-  int usable = UsableEntries(activeTable);
+  int usable = UsableEntries(activeTable_);
   if (usable == 0) {
     drawingEntry_ = kFallbackEntry;
     return;
   }
-  drawingEntry_ = activeTable->entries[index >= 0 && index < usable ? index : 0];
+  drawingEntry_ = activeTable_->entries[index >= 0 && index < usable ? index : 0];
 }
 
 uint8_t WindowManager::AttrOf(int attrIndex) const {

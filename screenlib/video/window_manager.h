@@ -96,8 +96,11 @@ class WindowManager {
   // Start-up: all slots empty, no current window, frame sets from the overlay.
   void ResetWindows();
 
-  // The active palette table (set from VideoInit's answer).
-  PaletteTable* activeTable = nullptr;
+  // The active palette table, as VideoInit answered at start-up; null
+  // before that.
+  PaletteTable* ActiveTable() const { return activeTable_; }
+  void SetActiveTable(PaletteTable* table) { activeTable_ = table; }
+
   ScreenGeometry geometry;
   uint8_t frameSetA[8] = {};
   uint8_t frameSetB[8] = {};
@@ -107,6 +110,7 @@ class WindowManager {
   void PlaceHardwareCursor(const Window& w);
 
   Library& lib_;
+  PaletteTable* activeTable_ = nullptr;
   std::unique_ptr<Window> slots_[kWindowSlots];
   int current_ = -1;
   // Until a table is active, indices draw in plain PC colours.

@@ -93,7 +93,7 @@ struct AppSession {
     lib.platform.keyboard = &keyboard;
     // A script that runs out while the program waits ends the test quickly.
     t.input.emptyPollLimit = 200;
-    lib.appData = &app;
+    lib.SetApplicationState(&app);
   }
 
   Window* Current() {

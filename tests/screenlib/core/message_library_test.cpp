@@ -206,13 +206,17 @@ TEST_F(MessageLibraryTest, BadUserSlotIsReportedAndNothingStored) {
   for (MessageNumber n = -2; n >= -11; --n) EXPECT_EQ(ml().GetMessage(n), nullptr);
 }
 
-void RecordExitReason(Library& lib, int reason) { *static_cast<int*>(lib.appData) = reason; }
+struct ExitReason : ApplicationState {
+  int reason = 0;
+};
+void RecordExitReason(Library& lib, int reason) { lib.ApplicationStateAs<ExitReason>()->reason = reason; }
 
 TEST(MessageLibraryFatal, ThirdNestedFailureEndsTheProgram) {
   TestLibrary t;
   t.Start();
-  int hookReason = 0;
-  t.lib().appData = &hookReason;
+  ExitReason exitReason;
+  int& hookReason = exitReason.reason;
+  t.lib().SetApplicationState(&exitReason);
   t.lib().hotKeys.SetExitHook(RecordExitReason);
   // The file can no longer be read at all: every report of a failed lookup
   // needs texts that fail in turn.

@@ -131,7 +131,7 @@ TEST_F(OpenHelpTest, MakesKeyEightTheHelpHotKeyAndEmptiesTheStack) {
 
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
   EXPECT_EQ(lib().input.GetKeyState(KEY_HELP), KS_HOTKEY);
-  EXPECT_EQ(lib().input.hotKeyHandlers[KEY_HELP], &Help::ShowHelpHandler);
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
   EXPECT_EQ(lib().help.depth(), 0);
   EXPECT_EQ(lib().help.CurrentHelpContext(), -1);
 }
@@ -297,7 +297,7 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
   const ScreenGeometry& g = w.geometry;
   const int top = (g.rows + g.firstRow - 7) / 2;
   const int left = (g.cols - 40) / 2;
-  EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.activeTable->entries[2].attr[2]);
+  EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.ActiveTable()->entries[2].attr[2]);
   EXPECT_NE(log.currentWindows[shown], window);
 
   EXPECT_EQ(CommandKeys(lib()), commandsBefore);

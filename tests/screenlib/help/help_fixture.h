@@ -97,7 +97,7 @@ inline std::string HelpFileBytes(const HelpFileLayout& layout) {
 // The screens seen by the idle hook, each kept once while it stays the same,
 // with the key states ('0' off, '1' command, '2' hot) and the current window
 // at the time.
-struct ScreenLog {
+struct ScreenLog : ApplicationState {
   CellScreen* screen = nullptr;
   std::vector<std::string> shots;
   std::vector<std::string> attrs;  // the attribute bytes, laid out as the shots
@@ -127,7 +127,7 @@ struct ScreenLog {
     currentWindows.clear();
   }
   static int Record(Library& lib) {
-    auto* log = static_cast<ScreenLog*>(lib.appData);
+    auto* log = lib.ApplicationStateAs<ScreenLog>();
     std::string s = log->Now();
     if (!log->shots.empty() && log->shots.back() == s) return 0;
     log->shots.push_back(std::move(s));

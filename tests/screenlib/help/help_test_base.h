@@ -19,7 +19,7 @@ class HelpTest : public ::testing::Test {
     t.UseTempDir();
     t.Start();
     log.screen = &t.screen;
-    lib().appData = &log;
+    lib().SetApplicationState(&log);
     lib().input.SetIdleHook(&ScreenLog::Record, 0);
   }
 

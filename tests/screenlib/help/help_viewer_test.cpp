@@ -61,7 +61,7 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
   EXPECT_EQ(log.TextAt(shot, top + 1, left - 1, 1), before.substr((top + 1) * stride + left - 1, 1));
   EXPECT_EQ(log.TextAt(shot, top + 9, left, 36), before.substr((top + 9) * stride + left, 36));
   // Text in index 2 of the help palette entry.
-  EXPECT_EQ(log.AttrAt(shot, top + 1, left + 1), lib().windows.activeTable->entries[2].attr[2]);
+  EXPECT_EQ(log.AttrAt(shot, top + 1, left + 1), lib().windows.ActiveTable()->entries[2].attr[2]);
 }
 
 TEST_F(ViewerTest, SinglePageGivesBothNoticesAndKeyTenRedraws) {

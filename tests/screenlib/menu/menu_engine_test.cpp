@@ -30,7 +30,7 @@ int ReportsWhatItSees(Library& lib, int, ListEntry** current, const PassWords& w
   Window* w = nullptr;
   lib.windows.CurrentWindow(&w);
   auto& screen = static_cast<CellScreen&>(lib.video());
-  const PaletteEntry& pal = lib.windows.activeTable->entries[w->palette];
+  const PaletteEntry& pal = lib.windows.ActiveTable()->entries[w->palette];
   const int row = w->innerTop + ItemOf(*current)->row;
   bool chosenMarked = true;
   for (int c = 0; c < w->innerWidth; ++c) {

@@ -44,7 +44,7 @@ class MenuFixture : public ::testing::Test {
 
   // The byte that attribute index i of the current palette entry stands for.
   uint8_t Attr(int paletteEntry, int i) const {
-    return lib.windows.activeTable->entries[paletteEntry].attr[i];
+    return lib.windows.ActiveTable()->entries[paletteEntry].attr[i];
   }
   int Beeps() const {
     int n = 0;

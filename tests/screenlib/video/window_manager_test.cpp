@@ -385,7 +385,7 @@ TEST_F(WindowManagerTest, ATableWithMoreCountThanEntriesIsReadOnlyAsFarAsItGoes)
   // With no entry at all (or no table) windows still draw, in fixed colours.
   for (PaletteTable* t : {&b.table, static_cast<PaletteTable*>(nullptr)}) {
     b.table.entries.clear();
-    wm().activeTable = t;
+    wm().SetActiveTable(t);
     wm().SelectPaletteEntry(1);
     int h = Open(0, 0, 3, 8, nullptr, 1);
     Show(h);
