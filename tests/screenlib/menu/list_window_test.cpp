@@ -268,5 +268,57 @@ TEST(CopyEntryText, CopiesAtMostTheWidth) {
   }
 }
 
+// The list window driven one event at a time in a window of the test's
+// own: after each event the bar stands on the entry it names.
+TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
+  std::vector<ListEntry*> e = Values({"Alpha", "Beta", "Gamma"});
+  const int handle = lib.windows.OpenWindow(5, 10, 5, 12, 3, 10, 1, nullptr, 1, 2, 1, 0, 0);
+  ASSERT_GE(handle, 0);
+  lib.windows.SelectWindow(handle);
+  Window* w = Waiting();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
+
+  ListWindow::ListRun run;
+  int offset = 0, row = 0;
+  ListEntry* current = e[0];
+  ASSERT_EQ(lib.listWindow.OpenListRun(&run, 0x0011, &offset, &current, nullptr, &row), 0);
+  lib.listWindow.ShowListRun(run);
+  EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "Alpha   ");
+  EXPECT_EQ(InnerRow(w, 2), " " + Glyph(2) + "Gamma   ");
+
+  const std::string plain = "0000000000";
+  const std::string bar = "0022222222";
+  struct Step {
+    const char* what;
+    Event event;
+    int barRow;
+  };
+  const Step steps[] = {
+      {"down", CommandEvent(KEY_DOWN), 1},
+      {"typed g", CharEvent('g'), 2},
+      {"press on the first row", LeftPressEvent(w->innerLeft + 3, w->innerTop), 0},
+      {"up at the top", CommandEvent(KEY_UP), 0},
+      {"last", CommandEvent(KEY_LAST), 2},
+  };
+  for (const Step& s : steps) {
+    EXPECT_FALSE(lib.listWindow.HandleListEvent(run, s.event.kind, s.event)) << s.what;
+    lib.listWindow.ShowListRun(run);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(AttrIndices(w, r), r == s.barRow ? bar : plain) << s.what << ", row " << r;
+    }
+    EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
+  }
+
+  const Event select = CommandEvent(KEY_SELECT);
+  EXPECT_TRUE(lib.listWindow.HandleListEvent(run, select.kind, select));
+  EXPECT_EQ(lib.listWindow.CloseListRun(run), 16);
+  EXPECT_EQ(current, e[2]);
+  EXPECT_EQ(row, 2);
+  // The closing picture keeps the choice's row, without the bar.
+  EXPECT_EQ(AttrIndices(w, 2), plain);
+  lib.windows.CloseWindow(handle);
+}
+
 }  // namespace
 }  // namespace keb

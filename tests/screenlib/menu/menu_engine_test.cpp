@@ -319,5 +319,80 @@ TEST_F(MenuEngineTest, NoFreeWindowSlotIsReported) {
   for (int h : opened) lib.windows.CloseWindow(h);
 }
 
+// The menu driven one event at a time: after each event the bar stands on
+// the item it names, and nothing else on the picture changes.
+TEST_F(MenuEngineTest, StepsShowOnePictureAfterEachEvent) {
+  std::vector<ListEntry*> items = Items({"Normal", "Intense", "Reverse"});
+  const std::vector<uint8_t> keysBefore = CommandKeys();
+  const PassWords words{};
+  ListEntry* current = nullptr;
+  MenuRun run(lib, MS_NO_SORT, -1, nullptr, words);
+  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
+  ASSERT_TRUE(run.ShowCurrent());
+  Window* w = Waiting();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->innerWidth, 9);
+  ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
+  const std::string margin = " " + Glyph(2);
+  EXPECT_EQ(InnerRow(w, 0), margin + "Normal ");
+  EXPECT_EQ(InnerRow(w, 2), margin + "Reverse");
+
+  const std::string plain = "000000000";
+  const std::string bar = "002222222";
+  struct Step {
+    const char* what;
+    Event event;
+    int barRow;
+  };
+  const Step steps[] = {
+      {"down", CommandEvent(KEY_DOWN), 1},
+      {"typed r", CharEvent('r'), 2},
+      {"press on the first row", LeftPressEvent(w->innerLeft + 4, w->innerTop), 0},
+      {"up at the top, no wrap", CommandEvent(KEY_UP), 0},
+      {"next", CommandEvent(KEY_NEXT), 1},
+  };
+  for (const Step& s : steps) {
+    run.HandleEvent(s.event.kind, s.event);
+    ASSERT_TRUE(run.ShowCurrent()) << s.what;
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(AttrIndices(w, r), r == s.barRow ? bar : plain) << s.what << ", row " << r;
+    }
+    EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
+  }
+
+  const Event select = CommandEvent(KEY_SELECT);
+  run.HandleEvent(select.kind, select);
+  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_EQ(run.Close(), 1);
+  EXPECT_EQ(current, items[1]);
+  EXPECT_EQ(Waiting(), nullptr);
+  EXPECT_EQ(CommandKeys(), keysBefore);
+}
+
+// A choice runs the callback inside its step; a callback that keeps the
+// menu open and moves the choice leaves the bar on the new item.
+TEST_F(MenuEngineTest, ACallbackRunsInsideTheStepThatChose) {
+  std::vector<ListEntry*> items = Items({"Normal", "Intense", "Reverse"});
+  const PassWords words{};
+  ListEntry* current = nullptr;
+  MenuRun run(lib, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
+  ASSERT_TRUE(run.ShowCurrent());
+  Window* w = Waiting();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(AttrIndices(w, 0), "002222222");
+
+  const Event select = CommandEvent(KEY_SELECT);
+  run.HandleEvent(select.kind, select);
+  ASSERT_TRUE(run.ShowCurrent());
+  EXPECT_EQ(AttrIndices(w, 0), "000000000");
+  EXPECT_EQ(AttrIndices(w, 2), "002222222");
+
+  run.HandleEvent(select.kind, select);
+  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(current, items[2]);
+}
+
 }  // namespace
 }  // namespace keb

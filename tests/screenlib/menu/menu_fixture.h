@@ -60,6 +60,45 @@ class MenuFixture : public ::testing::Test {
   std::string InnerRow(Window* w, int row) {
     return t.screen.Text(w->innerTop + row, w->innerLeft, w->innerWidth);
   }
+  // An interior row's colours as attribute indices of the window's palette
+  // entry, one digit a cell from '0' to '5' ('?' for any other byte). The
+  // lowest index wins where two stand for the same byte.
+  std::string AttrIndices(Window* w, int row) {
+    std::string out;
+    for (int c = 0; c < w->innerWidth; ++c) {
+      const uint8_t a = t.screen.AttrAt(w->innerTop + row, w->innerLeft + c);
+      char k = '?';
+      for (int i = 5; i >= 0; --i) {
+        if (a == Attr(w->palette, i)) k = static_cast<char>('0' + i);
+      }
+      out += k;
+    }
+    return out;
+  }
+  // Events as ReadEvent gives them, for tests that drive a loop's steps.
+  static Event CommandEvent(int key) {
+    Event e;
+    e.kind = EV_COMMAND;
+    e.code = static_cast<uint16_t>(key);
+    return e;
+  }
+  static Event CharEvent(char c) {
+    Event e;
+    e.kind = EV_CHAR;
+    e.code = static_cast<uint8_t>(c);
+    e.length = 1;
+    e.key[0] = static_cast<uint8_t>(c);
+    return e;
+  }
+  static Event LeftPressEvent(int x, int y) {
+    Event e;
+    e.kind = EV_MOUSE;
+    e.buttons = 1;
+    e.changed = 1;
+    e.x = static_cast<uint16_t>(x);
+    e.y = static_cast<uint16_t>(y);
+    return e;
+  }
   // A display character as the screen's text shows it.
   std::string Glyph(int displayIndex) const {
     return Cp437ToUtf8(lib.overlay.displayChars[displayIndex]);
