@@ -64,7 +64,8 @@ void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, boo
                     kMenuStyle, -1, callback);
   app.initialItem = nullptr;
   lib.lists.FreeList();
-  lib.lists.PopList();
+  // Takes back the push above, which succeeded.
+  (void)lib.lists.PopList();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class MessageLibrary {
   explicit MessageLibrary(Library& lib) : lib_(lib) {}
 
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
-  int OpenMessageLibrary();
+  [[nodiscard]] int OpenMessageLibrary();
   void CloseMessageLibrary();
   // A NUL-terminated text. File texts live in one shared buffer, valid until
   // the next file lookup of another number. Null only for an unset user slot.

@@ -28,8 +28,14 @@ class ListWindow {
   explicit ListWindow(Library& lib) : lib_(lib) {}
   static constexpr int kTypeAheadSize = 82;
 
+  // The chosen entry's value, -1 cancelled, the callback's result, or -2
+  // when the window cannot be shown.
   int RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
                   PickCallback callback, const PassWords& words = {});
+  // The list in the current window until an exit key the flags enable: that
+  // key's result bit, 512 or 1024 for a scroll past the left or right edge,
+  // 1 when no window is current, -2 when reading events failed. The
+  // references hold the final entry, row and offset.
   int RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                     ListFormatter formatter, int* row);
 
@@ -77,12 +83,15 @@ class ListWindow {
   // entry in *current. RunListWindow's result: the exit key's result bit,
   // 0, or -2 after a failed read.
   int CloseListRun(ListRun& run);
+  // 1 when the current entry moved, else 0.
   int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
                     ListFormatter formatter);
   void DrawListRows(int row, ListEntry* e, int offset, ListFormatter formatter, int highlight,
                     int cursorCol);
   void DrawScrollMarks(ListEntry* e, int row, int height);
+  // The current entry's new row.
   int PlaceCurrentRow(ListEntry* previous, ListEntry* current, int previousRow);
+  // Sets the field width (-1 only reads it); the width now in force.
   int ListFieldWidth(int width);
 
  private:

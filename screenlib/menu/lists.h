@@ -49,6 +49,8 @@ constexpr int kListStackSize = 11;
 constexpr int kListSlots = 11;
 constexpr int kMenuTextArea = 82;
 
+// Comparisons: negative, 0 or positive as a sorts before, with or after b.
+// CollateCompare looks at count characters at most; NoSort keeps the order.
 int CollateCompare(const char* a, const char* b, int count);
 int CompareEntryTexts(const ListEntry* a, const ListEntry* b);
 int NoSort(const ListEntry* a, const ListEntry* b);
@@ -63,13 +65,18 @@ class Lists {
   // Frees every entry still alive, in any list.
   ~Lists();
 
+  // Empties the current list (frees nothing); 0.
   int BeginList();
-  int PushList();
-  int PopList();
+  // The list stack and slots: 1 done, 0 when nothing changed (the stack
+  // full or empty, a slot outside 0 to 10). Success is 1 here, unlike the
+  // 0 of most operations.
+  [[nodiscard]] int PushList();
+  [[nodiscard]] int PopList();
   int SaveListSlot(int slot);
   int RestoreListSlot(int slot);
   void StoreListState(ListState* record) const { *record = current_; }
   void LoadListState(const ListState& record) { current_ = record; }
+  // Both 0.
   static int ResetListState(ListState* record);
   int FreeList();
   ListEntry* AppendEntry(const char* text, void* data);
@@ -78,10 +85,12 @@ class Lists {
   ListEntry* FirstEntry();
   ListEntry* LastEntry();
   ListEntry* EntryAt(int steps);
+  // From FirstEntry to the end.
   int CountEntries();
   void ClearTags();
   void ShiftTagsUp();
   void ShiftTagsDown();
+  // 1 when some entry (other than e) is tagged, else 0.
   int AnyTagged();
   int AnyOtherTagged(const ListEntry* e);
   CompareFn SetListCompare(CompareFn f);

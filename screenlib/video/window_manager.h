@@ -45,23 +45,31 @@ class WindowManager {
   explicit WindowManager(Library& lib) : lib_(lib) {}
 
   // Windows.
-  int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
+  // As CreateWindow.
+  [[nodiscard]] int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
                  int saveUnder, const char* title, int titleAttr, int frameStyle,
                  int frameAttr, int cursorOn, int direct);
-  int CreateWindow(const WindowParams& p);  // handle, -1 table full, -2 no memory
+  // The new window's handle (0 to 49), -1 table full, -2 no memory.
+  [[nodiscard]] int CreateWindow(const WindowParams& p);
   void CloseWindow(int handle);
   void SelectWindow(int handle);
+  // The current handle (and window in *out), or -1 when none is current.
   int CurrentWindow(Window** out = nullptr);
   void RefreshWindow();
   void DrawWindowFrame();
+  // The current handle, or -1 when none is current.
   int DimCurrentFrame();
   void ReselectWindow(int handle);
   void SetFrameStyle(int style);
   void SetWindowCursor(int row, int col);
+  // The window's cursorOn, or 0 with nothing stored when none is current.
   int GetWindowCursor(int* row, int* col);
   void WindowCursorOn();
   void WindowCursorOff();
-  int PlaceWindow(int rowCode, int colCode, int height, int width, int* top, int* left);
+  // 0 with the top and left stored, or -1 when the window cannot fit.
+  [[nodiscard]] int PlaceWindow(int rowCode, int colCode, int height, int width, int* top,
+                                int* left);
+  // 1 inside the current window's interior, else 0.
   int PointInWindow(const Event& e);
   Window* WindowAt(int handle);  // null for an empty slot or a bad handle
 
@@ -87,6 +95,7 @@ class WindowManager {
 
   // Palettes.
   void SetWindowPalette(int index);
+  // 0, or -1 when the stack holds 20 already (is empty).
   int PushWindowPalette(int index);
   int PopWindowPalette();
   int GetWindowPalette() const { return windowPalette_; }

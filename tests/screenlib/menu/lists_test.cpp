@@ -330,7 +330,7 @@ TEST_F(ListsTest, LibraryEndFreesEntriesLeftOnTheStack) {
   // freed with the library; the leak checker would report it otherwise.
   t.lib().messages.SetUserMessage(-2, "Left");
   ASSERT_NE(lists().AddMenuItem(-2, 1, -1), nullptr);
-  lists().PushList();
+  ASSERT_EQ(lists().PushList(), 1);
   lists().BeginList();
   ASSERT_NE(lists().AddValueEntry(-2, 2), nullptr);
   EXPECT_EQ(lists().CountEntries(), 1);

@@ -18,7 +18,7 @@ class MenuFixture : public ::testing::Test {
     t.Start();
     // A test that leaves a menu waiting ends quickly.
     t.input.emptyPollLimit = 200;
-    lib.lists.PushList();
+    EXPECT_EQ(lib.lists.PushList(), 1);
     lib.lists.BeginList();
     startDepth = lib.lists.StackDepth();
   }

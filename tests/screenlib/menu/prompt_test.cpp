@@ -57,7 +57,7 @@ TEST_F(PromptTest, AnswersByKey) {
 TEST_F(PromptTest, AnswersAreShownInCollatingOrderWithTheDefaultHighlighted) {
   const std::string yes = lib.GetMessage(Msg(32782));
   const std::string no = lib.GetMessage(Msg(32777));
-  EXPECT_THROW(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), ScriptExhausted);
+  EXPECT_THROW((void)lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), ScriptExhausted);
   Window* w = Waiting();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->titleText, lib.GetMessage(Msg(33192)));
@@ -97,7 +97,7 @@ TEST_F(PromptTest, FullListStackShowsNothing) {
   EXPECT_TRUE(t.input.Done());
   EXPECT_EQ(lib.lists.CurrentList().head, head);
   EXPECT_EQ(lib.lists.StackDepth(), startDepth + pushed);
-  for (int i = 0; i < pushed; ++i) lib.lists.PopList();
+  for (int i = 0; i < pushed; ++i) EXPECT_EQ(lib.lists.PopList(), 1);
   ExpectCallerListBack();
 }
 

@@ -35,7 +35,7 @@ TEST_F(BusyNoticeTest, NoticeIsCentredFramedAndGivesTheScreenBack) {
   EXPECT_EQ(w->params.height, 5);
   EXPECT_EQ(w->params.width, n + 4);
   int top = -1, left = -1;
-  lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left);
+  ASSERT_EQ(lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left), 0);
   EXPECT_EQ(w->params.top, top);
   EXPECT_EQ(w->params.left, left);
   EXPECT_EQ(t.screen.Text(top + 2, left, n + 4), "│ " + text + " │");
@@ -57,7 +57,7 @@ TEST_F(BusyNoticeTest, NoticeIsCentredFramedAndGivesTheScreenBack) {
 TEST_F(BusyNoticeTest, ReverseNoticeFillsWithIndexTwoAndIntenseWritesInIndexFour) {
   const int n = static_cast<int>(text.size());
   int top = -1, left = -1;
-  lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left);
+  ASSERT_EQ(lib().windows.PlaceWindow(0, 0, 5, n + 4, &top, &left), 0);
 
   anim().ShowBusyNoticeReverse(0, 0);
   lib().windows.SelectPaletteEntry(lib().windows.WindowAt(anim().busyNotice)->palette);
