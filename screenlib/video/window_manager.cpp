@@ -197,7 +197,7 @@ void WindowManager::DrawWindowFrame() {
   const WindowParams& p = w->params;
   PaletteEntry remembered = drawingEntry_;
   SelectPaletteEntry(w->palette);
-  const uint8_t* set = p.frameStyle == 1 ? frameSetA : frameSetB;
+  const uint8_t* set = FrameChars(p.frameStyle);
   const int width = std::min<int>(p.width, kLineBuffer);
   char line[kLineBuffer];
 
@@ -473,8 +473,8 @@ void WindowManager::ResetWindows() {
   const int a[8] = {0, 2, 4, 5, 6, 7, 14, 15};
   const int b[8] = {1, 3, 8, 9, 10, 11, 26, 27};
   for (int i = 0; i < 8; ++i) {
-    frameSetA[i] = dc[a[i]];
-    frameSetB[i] = dc[b[i]];
+    frameSetA_[i] = dc[a[i]];
+    frameSetB_[i] = dc[b[i]];
   }
 }
 

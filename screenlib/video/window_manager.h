@@ -111,8 +111,10 @@ class WindowManager {
   void SetActiveTable(PaletteTable* table) { activeTable_ = table; }
 
   ScreenGeometry geometry;
-  uint8_t frameSetA[8] = {};
-  uint8_t frameSetB[8] = {};
+  // The eight frame characters of frame style 1 (set A) or any other (set B).
+  const uint8_t* FrameChars(int frameStyle) const {
+    return frameStyle == 1 ? frameSetA_ : frameSetB_;
+  }
 
  private:
   // SetCursorPosition at the window's cursor, then ShowCursor.
@@ -120,6 +122,8 @@ class WindowManager {
 
   Library& lib_;
   PaletteTable* activeTable_ = nullptr;
+  uint8_t frameSetA_[8] = {};
+  uint8_t frameSetB_[8] = {};
   std::unique_ptr<Window> slots_[kWindowSlots];
   int current_ = -1;
   // Until a table is active, indices draw in plain PC colours.

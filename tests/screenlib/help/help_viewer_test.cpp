@@ -54,7 +54,7 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
   const int left = CentredLeft(36);
   EXPECT_EQ(log.TextAt(shot, top + 1, left + 1, 12), "Centred page");
   // Frame corners at the outer edges; the screen just outside is untouched.
-  const uint8_t* frame = lib().windows.frameSetA;
+  const uint8_t* frame = lib().windows.FrameChars(1);
   EXPECT_EQ(uint8_t(log.TextAt(shot, top, left, 1)[0]), frame[2]);
   EXPECT_EQ(uint8_t(log.TextAt(shot, top + 8, left + 35, 1)[0]), frame[5]);
   const std::size_t stride = 81;
@@ -278,7 +278,7 @@ TEST_F(LegendTest, PagesThroughTheRowsThatDoNotFit) {
   const ScreenGeometry& g = lib().windows.geometry;
   EXPECT_EQ(log.TextAt(firstShot, g.firstRow + 1, 1, int(Probe(Msg(32946), 30).size())),
             Probe(Msg(32946), 30));
-  const uint8_t* frame = lib().windows.frameSetB;
+  const uint8_t* frame = lib().windows.FrameChars(2);
   EXPECT_EQ(uint8_t(log.TextAt(firstShot, g.firstRow, 0, 1)[0]), frame[2]);
   EXPECT_EQ(uint8_t(log.TextAt(firstShot, g.rows - 1, 79, 1)[0]), frame[5]);
 }

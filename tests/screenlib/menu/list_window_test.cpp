@@ -158,10 +158,10 @@ TEST_F(ListWindowTest, AnEntryTheCallbackRemovedIsNotUsedAgain) {
   // The list goes on from its first entry, now Beta, with no report about
   // an entry that is not in the list.
   t.input.Keys({keys::Enter, keys::Enter});
-  const int reports = lib.messages.reportCount;
+  const int reports = lib.messages.ReportCount();
   EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, RemovesAlpha), 1101);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_EQ(lib.messages.reportCount, reports);
+  EXPECT_EQ(lib.messages.ReportCount(), reports);
 
   lib.lists.FreeList();
   Values({"Alpha", "Beta", "Gamma"});

@@ -216,7 +216,7 @@ TEST_F(TitleLineTest, NoTitleAndNoVersionShowNothingAndReportNothing) {
   ScreenNotingKeyboard keyboard(&t.input, &t.screen);
   lib().platform.keyboard = &keyboard;
   lib().LibraryStartup(-1, -1, 1, 0, nullptr);
-  EXPECT_EQ(lib().messages.reportCount, 0);
+  EXPECT_EQ(lib().messages.ReportCount(), 0);
   EXPECT_TRUE(keyboard.shown.empty());  // no box waited for a key
   const int n = static_cast<int>(ExpectedClockLine().size());
   EXPECT_EQ(t.screen.Text(1, 0, 80 - n - 2), "│" + std::string(80 - n - 3, ' '));

@@ -462,8 +462,8 @@ TEST_F(WindowManagerTest, ResetWindowsEmptiesEverySlot) {
   EXPECT_EQ(wm().CurrentWindow(), -1);
   EXPECT_EQ(wm().WindowAt(h), nullptr);
   EXPECT_EQ(OpenDirect(0, 0, 3, 10), 0);
-  EXPECT_EQ(wm().frameSetA[2], 0xDA);
-  EXPECT_EQ(wm().frameSetB[6], 0xB9);
+  EXPECT_EQ(wm().FrameChars(1)[2], 0xDA);
+  EXPECT_EQ(wm().FrameChars(2)[6], 0xB9);
 }
 
 }  // namespace
