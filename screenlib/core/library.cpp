@@ -123,7 +123,9 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   video().HideCursor();
   windows.SelectPaletteEntry(1);
   ShowSignOn(title, version);
-  video().GetScreenSize(&windows.geometry.rows, &windows.geometry.cols);
+  int screenRows = windows.Geometry().rows, screenCols = windows.Geometry().cols;
+  video().GetScreenSize(&screenRows, &screenCols);
+  windows.SetScreenSize(screenRows, screenCols);
   uint8_t xDiv = 8, yDiv = 8;
   input.SetMouseScale(&xDiv, &yDiv, 1);
 

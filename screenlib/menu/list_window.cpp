@@ -559,7 +559,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   }
   int height = n + (title != -1 ? 4 : 2);
   const int width = textWidth + 4;
-  const ScreenGeometry& g = lib_.windows.geometry;
+  const ScreenGeometry& g = lib_.windows.Geometry();
   if (height > g.rows - g.firstRow) height = g.rows - g.firstRow;
 
   int top = 0, left = 0;

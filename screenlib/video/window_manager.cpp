@@ -294,9 +294,9 @@ void WindowManager::WindowCursorOff() {
 
 int WindowManager::PlaceWindow(int rowCode, int colCode, int height, int width, int* top,
                                int* left) {
-  const int rows = geometry.rows;
-  const int cols = geometry.cols;
-  const int first = geometry.firstRow;
+  const int rows = geometry_.rows;
+  const int cols = geometry_.cols;
+  const int first = geometry_.firstRow;
   if (width > cols || first + height > rows) return -1;
   rowCode &= 0xFF;
   colCode &= 0xFF;

@@ -110,7 +110,14 @@ class WindowManager {
   PaletteTable* ActiveTable() const { return activeTable_; }
   void SetActiveTable(PaletteTable* table) { activeTable_ = table; }
 
-  ScreenGeometry geometry;
+  // The screen's size and the first row below the title line, which
+  // placement keeps windows within.
+  const ScreenGeometry& Geometry() const { return geometry_; }
+  void SetScreenSize(int rows, int cols) {
+    geometry_.rows = rows;
+    geometry_.cols = cols;
+  }
+  void SetFirstRow(int row) { geometry_.firstRow = row; }
   // The eight frame characters of frame style 1 (set A) or any other (set B).
   const uint8_t* FrameChars(int frameStyle) const {
     return frameStyle == 1 ? frameSetA_ : frameSetB_;
@@ -122,6 +129,7 @@ class WindowManager {
 
   Library& lib_;
   PaletteTable* activeTable_ = nullptr;
+  ScreenGeometry geometry_;
   uint8_t frameSetA_[8] = {};
   uint8_t frameSetB_[8] = {};
   std::unique_ptr<Window> slots_[kWindowSlots];

@@ -86,7 +86,7 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
       EXPECT_EQ(ShownItems(s.t.screen, *w), Texts(s.lib, c.items));
       EXPECT_EQ(w->titleText, ItemText(s.lib, c.title));
       EXPECT_NE(s.t.screen.Row(w->params.top + 1).find(ItemText(s.lib, c.title)), std::string::npos);
-      Place want = Placed(c.rowCode, c.colCode, w->params.height, w->params.width, s.lib.windows.geometry);
+      Place want = Placed(c.rowCode, c.colCode, w->params.height, w->params.width, s.lib.windows.Geometry());
       EXPECT_EQ(w->params.top, want.top);
       EXPECT_EQ(w->params.left, want.left);
       for (std::size_t i = 0; i <= c.path.size(); ++i) s.t.input.Key(keys::Esc);

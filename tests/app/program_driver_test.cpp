@@ -218,7 +218,7 @@ TEST(ProgramDriver, SaveQuestionDecidesWhetherBothFilesAreWritten) {
       run.lib->windows.CurrentWindow(&w);
       ASSERT_NE(w, nullptr);
       EXPECT_EQ(w->titleText, run.lib->GetMessage(Msg(33192)));
-      Place centred = Placed(0, 0, w->params.height, w->params.width, run.lib->windows.geometry);
+      Place centred = Placed(0, 0, w->params.height, w->params.width, run.lib->windows.Geometry());
       EXPECT_EQ(w->params.top, centred.top);
       EXPECT_EQ(w->params.left, centred.left);
       switch (c.answer) {

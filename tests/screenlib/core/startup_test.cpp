@@ -208,8 +208,8 @@ TEST(StartupTest, ASuccessfulStartLeavesEverythingReady) {
   EXPECT_TRUE(lib.messages.IsOpen());
   EXPECT_GE(lib.errors.errorWindow(), 0);
   EXPECT_GE(lib.titleLine.window, 0);
-  EXPECT_EQ(lib.windows.geometry.rows, 25);
-  EXPECT_EQ(lib.windows.geometry.cols, 80);
+  EXPECT_EQ(lib.windows.Geometry().rows, 25);
+  EXPECT_EQ(lib.windows.Geometry().cols, 80);
   EXPECT_EQ(lib.windows.GetWindowPalette(), 0);
   EXPECT_EQ(lib.input.GetKeyState(KEY_EXIT), KS_HOTKEY);
   EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);

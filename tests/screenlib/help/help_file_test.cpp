@@ -294,7 +294,7 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
   EXPECT_EQ(log.keyStates[shown], inHelp);
 
   // The no-help window draws in palette entry 2.
-  const ScreenGeometry& g = w.geometry;
+  const ScreenGeometry& g = w.Geometry();
   const int top = (g.rows + g.firstRow - 7) / 2;
   const int left = (g.cols - 40) / 2;
   EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.ActiveTable()->entries[2].attr[2]);

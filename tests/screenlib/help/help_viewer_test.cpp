@@ -31,10 +31,10 @@ class ViewerTest : public HelpTest {
     return Run([&] { lib().help.ShowHelp(); });
   }
   int CentredTop(int height) const {
-    const ScreenGeometry& g = t.library->windows.geometry;
+    const ScreenGeometry& g = t.library->windows.Geometry();
     return (g.rows + g.firstRow - height) / 2;
   }
-  int CentredLeft(int width) const { return (t.library->windows.geometry.cols - width) / 2; }
+  int CentredLeft(int width) const { return (t.library->windows.Geometry().cols - width) / 2; }
 };
 
 TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
@@ -205,7 +205,7 @@ class LegendTest : public ViewerTest {
   // Whether a shot shows the legend row of a key on a buffer line: its name
   // at column 0 and its label at column 20 inside the frame.
   bool ShowsRow(int shot, int line, int key) {
-    const int row = lib().windows.geometry.firstRow + 1 + line;
+    const int row = lib().windows.Geometry().firstRow + 1 + line;
     const std::string name = lib().GetMessage(kLegendNames[key]);
     const std::string label = lib().overlay.KeyLabel(key);
     return log.TextAt(shot, row, 1, int(name.size())) == name &&
@@ -219,7 +219,7 @@ class LegendTest : public ViewerTest {
   }
   // The keys whose rows a shot shows anywhere.
   std::vector<int> RowsOf(int shot) {
-    const int lines = lib().windows.geometry.rows - lib().windows.geometry.firstRow - 2;
+    const int lines = lib().windows.Geometry().rows - lib().windows.Geometry().firstRow - 2;
     std::vector<int> keys;
     for (int k = 0; k < 24; ++k)
       for (int line = 2; line < lines; ++line)
@@ -275,7 +275,7 @@ TEST_F(LegendTest, PagesThroughTheRowsThatDoNotFit) {
   EXPECT_EQ(all, AllKeys());
 
   // The window covers the screen below the title line, full width.
-  const ScreenGeometry& g = lib().windows.geometry;
+  const ScreenGeometry& g = lib().windows.Geometry();
   EXPECT_EQ(log.TextAt(firstShot, g.firstRow + 1, 1, int(Probe(Msg(32946), 30).size())),
             Probe(Msg(32946), 30));
   const uint8_t* frame = lib().windows.FrameChars(2);

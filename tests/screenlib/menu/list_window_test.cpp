@@ -55,7 +55,7 @@ TEST_F(ListWindowTest, TwoEntriesWithATitleFitWithoutMarks) {
 
 TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
   NumberedEntries(30);
-  const ScreenGeometry& g = lib.windows.geometry;
+  const ScreenGeometry& g = lib.windows.Geometry();
   const int h = g.rows - g.firstRow - 2;
   for (int i = 0; i < h; ++i) t.input.Key(keys::Down);
   EXPECT_THROW(lib.listWindow.RunPickList(-1, 0, 0, nullptr, nullptr), ScriptExhausted);
@@ -72,7 +72,7 @@ TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
 
 TEST_F(ListWindowTest, HoldingTheLowerArrowScrollsToTheEnd) {
   NumberedEntries(30);
-  const ScreenGeometry& g = lib.windows.geometry;
+  const ScreenGeometry& g = lib.windows.Geometry();
   const int h = g.rows - g.firstRow - 2;
   // Placed at the first usable row, column 10: the interior is one cell in.
   t.input.Mouse(1, 11, g.firstRow + 1 + h - 1);
@@ -118,7 +118,7 @@ TEST_F(ListWindowTest, TypingSearchesOnwardIgnoringCaseAndAccents) {
 
 TEST_F(ListWindowTest, MouseReleaseSelectsAndRightButtonCancels) {
   Values({"Alpha", "Beta", "Gamma"});
-  const int top = lib.windows.geometry.firstRow + 2;
+  const int top = lib.windows.Geometry().firstRow + 2;
   t.input.Click(13, top + 1 + 2);
   EXPECT_EQ(lib.listWindow.RunPickList(-1, 0x80 | top, 0x80 | 10, nullptr, nullptr), 102);
   t.input.Click(60, 20, 2);

@@ -80,7 +80,7 @@ TEST(BusyNoticeFailureTest, ANoticeThatDoesNotFitIsReportedAndNothingStaysOpen) 
   t.Start();
   std::string rows[25];
   for (int r = 0; r < 25; ++r) rows[r] = t.screen.Row(r);
-  t.lib().windows.geometry.cols = 10;  // narrower than any notice
+  t.lib().windows.SetScreenSize(25, 10);  // narrower than any notice
   MessageNumber detail = 0;
   const std::string title = t.lib().errors.GetError(Err(32769), -1, &detail);
   ASSERT_FALSE(title.empty());

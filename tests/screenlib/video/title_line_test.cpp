@@ -32,7 +32,7 @@ class TitleLineTest : public ::testing::Test {
 TEST_F(TitleLineTest, StartupTitleShowsTitleVersionAndClockInAFrame) {
   t.clock.advancePerRead = 0;
   t.Start();
-  EXPECT_EQ(lib().windows.geometry.firstRow, 3);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 3);
   EXPECT_EQ(t.screen.Text(0, 0, 2), "┌─");
   EXPECT_EQ(t.screen.Text(0, 78, 2), "─┐");
   EXPECT_EQ(t.screen.Text(1, 0, 2), "│ ");
@@ -126,7 +126,7 @@ TEST_F(TitleLineTest, ClockLeavesTheCurrentWindowCurrent) {
 TEST_F(TitleLineTest, StyleFourHasThreeInteriorRowsWithTheTextsOnTheFirst) {
   t.Start();
   EXPECT_EQ(title().OpenTitleLine(0, 2, 4), 0);
-  EXPECT_EQ(lib().windows.geometry.firstRow, 5);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 5);
   EXPECT_EQ(t.screen.Text(1, 2, 25), "KEBColor Palette Adjuster");
   EXPECT_EQ(t.screen.Text(4, 0, 2), "└─");
   uint8_t blank = t.screen.AttrAt(1, 1);
@@ -144,7 +144,7 @@ TEST_F(TitleLineTest, HeightFollowsTheStyle) {
     TestLibrary fresh;
     fresh.Start();
     EXPECT_EQ(fresh.lib().titleLine.OpenTitleLine(0, 2, c.style), 0) << c.style;
-    EXPECT_EQ(fresh.lib().windows.geometry.firstRow, c.firstRow) << c.style;
+    EXPECT_EQ(fresh.lib().windows.Geometry().firstRow, c.firstRow) << c.style;
   }
 }
 
@@ -153,7 +153,7 @@ TEST_F(TitleLineTest, StyleOneHasNoWindowAndNoClock) {
   t.screen.FillRect(Rect{0, 0, 25, 80}, '.', 0x07);
   EXPECT_EQ(title().OpenTitleLine(0, 2, 1), 0);
   EXPECT_TRUE(title().switchedOff);
-  EXPECT_EQ(lib().windows.geometry.firstRow, 0);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 0);
   EXPECT_EQ(lib().windows.WindowAt(0), nullptr);
   t.clock.Advance(6000);
   EXPECT_EQ(title().RefreshTitleClock(), 0);
@@ -228,7 +228,7 @@ TEST_F(TitleLineTest, OnAWideScreenTheTitleLineIsEightyColumns) {
     TestLibrary wide(25, cols);
     wide.clock.advancePerRead = 0;
     wide.Start();  // a failed start would end the program here
-    EXPECT_EQ(wide.lib().windows.geometry.cols, cols) << cols;
+    EXPECT_EQ(wide.lib().windows.Geometry().cols, cols) << cols;
     EXPECT_EQ(wide.screen.Text(0, 78, 2), "─┐") << cols;
     EXPECT_EQ(wide.screen.Text(1, 2, 25), "KEBColor Palette Adjuster") << cols;
     char date[256] = {}, time[256] = {};

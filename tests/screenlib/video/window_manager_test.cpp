@@ -261,7 +261,8 @@ TEST_F(WindowManagerTest, ClosingWithoutSaveUnderLeavesTheScreen) {
 }
 
 TEST_F(WindowManagerTest, PlaceWindowCentresInTheUsableRows) {
-  wm().geometry = ScreenGeometry{25, 80, 3};
+  wm().SetScreenSize(25, 80);
+  wm().SetFirstRow(3);
   struct Case {
     int rowCode, colCode, height, width;
     int top, left;
@@ -285,7 +286,8 @@ TEST_F(WindowManagerTest, PlaceWindowCentresInTheUsableRows) {
 }
 
 TEST_F(WindowManagerTest, PlaceWindowRefusesWhatCannotFit) {
-  wm().geometry = ScreenGeometry{25, 80, 3};
+  wm().SetScreenSize(25, 80);
+  wm().SetFirstRow(3);
   int top = -7, left = -7;
   EXPECT_EQ(wm().PlaceWindow(0, 0, 5, 81, &top, &left), -1);
   EXPECT_EQ(wm().PlaceWindow(0, 0, 23, 20, &top, &left), -1);
