@@ -287,26 +287,17 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "Alpha   ");
   EXPECT_EQ(InnerRow(w, 2), " " + Glyph(2) + "Gamma   ");
 
-  const std::string plain = "0000000000";
-  const std::string bar = "0022222222";
-  struct Step {
-    const char* what;
-    Event event;
-    int barRow;
-  };
-  const Step steps[] = {
+  const BarStep steps[] = {
       {"down", CommandEvent(KEY_DOWN), 1},
       {"typed g", CharEvent('g'), 2},
       {"press on the first row", LeftPressEvent(w->innerLeft + 3, w->innerTop), 0},
       {"up at the top", CommandEvent(KEY_UP), 0},
       {"last", CommandEvent(KEY_LAST), 2},
   };
-  for (const Step& s : steps) {
+  for (const BarStep& s : steps) {
     EXPECT_FALSE(lib.listWindow.HandleListEvent(run, s.event.kind, s.event)) << s.what;
     lib.listWindow.ShowListRun(run);
-    for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(AttrIndices(w, r), r == s.barRow ? bar : plain) << s.what << ", row " << r;
-    }
+    ExpectBarOn(w, 3, s.barRow, "0022222222", s.what);
     EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
   }
 
@@ -316,7 +307,7 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   EXPECT_EQ(current, e[2]);
   EXPECT_EQ(row, 2);
   // The closing picture keeps the choice's row, without the bar.
-  EXPECT_EQ(AttrIndices(w, 2), plain);
+  EXPECT_EQ(AttrIndices(w, 2), "0000000000");
   lib.windows.CloseWindow(handle);
 }
 

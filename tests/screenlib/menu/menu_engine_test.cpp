@@ -319,17 +319,29 @@ TEST_F(MenuEngineTest, NoFreeWindowSlotIsReported) {
   for (int h : opened) lib.windows.CloseWindow(h);
 }
 
+// A menu of three items driven by the test, one step at a time.
+class MenuStepTest : public MenuFixture {
+ protected:
+  // Opens the run over the three items with the bar shown on the first;
+  // the menu's window.
+  Window* OpenOverThreeItems(MenuRun& run) {
+    items = Items({"Normal", "Intense", "Reverse"});
+    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
+    EXPECT_TRUE(run.ShowCurrent());
+    return Waiting();
+  }
+
+  const PassWords words{};
+  std::vector<ListEntry*> items;
+  ListEntry* current = nullptr;
+};
+
 // The menu driven one event at a time: after each event the bar stands on
 // the item it names, and nothing else on the picture changes.
-TEST_F(MenuEngineTest, StepsShowOnePictureAfterEachEvent) {
-  std::vector<ListEntry*> items = Items({"Normal", "Intense", "Reverse"});
+TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
   const std::vector<uint8_t> keysBefore = CommandKeys();
-  const PassWords words{};
-  ListEntry* current = nullptr;
   MenuRun run(lib, MS_NO_SORT, -1, nullptr, words);
-  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
-  ASSERT_TRUE(run.ShowCurrent());
-  Window* w = Waiting();
+  Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->innerWidth, 9);
   ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
@@ -337,26 +349,17 @@ TEST_F(MenuEngineTest, StepsShowOnePictureAfterEachEvent) {
   EXPECT_EQ(InnerRow(w, 0), margin + "Normal ");
   EXPECT_EQ(InnerRow(w, 2), margin + "Reverse");
 
-  const std::string plain = "000000000";
-  const std::string bar = "002222222";
-  struct Step {
-    const char* what;
-    Event event;
-    int barRow;
-  };
-  const Step steps[] = {
+  const BarStep steps[] = {
       {"down", CommandEvent(KEY_DOWN), 1},
       {"typed r", CharEvent('r'), 2},
       {"press on the first row", LeftPressEvent(w->innerLeft + 4, w->innerTop), 0},
       {"up at the top, no wrap", CommandEvent(KEY_UP), 0},
       {"next", CommandEvent(KEY_NEXT), 1},
   };
-  for (const Step& s : steps) {
+  for (const BarStep& s : steps) {
     run.HandleEvent(s.event.kind, s.event);
     ASSERT_TRUE(run.ShowCurrent()) << s.what;
-    for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(AttrIndices(w, r), r == s.barRow ? bar : plain) << s.what << ", row " << r;
-    }
+    ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
     EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
   }
 
@@ -371,22 +374,16 @@ TEST_F(MenuEngineTest, StepsShowOnePictureAfterEachEvent) {
 
 // A choice runs the callback inside its step; a callback that keeps the
 // menu open and moves the choice leaves the bar on the new item.
-TEST_F(MenuEngineTest, ACallbackRunsInsideTheStepThatChose) {
-  std::vector<ListEntry*> items = Items({"Normal", "Intense", "Reverse"});
-  const PassWords words{};
-  ListEntry* current = nullptr;
+TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   MenuRun run(lib, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
-  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
-  ASSERT_TRUE(run.ShowCurrent());
-  Window* w = Waiting();
+  Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(AttrIndices(w, 0), "002222222");
+  ExpectBarOn(w, 3, 0, "002222222", "opened");
 
   const Event select = CommandEvent(KEY_SELECT);
   run.HandleEvent(select.kind, select);
   ASSERT_TRUE(run.ShowCurrent());
-  EXPECT_EQ(AttrIndices(w, 0), "000000000");
-  EXPECT_EQ(AttrIndices(w, 2), "002222222");
+  ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
   run.HandleEvent(select.kind, select);
   EXPECT_FALSE(run.ShowCurrent());

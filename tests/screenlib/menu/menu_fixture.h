@@ -75,6 +75,21 @@ class MenuFixture : public ::testing::Test {
     }
     return out;
   }
+  // One step of a loop driven by the test: the event, and the interior row
+  // the bar stands on after it.
+  struct BarStep {
+    const char* what;
+    Event event;
+    int barRow;
+  };
+  // Interior rows 0 to rows - 1 show the bar's attributes on barRow and
+  // plain text (index 0 throughout) on every other row.
+  void ExpectBarOn(Window* w, int rows, int barRow, const std::string& bar, const char* what) {
+    const std::string plain(bar.size(), '0');
+    for (int r = 0; r < rows; ++r) {
+      EXPECT_EQ(AttrIndices(w, r), r == barRow ? bar : plain) << what << ", row " << r;
+    }
+  }
   // Events as ReadEvent gives them, for tests that drive a loop's steps.
   static Event CommandEvent(int key) {
     Event e;
