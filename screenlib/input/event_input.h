@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/keyboard_source.h"
-#include "screenlib/input/key_definition.h"
 #include "screenlib/core/types.h"
+#include "screenlib/input/key_definition.h"
 
 namespace keb {
 
@@ -92,7 +92,7 @@ class EventInput {
   int AppendEvent(const Event& e);
   // From the idle hook: puts a character (selector 0) or command key
   // (selector 1) back, so that the waiting reader takes it. 0 done, -1 a
-  // bad selector or no room.
+  // bad selector, no room, or a command key with no key sequence.
   int StuffKey(int selector, uint8_t code);
   // Reads until the cancel key or a right-button release: 0, or a negative
   // failure code.

@@ -26,6 +26,7 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 class ListWindow {
  public:
   explicit ListWindow(Library& lib) : lib_(lib) {}
+  // The longest typed prefix a list searches for.
   static constexpr int kTypeAheadSize = 82;
 
   // The chosen entry's value, -1 cancelled, the callback's result, or -2
@@ -79,9 +80,9 @@ class ListWindow {
   // Acts on one event and its kind, as ReadEvent gave them: true when the
   // list window ends (CloseListRun is next).
   bool HandleListEvent(ListRun& run, int kind, const Event& ev);
-  // Shows the final bar, gives the command keys back and stores the current
-  // entry in *current. RunListWindow's result: the exit key's result bit,
-  // 0, or -2 after a failed read.
+  // Draws the current row without the bar (unless the read failed), gives
+  // the command keys back and stores the current entry in *current.
+  // RunListWindow's result: the exit result, or -2 after a failed read.
   int CloseListRun(ListRun& run);
   // 1 when the current entry moved, else 0.
   int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
