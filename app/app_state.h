@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screenlib/core/application_state.h"
+
 namespace keb {
 
 struct ListEntry;
@@ -10,7 +12,7 @@ struct ListEntry;
 constexpr int kMessageSlots = 7;
 constexpr uint16_t kDefaultColours[kMessageSlots] = {11, 10, 9, 7, 14, 13, 12};
 
-struct AppState {
+struct AppState : ApplicationState {
   uint8_t mainChoice = 0;      // 0..6, FFh after leaving the main menu
   uint16_t paletteChanged = 0;
   uint16_t messageColours[kMessageSlots] = {11, 10, 9, 7, 14, 13, 12};

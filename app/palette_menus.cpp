@@ -64,12 +64,13 @@ void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, boo
                     kMenuStyle, -1, callback);
   app.initialItem = nullptr;
   lib.lists.FreeList();
-  lib.lists.PopList();
+  // Takes back the push above, which succeeded.
+  (void)lib.lists.PopList();
 }
 
 }  // namespace
 
-AppState& App(Library& lib) { return *static_cast<AppState*>(lib.appData); }
+AppState& App(Library& lib) { return *lib.ApplicationStateAs<AppState>(); }
 
 void RunMainMenu(Library& lib) {
   RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {

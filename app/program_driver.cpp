@@ -37,7 +37,7 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   }
 
   AppState app;
-  lib.appData = &app;
+  lib.SetApplicationState(&app);
 
   LibraryConfig& config = lib.config;
   config.signOn[0] = kCreditLines[0];
@@ -49,7 +49,7 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   config.programMessages = kProgramMessages;
   config.programMessageCount = 4;
   config.programName = "kebcolor";
-  lib.animation.stepPauseMs = options.animationStepPauseMs;
+  lib.animation.SetStepPause(options.animationStepPauseMs);
 
   lib.LibraryStartup(0, 2, 1, 0, nullptr);
 

@@ -21,7 +21,7 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-struct IdleRun {
+struct IdleRun : keb::ApplicationState {
   Steady::time_point end;
   long hookCalls = 0;
 };
@@ -29,7 +29,7 @@ struct IdleRun {
 // The idle hook: counts its calls and fails once the time is up, which ends
 // the waiting ReadEvent; until then it asks to run again at the end.
 int IdleUntilEnd(keb::Library& lib) {
-  auto* run = static_cast<IdleRun*>(lib.appData);
+  auto* run = lib.ApplicationStateAs<IdleRun>();
   ++run->hookCalls;
   const Steady::time_point now = Steady::now();
   if (now >= run->end) return -1;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   p.keyboard = &keyboard;
   keb::Library lib(p);
   IdleRun run;
-  lib.appData = &run;
+  lib.SetApplicationState(&run);
   lib.input.SetIdleHook(IdleUntilEnd, 0);
 
   Steady::time_point start = Steady::now();

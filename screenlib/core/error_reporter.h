@@ -17,7 +17,7 @@ class ErrorReporter {
   explicit ErrorReporter(Library& lib) : lib_(lib) {}
 
   // 0, -1 file missing or wrong, -2 error window not created.
-  int OpenErrorFile();
+  [[nodiscard]] int OpenErrorFile();
   void CloseErrorFile();
   // Title text of the error; *detail receives the detail message number.
   const char* GetError(ErrorNumber e, int value, MessageNumber* detail);
@@ -46,6 +46,7 @@ class ErrorReporter {
   const char* Fallback(MessageNumber* detail);
   bool SeekTo(long position);
   bool ReadExactly(void* buffer, int count, int atLeast);
+  // Notes that the window's text ran out of room; -1, WriteWrapped's "no room left".
   int MarkFull(int window);
 
   Library& lib_;

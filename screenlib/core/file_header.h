@@ -14,17 +14,17 @@ class HostFiles;
 
 // 0 success (base stored), -1 not a data file of this type, -2 wrong version,
 // -3 nothing could be read. The handle is at the start of the file.
-int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
+[[nodiscard]] int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
                     long* base);
 
 // The name unchanged first; then, unless it begins with '/', each PATH
 // element (':'-separated; an empty one means the root). Handle or -1.
-int OpenOnPath(HostFiles& files, const std::string& name, int mode);
+[[nodiscard]] int OpenOnPath(HostFiles& files, const std::string& name, int mode);
 
 // OpenOnPath, then the name in each of the program's own data directories
 // (where an installed program keeps its message library and error file).
 // Names with a directory part are not looked for there. Handle or -1.
-int OpenDataFile(HostFiles& files, const std::string& name,
+[[nodiscard]] int OpenDataFile(HostFiles& files, const std::string& name,
                  const std::vector<std::string>& dataDirectories, int mode);
 
 }  // namespace keb

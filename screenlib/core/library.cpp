@@ -109,19 +109,23 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     FailStartup();
   }
 
-  input.StartInput(0xFF);
+  input.StartInput(INPUT_ALL);
   startStage_ = kInputStarted;
   video().ResumeDriver();
   SetExitHotKey(exitName);
+  PaletteTable* active = windows.ActiveTable();
   animationOverride = video().VideoInit(&overlay.first, &overlay.second,
-                                        mouse.MousePresent() != 0, &windows.activeTable);
+                                        mouse.MousePresent() != 0, &active);
+  windows.SetActiveTable(active);
   startStage_ = kScreenTaken;
   windows.PushWindowPalette(1);
   video().SetCursorPosition(0, 0);
   video().HideCursor();
   windows.SelectPaletteEntry(1);
   ShowSignOn(title, version);
-  video().GetScreenSize(&windows.geometry.rows, &windows.geometry.cols);
+  int screenRows = windows.Geometry().rows, screenCols = windows.Geometry().cols;
+  video().GetScreenSize(&screenRows, &screenCols);
+  windows.SetScreenSize(screenRows, screenCols);
   uint8_t xDiv = 8, yDiv = 8;
   input.SetMouseScale(&xDiv, &yDiv, 1);
 

@@ -13,6 +13,7 @@
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
 #include "platform/video_driver.h"
+#include "screenlib/core/application_state.h"
 #include "screenlib/core/error_reporter.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
@@ -97,12 +98,20 @@ struct Library {
     std::abort();  // an exit that came back would leave the library in pieces
   }
 
+  // The application's own state, for its callbacks; the library does not
+  // own it. Null until set.
+  void SetApplicationState(ApplicationState* state) { appState_ = state; }
+  // That state as the application's own type; null when none is set or it
+  // is of another type.
+  template <class State>
+  State* ApplicationStateAs() const {
+    return dynamic_cast<State*>(appState_);
+  }
+
   Platform platform;
   LibraryConfig config;
   bool started = false;
   int animationOverride = 0;
-  // The application's own state, for its menu callbacks.
-  void* appData = nullptr;
 
   Overlay overlay;
   MessageLibrary messages;
@@ -136,6 +145,7 @@ struct Library {
   long CalibrateReads();
 
   int startStage_ = kNotStarted;
+  ApplicationState* appState_ = nullptr;
 };
 
 }  // namespace keb

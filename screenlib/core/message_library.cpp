@@ -79,7 +79,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   }
   uint8_t raw[kMessageIndexEntrySize];
   int got = files.Read(handle_, raw, kMessageIndexEntrySize);
-  ++fileReads;
+  ++fileReads_;
   if (got != kMessageIndexEntrySize) {
     return ReportAndFail(true, ERR_SHORT_READ, got, KIND_NOTICE, {name, kMessageIndexEntrySize});
   }
@@ -114,8 +114,8 @@ void MessageLibrary::SetUserMessage(MessageNumber n, const char* text) {
 
 void MessageLibrary::Report(bool isError, int16_t number, int value, int kind,
                             const FormatArgs& args) {
-  ++reportCount;
-  lastReport = {isError, number, value, kind};
+  ++reportCount_;
+  lastReport_ = {isError, number, value, kind};
   if (isError)
     lib_.errors.ReportError(number, value, kind, args);
   else

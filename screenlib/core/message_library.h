@@ -15,7 +15,7 @@ class MessageLibrary {
   explicit MessageLibrary(Library& lib) : lib_(lib) {}
 
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
-  int OpenMessageLibrary();
+  [[nodiscard]] int OpenMessageLibrary();
   void CloseMessageLibrary();
   // A NUL-terminated text. File texts live in one shared buffer, valid until
   // the next file lookup of another number. Null only for an unset user slot.
@@ -23,19 +23,19 @@ class MessageLibrary {
   void SetUserMessage(MessageNumber n, const char* text);
 
   bool IsOpen() const { return handle_ >= 0; }
-  // Test seam: how many index reads the file has seen.
-  int fileReads = 0;
-  // Test seam: the reports made so far (GetMessage failures, bad slots), and
-  // the last one. Reports before start-up show nothing, so this is how a
-  // test sees them.
+  // For tests: how many index reads the file has seen.
+  int FileReads() const { return fileReads_; }
+  // For tests: the reports made so far (GetMessage failures, bad slots),
+  // and the last one. Reports before start-up show nothing, so this is how
+  // a test sees them.
   struct ReportSeen {
     bool isError = false;  // ReportError (an error number) or ReportMessage
     int16_t number = 0;
     int value = 0;
     int kind = 0;
   };
-  int reportCount = 0;
-  ReportSeen lastReport;
+  int ReportCount() const { return reportCount_; }
+  const ReportSeen& LastReport() const { return lastReport_; }
 
  private:
   const char* Fail();
@@ -53,6 +53,9 @@ class MessageLibrary {
   const char* userSlots_[10] = {};
   int depth_ = 0;
   bool exiting_ = false;  // the fatal exit is under way
+  int fileReads_ = 0;
+  int reportCount_ = 0;
+  ReportSeen lastReport_;
 };
 
 }  // namespace keb

@@ -24,7 +24,7 @@ class Overlay {
   // 0 success (also when loaded already), -1 read or memory failure,
   // -2 file not found, -3 wrong file type or version. The workstation
   // prefix used goes to *prefix when given.
-  int LoadOverlay(std::string* prefix = nullptr);
+  [[nodiscard]] int LoadOverlay(std::string* prefix = nullptr);
   void FreeOverlay();
 
   // Fills the wanted outputs from the network shell's workstation record;

@@ -98,9 +98,9 @@ char* DateTime::CopyName(const char* text, std::size_t* failedSize) {
   if (!text) text = "";
   const std::size_t size = std::strlen(text) + 1;
   char* copy = nullptr;
-  if (failAllocationsAfter != 0) {
+  if (failAllocationsAfter_ != 0) {
     copy = new (std::nothrow) char[size]();
-    if (failAllocationsAfter > 0) --failAllocationsAfter;
+    if (failAllocationsAfter_ > 0) --failAllocationsAfter_;
   }
   if (!copy) {
     *failedSize = size;

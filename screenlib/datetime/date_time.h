@@ -33,22 +33,27 @@ class DateTime {
   // The same with the buffer's real size.
   void FormatDate(char* out, std::size_t capacity, int year, int month, int day, int flags);
   void FormatTime(char* out, std::size_t capacity, int hour, int minute, int second, int flags);
-  int ParseDate(const char* text, int* year, int* month, int* day, int pivot);
-  int ParseDateToday(const char* text, int* year, int* month, int* day);
-  int ParseTime(const char* text, int* hour, int* minute, int* second, int flags);
-  int ParseTimeNow(const char* text, int* hour, int* minute, int* second);
+  // Parsers: 0 with the fields stored, or -1 when the text is no valid date
+  // (time); the fields' values on the way in are the defaults.
+  [[nodiscard]] int ParseDate(const char* text, int* year, int* month, int* day, int pivot);
+  [[nodiscard]] int ParseDateToday(const char* text, int* year, int* month, int* day);
+  [[nodiscard]] int ParseTime(const char* text, int* hour, int* minute, int* second, int flags);
+  [[nodiscard]] int ParseTimeNow(const char* text, int* hour, int* minute, int* second);
   // 28 to 31; 0 for a month outside 1 to 12.
   static int DaysInMonth(int month, int year);
+  // 365 or 366.
   static int DaysInYear(int year);
   static bool IsLeapYear(int year);
   // 0 (Sunday) to 6.
   static int DayOfWeek(int year, int month, int day);
+  // The host's result (negative: no record), or 0 without a host source;
+  // *info always holds settings to use (the plain ones when there is none).
   int GetCountryInfo(CountryInfo* info);
   void Delay(int n);
   int32_t SecondsOfDay();
 
   // Test seam: when not negative, name allocations fail after this many.
-  int failAllocationsAfter = -1;
+  void FailAllocationsAfterForTest(int count) { failAllocationsAfter_ = count; }
 
   bool DateNamesLoaded() const { return dateLoaded_; }
   bool TimeNamesLoaded() const { return timeLoaded_; }
@@ -66,6 +71,7 @@ class DateTime {
   char* ampm_[2] = {};
   bool dateLoadNeeded_ = true, dateLoaded_ = true;
   bool timeLoadNeeded_ = true, timeLoaded_ = true;
+  int failAllocationsAfter_ = -1;
 };
 
 }  // namespace keb

@@ -30,18 +30,30 @@ class Help {
  public:
   explicit Help(Library& lib) : lib_(lib) {}
 
+  // 0; -1 the user file failed, -2 the system file failed, -3 both failed.
+  // Help works with whatever opened, so callers may go on after a failure.
   int OpenHelp(const char* userFile);
   void CloseHelp();
   void UseSystemHelp() { systemSwitch_ = true; }
   void NoSystemHelp() { systemSwitch_ = false; }
+  // The context stack: each returns 0 (a full or empty stack is noted, not
+  // failed). SetHelpContext replaces the top.
   int PushHelpContext(int context);
   int PopHelpContext();
   int SetHelpContext(int context);
+  // The top context, or -1 when the stack is empty.
   int CurrentHelpContext() const;
   void ShowHelp();
-  int OpenHelpFile(const std::string& name, int* count, int* handle, long* dataOffset);
-  int SelectHelpFile(int context);
-  int ReadHelpPage(int handle, const std::string& name, long position, HelpPage* page);
+  // 0 with the count, handle and data offset stored; -1 not a help file of
+  // this version or unreadable, -2 not found.
+  [[nodiscard]] int OpenHelpFile(const std::string& name, int* count, int* handle,
+                                 long* dataOffset);
+  // 0, or -1 when the file the context names (bit 15) is not open.
+  [[nodiscard]] int SelectHelpFile(int context);
+  // 0 with the page read, or -1 when it could not be (a failed seek or a
+  // short read is reported).
+  [[nodiscard]] int ReadHelpPage(int handle, const std::string& name, long position,
+                                 HelpPage* page);
 
   static void ShowHelpHandler(Library& lib);
 

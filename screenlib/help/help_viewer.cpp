@@ -330,7 +330,7 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
 
 void HelpViewer::ShowKeyLegend() {
   WindowManager& windows = lib_.windows;
-  const ScreenGeometry& g = windows.geometry;
+  const ScreenGeometry& g = windows.Geometry();
   const int top = g.firstRow;
   const int height = g.rows - g.firstRow;
   const int width = std::min(g.cols, 80);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint8_t kRecordKey = 1;
 constexpr uint8_t kRecordMouse = 4;
+constexpr int kMouseRecordSize = 6;
 
 bool ValidKey(int key) { return key >= 0 && key < kKeyCount; }
 
@@ -26,6 +27,17 @@ constexpr long kHundredthsPerDay = 8640000L;
 
 long HundredthsOfDay(const DosTime& t) {
   return ((t.hour * 60L + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
+
+// A mouse record's bytes, coordinates in the mouse driver's units; its size.
+int MouseRecordBytes(uint8_t* bytes, uint8_t buttons, uint16_t x, uint16_t y) {
+  bytes[0] = kRecordMouse;
+  bytes[1] = buttons;
+  bytes[2] = static_cast<uint8_t>(x);
+  bytes[3] = static_cast<uint8_t>(x >> 8);
+  bytes[4] = static_cast<uint8_t>(y);
+  bytes[5] = static_cast<uint8_t>(y >> 8);
+  return kMouseRecordSize;
 }
 
 }  // namespace
@@ -81,10 +93,10 @@ void EventQueue::Reset() {
 // ---- start and stop ----
 
 void EventInput::StartInput(uint8_t flags) {
-  queue.Reset();
-  inputFlags = flags;
-  if (flags & 2) lib_.mouse.StartMouse();
-  if (flags & 1) {
+  queue_.Reset();
+  inputFlags_ = flags;
+  if (flags & INPUT_MOUSE) lib_.mouse.StartMouse();
+  if (flags & INPUT_EVENTS) {
     prevButtons_ = 0;
     idleInstalled_ = false;
     EnableAllKeys();
@@ -93,7 +105,7 @@ void EventInput::StartInput(uint8_t flags) {
 }
 
 void EventInput::StopInput() {
-  if ((inputFlags & 1) && lib_.platform.video) lib_.video().InputStopHook();
+  if ((inputFlags_ & INPUT_EVENTS) && lib_.platform.video) lib_.video().InputStopHook();
   lib_.mouse.StopMouse();
 }
 
@@ -111,59 +123,60 @@ int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
 
 // ---- low level ----
 
-const uint8_t* EventInput::KeyDef(int n) const { return lib_.overlay.keyTable + n * kKeyDefSize; }
+KeyDefinition EventInput::KeyDef(int n) const { return KeyDefinition::Of(lib_.overlay.keyTable, n); }
 
 void EventInput::PollKeyboard() {
   KeyboardSource* kb = lib_.platform.keyboard;
   if (!kb || !kb->KeyWaiting()) return;
   // The last 40 bytes are kept for mouse records; the key waits at the keyboard.
-  if (queue.Count() >= kKeyboardLimit) return;
+  if (queue_.Count() >= kKeyboardLimit) return;
   KeyPair k = kb->ReadKey();
   // While the user cannot see the screen, keys would act on menus unseen:
   // only the exit hot key still acts.
   if (kb->InputHeld() && !IsExitHotKey(k)) return;
-  queue.Put(kRecordKey);
+  // Below the keyboard limit there is always room for the three bytes.
+  (void)queue_.Put(kRecordKey);
   if (k.ch != 0) {
-    queue.Put(0);
-    queue.Put(k.ch);
+    (void)queue_.Put(0);
+    (void)queue_.Put(k.ch);
   } else {
-    queue.Put(1);
-    queue.Put(k.scan);
+    (void)queue_.Put(1);
+    (void)queue_.Put(k.scan);
   }
 }
 
 bool EventInput::IsExitHotKey(KeyPair k) const {
-  if (keyStates[KEY_EXIT] != KS_HOTKEY) return false;
-  const uint8_t* d = KeyDef(KEY_EXIT);
-  if (k.ch != 0) return d[1] == 1 && d[2] == k.ch;
-  return d[1] == 2 && d[2] == 0 && d[3] == k.scan;
+  if (keyStates_[KEY_EXIT] != KS_HOTKEY) return false;
+  const KeyDefinition d = KeyDef(KEY_EXIT);
+  if (k.ch != 0) return d.Length() == KEY_DEF_CHARACTER && d.FirstByte() == k.ch;
+  return d.Length() == KEY_DEF_EXTENDED && d.FirstByte() == 0 && d.SecondByte() == k.scan;
 }
 
 bool EventInput::HasData() {
   PollKeyboard();
-  return !queue.Empty();
+  return !queue_.Empty();
 }
 
 int EventInput::ReadRawEvent(Event* e) {
   if (!HasData()) return 0;
   Event raw;
-  uint8_t t = queue.Get();
+  uint8_t t = queue_.Get();
   if (t == kRecordKey) {
     raw.kind = EV_KEY;
-    if (queue.Get() == 0) {
+    if (queue_.Get() == 0) {
       raw.length = 1;
-      raw.key[0] = queue.Get();
+      raw.key[0] = queue_.Get();
     } else {
       raw.length = 2;
-      raw.key[1] = queue.Get();
+      raw.key[1] = queue_.Get();
     }
   } else if (t == kRecordMouse) {
     raw.kind = EV_MOUSE;
-    raw.buttons = queue.Get();
-    uint16_t lo = queue.Get();
-    raw.x = static_cast<uint16_t>(lo | queue.Get() << 8);
-    lo = queue.Get();
-    raw.y = static_cast<uint16_t>(lo | queue.Get() << 8);
+    raw.buttons = queue_.Get();
+    uint16_t lo = queue_.Get();
+    raw.x = static_cast<uint16_t>(lo | queue_.Get() << 8);
+    lo = queue_.Get();
+    raw.y = static_cast<uint16_t>(lo | queue_.Get() << 8);
     if (xDiv_ != 0 && yDiv_ != 0) {
       raw.x = static_cast<uint16_t>(raw.x / xDiv_);
       raw.y = static_cast<uint16_t>(raw.y / yDiv_);
@@ -174,7 +187,7 @@ int EventInput::ReadRawEvent(Event* e) {
 }
 
 int EventInput::WriteRecord(const Event& e, bool front) {
-  uint8_t bytes[6];
+  uint8_t bytes[kMouseRecordSize];
   int n = 0;
   if (e.kind == EV_KEY) {
     bytes[n++] = kRecordKey;
@@ -191,29 +204,32 @@ int EventInput::WriteRecord(const Event& e, bool front) {
       x = static_cast<uint16_t>(x * xDiv_);
       y = static_cast<uint16_t>(y * yDiv_);
     }
-    bytes[n++] = kRecordMouse;
-    bytes[n++] = e.buttons;
-    bytes[n++] = static_cast<uint8_t>(x);
-    bytes[n++] = static_cast<uint8_t>(x >> 8);
-    bytes[n++] = static_cast<uint8_t>(y);
-    bytes[n++] = static_cast<uint8_t>(y >> 8);
+    n = MouseRecordBytes(bytes, e.buttons, x, y);
   } else {
     return 0;
   }
   // All or nothing: a record that does not fit is taken out again.
   for (int placed = 0; placed < n; ++placed) {
-    int failed = front ? queue.PushFront(bytes[n - 1 - placed]) : queue.Put(bytes[placed]);
+    int failed = front ? queue_.PushFront(bytes[n - 1 - placed]) : queue_.Put(bytes[placed]);
     if (failed) {
       for (int k = 0; k < placed; ++k) {
         if (front)
-          queue.Get();
+          queue_.Get();
         else
-          queue.TakeBack();
+          queue_.TakeBack();
       }
       return 1;
     }
   }
   return 0;
+}
+
+bool EventInput::QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y) {
+  uint8_t bytes[kMouseRecordSize];
+  const int n = MouseRecordBytes(bytes, buttons, x, y);
+  if (queue_.Free() < n) return false;
+  for (int i = 0; i < n; ++i) (void)queue_.Put(bytes[i]);
+  return true;
 }
 
 int EventInput::IdleStep() {
@@ -249,7 +265,7 @@ int EventInput::ReadEvent(Event* e) {
 
 void EventInput::WaitForInput(int limitMs) {
   KeyboardSource* kb = lib_.platform.keyboard;
-  if (!kb || !idleRan_ || !queue.Empty() || kb->KeyWaiting()) return;
+  if (!kb || !idleRan_ || !queue_.Empty() || kb->KeyWaiting()) return;
   int wait = limitMs < 0 ? KeyboardSource::kNoTimeout : limitMs;
   if (idleDueMs_ >= 0 && (wait < 0 || idleDueMs_ < wait)) wait = idleDueMs_;
   // The hook runs again after this wait, whatever ends it.
@@ -285,25 +301,25 @@ int EventInput::ReadPendingEvent(Event* e) {
     result = EV_CHAR;
     raw.code = raw.length > 1 ? raw.key[1] : raw.key[0];
     for (int n = 0; n < kKeyCount; ++n) {
-      const uint8_t* d = KeyDef(n);
-      if (d[1] == 0 || d[1] != raw.length) continue;
-      if (d[2] != raw.key[0] || (raw.length == 2 && d[3] != raw.key[1])) continue;
-      if (keyStates[n] == KS_COMMAND) {
+      const KeyDefinition d = KeyDef(n);
+      if (d.Empty() || d.Length() != raw.length) continue;
+      if (d.FirstByte() != raw.key[0] || (raw.length == 2 && d.SecondByte() != raw.key[1])) continue;
+      if (keyStates_[n] == KS_COMMAND) {
         result = EV_COMMAND;
         raw.code = static_cast<uint16_t>(n);
         break;
       }
-      if (keyStates[n] == KS_HOTKEY) {
-        if (hotKeyHandlers[n]) hotKeyHandlers[n](lib_);
+      if (keyStates_[n] == KS_HOTKEY) {
+        if (hotKeyHandlers_[n]) hotKeyHandlers_[n](lib_);
         result = 0;
-      } else if (d[0] == 0) {
+      } else if (!d.PassesThrough()) {
         result = 0;
       }
     }
   } else if (t == kRecordMouse) {
     raw.changed = raw.buttons ^ prevButtons_;
     // Only the left and right buttons mean anything to the readers.
-    result = ((raw.buttons | raw.changed) & 3) ? EV_MOUSE : 0;
+    result = ((raw.buttons | raw.changed) & (MOUSE_LEFT | MOUSE_RIGHT)) ? EV_MOUSE : 0;
     prevButtons_ = raw.buttons;
   }
   if (result == 0) return 0;
@@ -329,12 +345,12 @@ bool ToRawKey(Event* c, const uint8_t* keyTable) {
     c->key[0] = static_cast<uint8_t>(c->code);
   } else if (c->kind == EV_COMMAND) {
     if (c->code >= kKeyCount) return false;
-    const uint8_t* d = keyTable + c->code * kKeyDefSize;
-    if (d[1] == 0) return false;
+    const KeyDefinition d = KeyDefinition::Of(keyTable, c->code);
+    if (d.Empty()) return false;
     c->kind = EV_KEY;
-    c->length = d[1];
-    c->key[0] = d[2];
-    c->key[1] = d[3];
+    c->length = d.Length();
+    c->key[0] = d.FirstByte();
+    c->key[1] = d.SecondByte();
   }
   return true;
 }
@@ -369,8 +385,8 @@ int EventInput::StuffKey(int selector, uint8_t code) {
 }
 
 int EventInput::WaitForCancel() {
-  uint8_t saved = keyStates[KEY_CANCEL];
-  keyStates[KEY_CANCEL] = KS_COMMAND;
+  uint8_t saved = keyStates_[KEY_CANCEL];
+  keyStates_[KEY_CANCEL] = KS_COMMAND;
   int result = 0;
   for (;;) {
     Event e;
@@ -380,9 +396,9 @@ int EventInput::WaitForCancel() {
       break;
     }
     if (r == EV_COMMAND && e.code == KEY_CANCEL) break;
-    if (r == EV_MOUSE && (e.changed & 2) && !(e.buttons & 2)) break;
+    if (r == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT)) break;
   }
-  keyStates[KEY_CANCEL] = saved;
+  keyStates_[KEY_CANCEL] = saved;
   return result;
 }
 
@@ -443,7 +459,7 @@ int EventInput::WaitForAnyKey() {
   uint8_t saved[kKeyCount + 1];
   SaveCommandKeys(saved);
   for (int n = 0; n < kKeyCount; ++n)
-    if (keyStates[n] == KS_OFF) keyStates[n] = KS_COMMAND;
+    if (keyStates_[n] == KS_OFF) keyStates_[n] = KS_COMMAND;
   int r;
   do {
     Event e;
@@ -471,40 +487,44 @@ int EventInput::KeyWaiting() {
 // ---- key states ----
 
 void EventInput::EnableKey(int key) {
-  if (ValidKey(key)) keyStates[key] = KS_COMMAND;
+  if (ValidKey(key)) keyStates_[key] = KS_COMMAND;
 }
 
 void EventInput::DisableKey(int key) {
-  if (ValidKey(key)) keyStates[key] = KS_OFF;
+  if (ValidKey(key)) keyStates_[key] = KS_OFF;
 }
 
 void EventInput::SetHotKey(int key, HotKeyHandler handler) {
   if (!ValidKey(key)) return;
-  keyStates[key] = KS_HOTKEY;
-  hotKeyHandlers[key] = handler;
+  keyStates_[key] = KS_HOTKEY;
+  hotKeyHandlers_[key] = handler;
 }
 
 uint8_t EventInput::GetKeyState(int key) const {
-  return ValidKey(key) ? keyStates[key] : static_cast<uint8_t>(KS_OFF);
+  return ValidKey(key) ? keyStates_[key] : static_cast<uint8_t>(KS_OFF);
+}
+
+HotKeyHandler EventInput::GetHotKeyHandler(int key) const {
+  return ValidKey(key) ? hotKeyHandlers_[key] : nullptr;
 }
 
 void EventInput::SaveCommandKeys(uint8_t* list) {
   for (int n = 0; n < kKeyCount; ++n)
-    if (keyStates[n] == KS_COMMAND) *list++ = static_cast<uint8_t>(n);
+    if (keyStates_[n] == KS_COMMAND) *list++ = static_cast<uint8_t>(n);
   *list = 0xFF;
 }
 
 void EventInput::SetCommandKeys(const uint8_t* list) {
   ClearCommandKeys();
   for (; *list != 0xFF; ++list)
-    if (ValidKey(*list)) keyStates[*list] = KS_COMMAND;
+    if (ValidKey(*list)) keyStates_[*list] = KS_COMMAND;
 }
 
 void EventInput::SaveHotKeys(HotKeyPair* list) {
   // A hot key without a handler is left out: its null would end the list.
   for (int n = 0; n < kKeyCount; ++n)
-    if (keyStates[n] == KS_HOTKEY && hotKeyHandlers[n])
-      *list++ = HotKeyPair{hotKeyHandlers[n], static_cast<uint8_t>(n)};
+    if (keyStates_[n] == KS_HOTKEY && hotKeyHandlers_[n])
+      *list++ = HotKeyPair{hotKeyHandlers_[n], static_cast<uint8_t>(n)};
   *list = HotKeyPair{nullptr, 0};
 }
 
@@ -514,17 +534,17 @@ void EventInput::SetHotKeys(const HotKeyPair* list) {
 }
 
 void EventInput::ClearHotKeys() {
-  for (uint8_t& s : keyStates)
+  for (uint8_t& s : keyStates_)
     if (s == KS_HOTKEY) s = KS_OFF;
 }
 
 void EventInput::ClearCommandKeys() {
-  for (uint8_t& s : keyStates)
+  for (uint8_t& s : keyStates_)
     if (s == KS_COMMAND) s = KS_OFF;
 }
 
 void EventInput::EnableAllKeys() {
-  for (uint8_t& s : keyStates) s = KS_COMMAND;
+  for (uint8_t& s : keyStates_) s = KS_COMMAND;
 }
 
 void EventInput::SetIdleHook(IdleHook hook, int mode) {

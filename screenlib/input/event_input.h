@@ -6,6 +6,7 @@
 
 #include "platform/keyboard_source.h"
 #include "screenlib/core/types.h"
+#include "screenlib/input/key_definition.h"
 
 namespace keb {
 
@@ -14,12 +15,22 @@ struct Library;
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
 
+// StartInput flag bits; library start-up passes INPUT_ALL.
+enum : uint8_t { INPUT_EVENTS = 0x01, INPUT_MOUSE = 0x02, INPUT_ALL = 0xFF };
+
+// Mouse button bits, in Event::buttons and Event::changed.
+enum : uint8_t { MOUSE_LEFT = 0x01, MOUSE_RIGHT = 0x02, MOUSE_MIDDLE = 0x04 };
+
 // The 200-byte ring of key and mouse records.
 class EventQueue {
  public:
-  int Put(uint8_t b);      // 0, or 1 when full
-  uint8_t Get();           // 0 when empty
-  int PushFront(uint8_t b);
+  // Adds a byte at the back: 0 done, 1 when full (nothing changes).
+  [[nodiscard]] int Put(uint8_t b);
+  // Takes the byte at the front; 0 when empty.
+  uint8_t Get();
+  // Adds a byte at the front: 0 done, 1 when full (nothing changes).
+  [[nodiscard]] int PushFront(uint8_t b);
+  // Takes the byte at the back; 0 when empty.
   uint8_t TakeBack();
   void Reset();
   int Count() const { return count_; }
@@ -42,14 +53,23 @@ class EventInput {
  public:
   explicit EventInput(Library& lib) : lib_(lib) {}
 
+  // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);
+  // Stops what StartInput's flags started.
   void StopInput();
+  // Whether StartInput's flags held the bit (INPUT_EVENTS, INPUT_MOUSE).
+  bool Started(uint8_t flag) const { return (inputFlags_ & flag) != 0; }
+  // mode 1 stores the two divisors, mode 2 fetches them; always 0.
   int SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode);
+  // Waits for an event: its kind (EV_CHAR, EV_COMMAND or EV_MOUSE), or a
+  // negative failure code from the idle hook (e->code is then 128).
   int ReadEvent(Event* e);
   // One pass of ReadEvent that does not wait: the event's kind, a negative
   // failure code, or 0 when nothing was queued or the key or mouse record
   // was swallowed, consumed by a hot key or dropped.
   int ReadPendingEvent(Event* e);
+  // A negative failure code from the idle hook, 1 when the queue holds
+  // anything, else 0.
   int EventPending();
   // Sleeps in the host until input comes, the host has a signal to serve,
   // or the earliest of limitMs and the idle hook's next run passes
@@ -65,14 +85,26 @@ class EventInput {
   // For the idle hook: it needs to run again in ms milliseconds. A hook that
   // says nothing runs again only after input or another caller's deadline.
   void SetIdleDue(int ms) { idleDueMs_ = ms; }
+  // Puts an event back at the front of the queue (PushEventBack) or at its
+  // back (AppendEvent): 0 done, 1 the queue is full (nothing queued), -1 a
+  // command key with no key sequence.
   int PushEventBack(const Event& e);
   int AppendEvent(const Event& e);
+  // From the idle hook: puts a character (selector 0) or command key
+  // (selector 1) back, so that the waiting reader takes it. 0 done, -1 a
+  // bad selector, no room, or a command key with no key sequence.
   int StuffKey(int selector, uint8_t code);
+  // Reads until the cancel key or a right-button release: 0, or a negative
+  // failure code.
   int WaitForCancel();
   void EnableKey(int key);
   void DisableKey(int key);
   void SetHotKey(int key, HotKeyHandler handler);
+  // KS_OFF, KS_COMMAND or KS_HOTKEY; KS_OFF for a bad key number.
   uint8_t GetKeyState(int key) const;
+  // The key's hot-key handler, which stays in place when the key leaves the
+  // hot-key state; null for none or a bad key number.
+  HotKeyHandler GetHotKeyHandler(int key) const;
   void SaveCommandKeys(uint8_t* list);          // room for 61 bytes
   void SetCommandKeys(const uint8_t* list);     // ended by FFh
   void SaveHotKeys(HotKeyPair* list);           // room for 61 pairs
@@ -85,17 +117,28 @@ class EventInput {
   bool GetIdleHook(IdleHook* hook, int* mode) const;
 
   // Further readers.
-  int ReadKeyCode(uint8_t* out);
+  // A character (0) or command key (1) into *out, or a negative failure
+  // code with *out 128.
+  [[nodiscard]] int ReadKeyCode(uint8_t* out);
+  // The next key's byte (0 first for an extended key, whose scan code comes
+  // next); always 0.
   int ReadKeyByte(uint8_t* out);
-  int WaitKeyOrMouse(uint8_t* out);
+  // EV_COMMAND with the key number or EV_MOUSE with the buttons in *out, or
+  // a negative failure code with *out 128.
+  [[nodiscard]] int WaitKeyOrMouse(uint8_t* out);
+  // Reads until any key or mouse event: 0, or a negative failure code.
   int WaitForAnyKey();
+  // 1 when a character or command key is waiting (it stays queued), else 0.
   int KeyWaiting();
 
-  // The mouse notification routine appends its records here.
-  EventQueue queue;
-  uint8_t keyStates[kKeyCount] = {};
-  HotKeyHandler hotKeyHandlers[kKeyCount] = {};
-  uint8_t inputFlags = 0;
+  // For the mouse notification routine: queues a mouse record in the mouse
+  // driver's coordinates. False, and nothing queued, when it does not fit.
+  bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y);
+
+  // What is queued, for tests that look at the records' bytes.
+  const EventQueue& Queue() const { return queue_; }
+  // Test seam: the queue itself, for tests that fill or drain it by hand.
+  EventQueue& QueueForTest() { return queue_; }
 
  private:
   void PollKeyboard();
@@ -105,9 +148,14 @@ class EventInput {
   int ReadRawEvent(Event* e);
   int IdleStep();
   int WriteRecord(const Event& e, bool front);
-  const uint8_t* KeyDef(int n) const;
+  KeyDefinition KeyDef(int n) const;
 
   Library& lib_;
+  // The mouse notification routine appends its records here too.
+  EventQueue queue_;
+  uint8_t keyStates_[kKeyCount] = {};
+  HotKeyHandler hotKeyHandlers_[kKeyCount] = {};
+  uint8_t inputFlags_ = 0;
   uint8_t xDiv_ = 0, yDiv_ = 0;
   uint8_t prevButtons_ = 0;
   IdleHook idleHook_ = nullptr;

@@ -16,13 +16,16 @@ class HotKeys {
  public:
   explicit HotKeys(Library& lib) : lib_(lib) {}
 
+  // Both return what they were given (the context, the hook).
   int SetExitHelp(int context);
   ExitHook SetExitHook(ExitHook hook);
   void LibraryHotKeys();
   void AppHotKeys();
   void SetAppIdle(IdleHook idle);
+  // 1 while the application's hot keys are in force, else 0.
   int InAppHotKeys() const { return mode_; }
   void ExitKey();
+  // 1 to leave, 0 to stay.
   int ConfirmExit();
   void WaitSeconds(int n);
   void WaitSecondsFrom(int32_t start, int n);

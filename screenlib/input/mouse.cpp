@@ -17,8 +17,6 @@ bool EqualsNoCase(const std::string& a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-constexpr int kMouseRecordSize = 6;
-
 }  // namespace
 
 void Mouse::StartMouse() {
@@ -35,7 +33,7 @@ void Mouse::StartMouse() {
 }
 
 void Mouse::StopMouse() {
-  if (present_ && (lib_.input.inputFlags & 2)) MouseRemove();
+  if (present_ && lib_.input.Started(INPUT_MOUSE)) MouseRemove();
 }
 
 int Mouse::MouseInstall() {
@@ -55,15 +53,9 @@ void Mouse::MouseRemove() {
 // Runs from inside the keyboard poll on this host, so the queue is never in
 // the middle of another operation here; it must still never wait.
 void Mouse::MouseNotify(uint8_t buttons, uint16_t x, uint16_t y) {
-  EventQueue& q = lib_.input.queue;
-  if (q.Free() < kMouseRecordSize) return;
   if (lastButtons_ == 0 && buttons == 0) return;
-  q.Put(4);
-  q.Put(buttons);
-  q.Put(static_cast<uint8_t>(x));
-  q.Put(static_cast<uint8_t>(x >> 8));
-  q.Put(static_cast<uint8_t>(y));
-  q.Put(static_cast<uint8_t>(y >> 8));
+  // A record that finds no room is lost, and the buttons it carried with it.
+  if (!lib_.input.QueueMouseRecord(buttons, x, y)) return;
   lastButtons_ = buttons;
 }
 

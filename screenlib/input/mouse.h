@@ -14,11 +14,13 @@ class Mouse {
 
   void StartMouse();  // the mouse half of StartInput
   void StopMouse();   // the mouse half of StopInput
+  // 0 with the notification routine installed, -1 no usable mouse.
   int MouseInstall();
   void MouseRemove();
   void MouseNotify(uint8_t buttons, uint16_t x, uint16_t y);
   void MouseShow();
   void MouseHide();
+  // 1 when the mouse is in use, else 0.
   uint8_t MousePresent() const { return present_ ? 1 : 0; }
 
  private:

@@ -443,23 +443,36 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
 int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                               ListFormatter formatter, int* row) {
   ListRun run;
+  if (OpenListRun(&run, exitFlags, offset, current, formatter, row) != 0) return 1;
+  for (;;) {
+    ShowListRun(run);
+    Event ev;
+    const int kind = lib_.input.ReadEvent(&ev);
+    if (HandleListEvent(run, kind, ev)) break;
+  }
+  return CloseListRun(run);
+}
+
+int ListWindow::OpenListRun(ListRun* runOut, uint16_t exitFlags, int* offset,
+                            ListEntry** current, ListFormatter formatter, int* row) {
+  ListRun& run = *runOut;
   run.exitFlags = exitFlags;
   run.offset = offset;
   run.row = row;
+  run.currentRef = current;
   run.formatter = formatter ? formatter : CopyEntryText;
   run.current = *current;
   run.previous = run.current;
   run.searchStart = lib_.lists.FirstEntry();
 
-  uint8_t savedKeys[kKeyCount + 1];
-  lib_.input.SaveCommandKeys(savedKeys);
+  lib_.input.SaveCommandKeys(run.savedKeys);
   lib_.input.SetCommandKeys(kListKeys);
 
   Window* win = nullptr;
   const int handle = lib_.windows.CurrentWindow(&win);
   if (handle < 0 || !win) {
     lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    lib_.input.SetCommandKeys(savedKeys);
+    lib_.input.SetCommandKeys(run.savedKeys);
     return 1;
   }
   run.height = win->innerHeight;
@@ -471,58 +484,61 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
   if (f > 0 && f + 3 < run.width + 2) {
     lib_.windows.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
   }
+  return 0;
+}
 
-  auto settle = [&]() {
-    if (run.positionPending) {
-      *run.row = PlaceCurrentRow(run.previous, run.current, *run.row);
-      run.redrawPending = true;
-      run.positionPending = false;
-    }
-    if (run.redrawPending) {
-      DrawListRows(*run.row, run.current, *run.offset, run.formatter, 1, run.typedLength);
-      run.redrawPending = false;
-    }
-  };
-
-  int result = 0;
-  for (bool done = false; !done;) {
-    settle();
-    DrawScrollMarks(run.current, *run.row, run.height);
-    lib_.windows.RefreshWindow();
-
-    Event ev;
-    const int kind = lib_.input.ReadEvent(&ev);
-    if (kind == EV_COMMAND) {
-      done = HandleCommand(run, ev.code, &result);
-    } else if (kind == EV_CHAR) {
-      const int ch = ev.code & 0xFF;
-      // An extended key that is no command key carries a scan code, not a
-      // character.
-      if (ev.length > 1) continue;
-      if (ch == 18) {
-        run.previous = run.current;
-        run.positionPending = true;
-      } else {
-        TypeAhead(run, ch);
-      }
-    } else if (kind == EV_MOUSE) {
-      HandleMouse(run, ev);
-    } else {
-      result = -2;
-      done = true;
-    }
+void ListWindow::Settle(ListRun& run) {
+  if (run.positionPending) {
+    *run.row = PlaceCurrentRow(run.previous, run.current, *run.row);
+    run.redrawPending = true;
+    run.positionPending = false;
   }
+  if (run.redrawPending) {
+    DrawListRows(*run.row, run.current, *run.offset, run.formatter, 1, run.typedLength);
+    run.redrawPending = false;
+  }
+}
 
-  if (result >= 0 && run.current) {
-    settle();
+void ListWindow::ShowListRun(ListRun& run) {
+  Settle(run);
+  DrawScrollMarks(run.current, *run.row, run.height);
+  lib_.windows.RefreshWindow();
+}
+
+bool ListWindow::HandleListEvent(ListRun& run, int kind, const Event& ev) {
+  if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
+  if (kind == EV_CHAR) {
+    const int ch = ev.code & 0xFF;
+    // An extended key that is no command key carries a scan code, not a
+    // character.
+    if (ev.length > 1) return false;
+    if (ch == 18) {
+      run.previous = run.current;
+      run.positionPending = true;
+    } else {
+      TypeAhead(run, ch);
+    }
+    return false;
+  }
+  if (kind == EV_MOUSE) {
+    HandleMouse(run, ev);
+    return false;
+  }
+  run.result = -2;
+  return true;
+}
+
+int ListWindow::CloseListRun(ListRun& run) {
+  if (run.result >= 0 && run.current) {
+    Settle(run);
     PaintRow(*run.row, run.current, false, run.width);
     lib_.windows.WindowCursorOff();
     DrawScrollMarks(run.current, *run.row, run.height);
     lib_.windows.RefreshWindow();
   }
-  *current = run.current;
-  lib_.input.SetCommandKeys(savedKeys);
-  return result;
+  *run.currentRef = run.current;
+  lib_.input.SetCommandKeys(run.savedKeys);
+  return run.result;
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
@@ -543,7 +559,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   }
   int height = n + (title != -1 ? 4 : 2);
   const int width = textWidth + 4;
-  const ScreenGeometry& g = lib_.windows.geometry;
+  const ScreenGeometry& g = lib_.windows.Geometry();
   if (height > g.rows - g.firstRow) height = g.rows - g.firstRow;
 
   int top = 0, left = 0;

@@ -26,28 +26,33 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 class ListWindow {
  public:
   explicit ListWindow(Library& lib) : lib_(lib) {}
-
-  int RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
-                  PickCallback callback, const PassWords& words = {});
-  int RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
-                    ListFormatter formatter, int* row);
-  int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
-                    ListFormatter formatter);
-  void DrawListRows(int row, ListEntry* e, int offset, ListFormatter formatter, int highlight,
-                    int cursorCol);
-  void DrawScrollMarks(ListEntry* e, int row, int height);
-  int PlaceCurrentRow(ListEntry* previous, ListEntry* current, int previousRow);
-  int ListFieldWidth(int width);
-
- private:
-  static constexpr int kLineBuffer = kListLineBuffer;
+  // The longest typed prefix a list searches for.
   static constexpr int kTypeAheadSize = 82;
 
-  // The state of one RunListWindow call (calls nest through callbacks).
-  struct ListRun {
+  // The chosen entry's value, -1 cancelled, the callback's result, or -2
+  // when the window cannot be shown.
+  int RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
+                  PickCallback callback, const PassWords& words = {});
+  // The list in the current window until an exit key the flags enable: that
+  // key's result bit, 512 or 1024 for a scroll past the left or right edge,
+  // 1 when no window is current, -2 when reading events failed. The
+  // references hold the final entry, row and offset.
+  int RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
+                    ListFormatter formatter, int* row);
+
+  // The state of one RunListWindow call (calls nest through callbacks),
+  // kept by the caller of its single steps below.
+  class ListRun {
+   public:
+    // The entry the bar is on; null for an empty list.
+    ListEntry* Current() const { return current; }
+
+   private:
+    friend class ListWindow;
     uint16_t exitFlags = 0;
     int* offset = nullptr;
     int* row = nullptr;
+    ListEntry** currentRef = nullptr;
     ListFormatter formatter = nullptr;
     ListEntry* current = nullptr;
     ListEntry* previous = nullptr;
@@ -58,8 +63,43 @@ class ListWindow {
     bool redrawPending = false;
     int height = 0;
     int width = 0;
+    int result = 0;
+    uint8_t savedKeys[kKeyCount + 1] = {};
   };
 
+  // RunListWindow in single steps, for a caller that feeds the events
+  // itself; RunListWindow is a loop around them. OpenListRun takes the
+  // list keys and draws the empty rows and columns in the current window:
+  // 0 ready, or 1 (RunListWindow's result) when there is no current window,
+  // and then nothing is to be closed.
+  [[nodiscard]] int OpenListRun(ListRun* run, uint16_t exitFlags, int* offset,
+                                ListEntry** current, ListFormatter formatter, int* row);
+  // Places the bar, draws what changed and the scroll marks, and refreshes
+  // the window, ready for the next event.
+  void ShowListRun(ListRun& run);
+  // Acts on one event and its kind, as ReadEvent gave them: true when the
+  // list window ends (CloseListRun is next).
+  bool HandleListEvent(ListRun& run, int kind, const Event& ev);
+  // Draws the current row without the bar (unless the read failed), gives
+  // the command keys back and stores the current entry in *current.
+  // RunListWindow's result: the exit result, or -2 after a failed read.
+  int CloseListRun(ListRun& run);
+  // 1 when the current entry moved, else 0.
+  int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
+                    ListFormatter formatter);
+  void DrawListRows(int row, ListEntry* e, int offset, ListFormatter formatter, int highlight,
+                    int cursorCol);
+  void DrawScrollMarks(ListEntry* e, int row, int height);
+  // The current entry's new row.
+  int PlaceCurrentRow(ListEntry* previous, ListEntry* current, int previousRow);
+  // Sets the field width (-1 only reads it); the width now in force.
+  int ListFieldWidth(int width);
+
+ private:
+  static constexpr int kLineBuffer = kListLineBuffer;
+
+  // Places the bar and draws the rows when asked to.
+  void Settle(ListRun& run);
   bool Geometry(int* h, int* w);
   int FormatRow(const ListEntry* e, int offset, ListFormatter formatter, char* line, int w);
   void DrawMarks(int row, int marks, int w);

@@ -98,9 +98,9 @@ Lists::~Lists() {
 }
 
 void* Lists::Allocate(std::size_t size) {
-  if (failAllocationsAfter >= 0) {
-    if (failAllocationsAfter == 0) return nullptr;
-    --failAllocationsAfter;
+  if (failAllocationsAfter_ >= 0) {
+    if (failAllocationsAfter_ == 0) return nullptr;
+    --failAllocationsAfter_;
   }
   return std::malloc(size ? size : 1);
 }
@@ -135,31 +135,31 @@ void Lists::DeleteEntry(ListEntry* e) {
 }
 
 int Lists::BeginList() {
-  ResetListState(&current);
+  ResetListState(&current_);
   return 0;
 }
 
 int Lists::PushList() {
   if (depth_ >= kListStackSize) return 0;
-  stack_[depth_++] = current;
+  stack_[depth_++] = current_;
   return 1;
 }
 
 int Lists::PopList() {
   if (depth_ <= 0) return 0;
-  current = stack_[--depth_];
+  current_ = stack_[--depth_];
   return 1;
 }
 
 int Lists::SaveListSlot(int slot) {
   if (slot < 0 || slot >= kListSlots) return 0;
-  slots_[slot] = current;
+  slots_[slot] = current_;
   return 1;
 }
 
 int Lists::RestoreListSlot(int slot) {
   if (slot < 0 || slot >= kListSlots) return 0;
-  current = slots_[slot];
+  current_ = slots_[slot];
   return 1;
 }
 
@@ -171,39 +171,39 @@ int Lists::ResetListState(ListState* record) {
 }
 
 int Lists::FreeList() {
-  ListEntry* e = current.head;
+  ListEntry* e = current_.head;
   while (e) {
     ListEntry* next = e->next;
     DeleteEntry(e);
     e = next;
   }
-  current.head = nullptr;
-  current.tail = nullptr;
+  current_.head = nullptr;
+  current_.tail = nullptr;
   return 0;
 }
 
 ListEntry* Lists::AppendEntry(const char* text, void* data) {
   ListEntry* e = NewEntry(text, data);
   if (!e) return nullptr;
-  if (!current.head || !current.tail) {
-    current.head = current.tail = e;
+  if (!current_.head || !current_.tail) {
+    current_.head = current_.tail = e;
   } else {
-    e->previous = current.tail;
-    current.tail->next = e;
-    current.tail = e;
+    e->previous = current_.tail;
+    current_.tail->next = e;
+    current_.tail = e;
   }
   return e;
 }
 
 ListEntry* Lists::InsertEntryBefore(const char* text, void* data, ListEntry* before) {
-  if (!before || !current.head) return AppendEntry(text, data);
+  if (!before || !current_.head) return AppendEntry(text, data);
   ListEntry* e = NewEntry(text, data);
   if (!e) return nullptr;
   e->previous = before->previous;
   e->next = before;
   if (before->previous) before->previous->next = e;
   before->previous = e;
-  if (current.head == before) current.head = e;
+  if (current_.head == before) current_.head = e;
   return e;
 }
 
@@ -213,30 +213,30 @@ ListEntry* Lists::RemoveEntry(ListEntry* e) {
   ListEntry* next = e->next;
   if (previous) previous->next = next;
   if (next) next->previous = previous;
-  if (current.head == e) current.head = next;
-  if (current.tail == e) current.tail = previous;
+  if (current_.head == e) current_.head = next;
+  if (current_.tail == e) current_.tail = previous;
   DeleteEntry(e);
   return next ? next : previous;
 }
 
 ListEntry* Lists::FirstEntry() {
-  ListEntry* e = current.head;
+  ListEntry* e = current_.head;
   if (!e) return nullptr;
   while (e->previous) e = e->previous;
-  current.head = e;
+  current_.head = e;
   return e;
 }
 
 ListEntry* Lists::LastEntry() {
-  ListEntry* e = current.tail;
+  ListEntry* e = current_.tail;
   if (!e) return nullptr;
   while (e->next) e = e->next;
-  current.tail = e;
+  current_.tail = e;
   return e;
 }
 
 ListEntry* Lists::EntryAt(int steps) {
-  ListEntry* e = current.head;
+  ListEntry* e = current_.head;
   while (e && steps > 0) {
     e = e->next;
     --steps;
@@ -251,33 +251,33 @@ int Lists::CountEntries() {
 }
 
 void Lists::ClearTags() {
-  for (ListEntry* e = current.head; e; e = e->next) e->flags = 0;
+  for (ListEntry* e = current_.head; e; e = e->next) e->flags = 0;
 }
 
 void Lists::ShiftTagsUp() {
-  for (ListEntry* e = current.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags << 1);
+  for (ListEntry* e = current_.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags << 1);
 }
 
 void Lists::ShiftTagsDown() {
-  for (ListEntry* e = current.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags >> 1);
+  for (ListEntry* e = current_.head; e; e = e->next) e->flags = static_cast<uint8_t>(e->flags >> 1);
 }
 
 int Lists::AnyTagged() {
-  for (ListEntry* e = current.head; e; e = e->next) {
+  for (ListEntry* e = current_.head; e; e = e->next) {
     if (e->flags & LE_TAGGED) return 1;
   }
   return 0;
 }
 
 int Lists::AnyOtherTagged(const ListEntry* other) {
-  for (ListEntry* e = current.head; e; e = e->next) {
+  for (ListEntry* e = current_.head; e; e = e->next) {
     if (e != other && (e->flags & LE_TAGGED)) return 1;
   }
   return 0;
 }
 
 CompareFn Lists::SetListCompare(CompareFn f) {
-  current.compare = f;
+  current_.compare = f;
   return f;
 }
 
@@ -304,15 +304,15 @@ void Lists::Exchange(ListEntry* a, ListEntry* b) {
     bp->next = a;
     if (bn) bn->previous = a;
   }
-  if (current.head == a) {
-    current.head = b;
-  } else if (current.head == b) {
-    current.head = a;
+  if (current_.head == a) {
+    current_.head = b;
+  } else if (current_.head == b) {
+    current_.head = a;
   }
-  if (current.tail == a) {
-    current.tail = b;
-  } else if (current.tail == b) {
-    current.tail = a;
+  if (current_.tail == a) {
+    current_.tail = b;
+  } else if (current_.tail == b) {
+    current_.tail = a;
   }
 }
 
@@ -374,7 +374,7 @@ void Lists::SortList(CompareFn f) {
   ListEntry* first = FirstEntry();
   ListEntry* last = LastEntry();
   if (first == last) return;
-  if (!f) f = current.compare;
+  if (!f) f = current_.compare;
   if (!f) f = CompareEntryTexts;
   if (f == NoSort) return;
   SortRange(first, last, f);

@@ -49,6 +49,8 @@ constexpr int kListStackSize = 11;
 constexpr int kListSlots = 11;
 constexpr int kMenuTextArea = 82;
 
+// Comparisons: negative, 0 or positive as a sorts before, with or after b.
+// CollateCompare looks at count characters at most; NoSort keeps the order.
 int CollateCompare(const char* a, const char* b, int count);
 int CompareEntryTexts(const ListEntry* a, const ListEntry* b);
 int NoSort(const ListEntry* a, const ListEntry* b);
@@ -59,17 +61,22 @@ inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<
 
 class Lists {
  public:
-  explicit Lists(Library& lib) : lib_(lib) { current.compare = CompareEntryTexts; }
+  explicit Lists(Library& lib) : lib_(lib) { current_.compare = CompareEntryTexts; }
   // Frees every entry still alive, in any list.
   ~Lists();
 
+  // Empties the current list (frees nothing); 0.
   int BeginList();
-  int PushList();
-  int PopList();
+  // The list stack and slots: 1 done, 0 when nothing changed (the stack
+  // full or empty, a slot outside 0 to 10). Success is 1 here, unlike the
+  // 0 of most operations.
+  [[nodiscard]] int PushList();
+  [[nodiscard]] int PopList();
   int SaveListSlot(int slot);
   int RestoreListSlot(int slot);
-  void StoreListState(ListState* record) const { *record = current; }
-  void LoadListState(const ListState& record) { current = record; }
+  void StoreListState(ListState* record) const { *record = current_; }
+  void LoadListState(const ListState& record) { current_ = record; }
+  // Both 0.
   static int ResetListState(ListState* record);
   int FreeList();
   ListEntry* AppendEntry(const char* text, void* data);
@@ -78,14 +85,16 @@ class Lists {
   ListEntry* FirstEntry();
   ListEntry* LastEntry();
   ListEntry* EntryAt(int steps);
+  // From FirstEntry to the end.
   int CountEntries();
   void ClearTags();
   void ShiftTagsUp();
   void ShiftTagsDown();
+  // 1 when some entry (other than e) is tagged, else 0.
   int AnyTagged();
   int AnyOtherTagged(const ListEntry* e);
   CompareFn SetListCompare(CompareFn f);
-  CompareFn GetListCompare() const { return current.compare; }
+  CompareFn GetListCompare() const { return current_.compare; }
   void SortList(CompareFn f);
   ListEntry* AddMenuItem(MessageNumber m, int value, int helpContext);
   ListEntry* AddValueEntry(MessageNumber m, int value);
@@ -98,10 +107,11 @@ class Lists {
   void FreeDataBlock(void* block);
 
   int StackDepth() const { return depth_; }
+  // The current list's ends and comparison, for tests that check them.
+  const ListState& CurrentList() const { return current_; }
 
-  ListState current;
-  // Test seam: when set, the next allocations fail after this many succeed.
-  int failAllocationsAfter = -1;
+  // Test seam: the next allocations fail after this many succeed; -1 never.
+  void FailAllocationsAfterForTest(int count) { failAllocationsAfter_ = count; }
 
  private:
   void* Allocate(std::size_t size);
@@ -111,6 +121,8 @@ class Lists {
   void SortRange(ListEntry* first, ListEntry* last, CompareFn f);
 
   Library& lib_;
+  ListState current_;
+  int failAllocationsAfter_ = -1;
   // Every entry not yet freed, whichever list holds it, so that the library's
   // end can free what nested menus left behind (an exit from deep inside a
   // menu, for instance) without walking lists that may share entries.

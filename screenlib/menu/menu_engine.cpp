@@ -11,7 +11,6 @@ namespace keb {
 
 namespace {
 
-constexpr int kTypeAheadSize = 40;
 constexpr int kTextAttr = 0;
 constexpr int kChosenAttr = 1;
 constexpr int kBarAttr = 2;
@@ -30,71 +29,30 @@ bool InList(Lists& lists, const ListEntry* wanted) {
   return false;
 }
 
-// One running menu: its window, layout and loop state. Menus nest through
-// callbacks, so every call keeps its own.
-class MenuRun {
- public:
-  MenuRun(Library& lib, uint16_t style, int helpContext, MenuCallback callback,
-          const PassWords& words)
-      : lib_(lib), style_(style), helpContext_(helpContext), callback_(callback), words_(words) {}
+}  // namespace
 
-  int Run(MessageNumber title, int rowCode, int colCode, int frameStyle, ListEntry** currentRef);
+int MenuRun::ItemLength(ListEntry* e) const {
+  int n = ItemOf(e)->length;
+  int real = static_cast<int>(std::strlen(e->text));
+  return n < real ? n : real;
+}
 
- private:
-  bool Has(uint16_t bit) const { return (style_ & bit) != 0; }
-  int ItemLength(ListEntry* e) const {
-    int n = ItemOf(e)->length;
-    int real = static_cast<int>(std::strlen(e->text));
-    return n < real ? n : real;
-  }
-  int BarWidth(ListEntry* e) const { return Has(MS_HORIZONTAL) ? ItemLength(e) : lineWidth_; }
-  ListEntry* FirstItem() {
-    ListEntry* e = lib_.lists.FirstEntry();
-    while (e && !e->data) e = e->next;
-    return e;
-  }
-  void Refresh() {
-    if (!Has(MS_NO_REFRESH)) lib_.windows.RefreshWindow();
-  }
+ListEntry* MenuRun::FirstItem() {
+  ListEntry* e = lib_.lists.FirstEntry();
+  while (e && !e->data) e = e->next;
+  return e;
+}
 
-  void Layout();
-  void DrawItems();
-  void SetBar(ListEntry* e, int attr);
-  void RestoreBar(ListEntry* e);
-  void Loop(ListEntry* start);
-  void HandleKey(int code);
-  void HandleMouse(const Event& ev);
-  bool Search(char typed);
-  void TypeAhead(char typed);
-  void Choose(int value);
-  void Finish(int result) {
-    done_ = true;
-    result_ = result;
-  }
-  void PushCommand(int key) {
-    Event e;
-    e.kind = EV_COMMAND;
-    e.code = static_cast<uint16_t>(key);
-    lib_.input.PushEventBack(e);
-  }
+void MenuRun::Refresh() {
+  if (!Has(MS_NO_REFRESH)) lib_.windows.RefreshWindow();
+}
 
-  Library& lib_;
-  uint16_t style_;
-  int helpContext_;
-  MenuCallback callback_;
-  const PassWords& words_;
-
-  int handle_ = -1;
-  int interiorHeight_ = 0;
-  int interiorWidth_ = 0;
-  int lineWidth_ = 0;
-  ListEntry* current_ = nullptr;
-  ListEntry* previous_ = nullptr;
-  char typed_[kTypeAheadSize + 1] = {};
-  int typedLength_ = 0;
-  bool done_ = false;
-  int result_ = -1;
-};
+void MenuRun::PushCommand(int key) {
+  Event e;
+  e.kind = EV_COMMAND;
+  e.code = static_cast<uint16_t>(key);
+  lib_.input.PushEventBack(e);
+}
 
 void MenuRun::Layout() {
   const int margin = Has(MS_NO_MARGIN) ? 0 : 2;
@@ -141,8 +99,8 @@ void MenuRun::RestoreBar(ListEntry* e) {
   }
 }
 
-int MenuRun::Run(MessageNumber title, int rowCode, int colCode, int frameStyle,
-                 ListEntry** currentRef) {
+int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
+                  ListEntry** currentRef) {
   Lists& lists = lib_.lists;
   if (!lists.FirstEntry()) return -3;
   // A menu's entries carry MenuItems; a list of anything else is refused.
@@ -189,71 +147,80 @@ int MenuRun::Run(MessageNumber title, int rowCode, int colCode, int frameStyle,
   if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) lib_.animation.ExplodeWindow(' ', kChosenAttr);
 
   ListEntry* start = currentRef && InList(lists, *currentRef) ? *currentRef : nullptr;
-  Loop(start);
+  currentRef_ = currentRef;
 
-  if (currentRef) *currentRef = current_;
-  lib_.windows.CloseWindow(handle_);
-  return result_;
-}
-
-void MenuRun::Loop(ListEntry* start) {
   DrawItems();
   Refresh();
-  uint8_t savedKeys[kKeyCount + 1];
-  lib_.input.SaveCommandKeys(savedKeys);
+  lib_.input.SaveCommandKeys(savedKeys_);
   lib_.input.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
   lib_.help.PushHelpContext(helpContext_);
+  return 0;
+}
 
-  while (!done_) {
-    if (!current_ || !current_->data) current_ = FirstItem();
-    if (!current_) break;
-    SetBar(current_, kBarAttr);
-    MenuItem* item = ItemOf(current_);
-    if (item->description != -1 && lineWidth_ - 2 > 0) {
-      const int count = lineWidth_ - 2;
-      lib_.windows.WinFill(1, 1, 1, count, ' ', kTextAttr);
-      const char* text = lib_.GetMessage(item->description);
-      const int room = interiorWidth_ - 1;
-      const int length = static_cast<int>(std::strlen(text));
-      lib_.windows.WinPutText(1, 1, text, length < room ? length : room);
-    }
-    Refresh();
-    lib_.help.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
-
-    previous_ = current_;
-    Event ev;
-    const int kind = lib_.input.ReadEvent(&ev);
-    if (kind == EV_CHAR || kind == EV_COMMAND) {
-      const auto code = static_cast<int8_t>(ev.code & 0xFF);
-      if (kind == EV_CHAR && ev.length > 1) {
-        // An extended key that is no command key carries a scan code, not
-        // a character: it neither moves the bar nor types.
-      } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
-        Event discarded;
-        lib_.input.ReadEvent(&discarded);
-      } else {
-        HandleKey(code);
-      }
-      // The erase key keeps what remains of the typed prefix.
-      if (kind == EV_COMMAND && code != KEY_ERASE) {
-        typedLength_ = 0;
-        lib_.windows.WindowCursorOff();
-      }
-    } else if (kind == EV_MOUSE) {
-      HandleMouse(ev);
-    }
-    // A callback may have changed the list; never touch an entry it removed.
-    if (!InList(lib_.lists, previous_)) previous_ = current_;
-    RestoreBar(previous_);
+bool MenuRun::ShowCurrent() {
+  if (done_) return false;
+  if (!current_ || !current_->data) current_ = FirstItem();
+  if (!current_) {
+    // Nothing left to show: the menu ends as cancelled.
+    done_ = true;
+    return false;
   }
+  SetBar(current_, kBarAttr);
+  MenuItem* item = ItemOf(current_);
+  if (item->description != -1 && lineWidth_ - 2 > 0) {
+    const int count = lineWidth_ - 2;
+    lib_.windows.WinFill(1, 1, 1, count, ' ', kTextAttr);
+    const char* text = lib_.GetMessage(item->description);
+    const int room = interiorWidth_ - 1;
+    const int length = static_cast<int>(std::strlen(text));
+    lib_.windows.WinPutText(1, 1, text, length < room ? length : room);
+  }
+  Refresh();
+  lib_.help.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
 
+  previous_ = current_;
+  return true;
+}
+
+void MenuRun::HandleEvent(int kind, const Event& ev) {
+  // A step out of turn (before ShowCurrent, or after the end) does nothing.
+  if (done_ || !current_) return;
+  if (kind == EV_CHAR || kind == EV_COMMAND) {
+    const auto code = static_cast<int8_t>(ev.code & 0xFF);
+    if (kind == EV_CHAR && ev.length > 1) {
+      // An extended key that is no command key carries a scan code, not
+      // a character: it neither moves the bar nor types.
+    } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
+      Event discarded;
+      lib_.input.ReadEvent(&discarded);
+    } else {
+      HandleKey(code);
+    }
+    // The erase key keeps what remains of the typed prefix.
+    if (kind == EV_COMMAND && code != KEY_ERASE) {
+      typedLength_ = 0;
+      lib_.windows.WindowCursorOff();
+    }
+  } else if (kind == EV_MOUSE) {
+    HandleMouse(ev);
+  }
+  // A callback may have changed the list; never touch an entry it removed.
+  if (!InList(lib_.lists, previous_)) previous_ = current_;
+  RestoreBar(previous_);
+}
+
+int MenuRun::Close() {
   lib_.windows.WindowCursorOff();
   lib_.windows.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  lib_.input.SetCommandKeys(savedKeys);
+  lib_.input.SetCommandKeys(savedKeys_);
   lib_.help.PopHelpContext();
+
+  if (currentRef_) *currentRef_ = current_;
+  lib_.windows.CloseWindow(handle_);
+  return result_;
 }
 
 void MenuRun::HandleKey(int code) {
@@ -411,13 +378,18 @@ void MenuRun::Choose(int value) {
   }
 }
 
-}  // namespace
-
 int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
                         ListEntry** currentRef, uint16_t style, int helpContext,
                         MenuCallback callback, const PassWords& words) {
   MenuRun run(lib_, style, helpContext, callback, words);
-  return run.Run(title, rowCode, colCode, frameStyle, currentRef);
+  const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
+  if (opened != 0) return opened;
+  while (run.ShowCurrent()) {
+    Event ev;
+    const int kind = lib_.input.ReadEvent(&ev);
+    run.HandleEvent(kind, ev);
+  }
+  return run.Close();
 }
 
 }  // namespace keb

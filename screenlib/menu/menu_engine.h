@@ -29,6 +29,78 @@ enum : uint16_t {
 using PassWords = std::array<int16_t, 16>;
 using MenuCallback = int (*)(Library&, int value, ListEntry** current, const PassWords& words);
 
+// One running menu: its window, layout and loop state, in single steps.
+// RunMenu is a loop around them; a caller may drive them itself, one event
+// at a time. Menus nest through callbacks, so every menu keeps its own.
+class MenuRun {
+ public:
+  MenuRun(Library& lib, uint16_t style, int helpContext, MenuCallback callback,
+          const PassWords& words)
+      : lib_(lib), style_(style), helpContext_(helpContext), callback_(callback), words_(words) {}
+  MenuRun(const MenuRun&) = delete;
+  MenuRun& operator=(const MenuRun&) = delete;
+
+  // Lays the menu out, opens its window with the items drawn and takes the
+  // menu's command keys and help context. 0 when open; -2 not shown or -3
+  // empty (RunMenu's results), and then nothing is open.
+  [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
+                         ListEntry** currentRef);
+  // Shows the bar (and the description) on the current item, ready for the
+  // next event. False once the menu has ended: Close is next.
+  bool ShowCurrent();
+  // Acts on one event and its kind, as ReadEvent gave them, after
+  // ShowCurrent said true; a choice may run the callback from here.
+  void HandleEvent(int kind, const Event& ev);
+  // After a successful Open: gives the keys and the help context back,
+  // stores the item last current in *currentRef (when given) and closes the
+  // window. RunMenu's result: the chosen value, -1 cancelled or left past
+  // an end, or the callback's result.
+  int Close();
+
+ private:
+  bool Has(uint16_t bit) const { return (style_ & bit) != 0; }
+  int ItemLength(ListEntry* e) const;
+  int BarWidth(ListEntry* e) const { return Has(MS_HORIZONTAL) ? ItemLength(e) : lineWidth_; }
+  ListEntry* FirstItem();
+  void Refresh();
+
+  void Layout();
+  void DrawItems();
+  void SetBar(ListEntry* e, int attr);
+  void RestoreBar(ListEntry* e);
+  void HandleKey(int code);
+  void HandleMouse(const Event& ev);
+  bool Search(char typed);
+  void TypeAhead(char typed);
+  void Choose(int value);
+  void Finish(int result) {
+    done_ = true;
+    result_ = result;
+  }
+  void PushCommand(int key);
+
+  static constexpr int kTypeAheadSize = 40;
+
+  Library& lib_;
+  uint16_t style_;
+  int helpContext_;
+  MenuCallback callback_;
+  const PassWords& words_;
+
+  ListEntry** currentRef_ = nullptr;
+  int handle_ = -1;
+  int interiorHeight_ = 0;
+  int interiorWidth_ = 0;
+  int lineWidth_ = 0;
+  ListEntry* current_ = nullptr;
+  ListEntry* previous_ = nullptr;
+  char typed_[kTypeAheadSize + 1] = {};
+  int typedLength_ = 0;
+  uint8_t savedKeys_[kKeyCount + 1] = {};
+  bool done_ = false;
+  int result_ = -1;
+};
+
 class MenuEngine {
  public:
   explicit MenuEngine(Library& lib) : lib_(lib) {}

@@ -112,7 +112,7 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
     text[length + 1] = '\0';
     const int total = static_cast<int>(length + 1);
 
-    const ScreenGeometry& g = lib_.windows.geometry;
+    const ScreenGeometry& g = lib_.windows.Geometry();
     const int maxWidth = g.cols - 5 > 0 ? g.cols - 5 : 1;
     const int maxLines = g.rows - g.firstRow - (waiting ? 3 : 2);
     int widest, lines, cut;

@@ -13,12 +13,19 @@ class MessageWindows {
  public:
   explicit MessageWindows(Library& lib) : lib_(lib) {}
 
+  // Waiting (wait 1): -1 once closed. Staying open (wait 0): the window's
+  // handle, for CloseMessageWindow. -1 when nothing was shown; the negative
+  // OpenWindow result when the window failed to open.
   int MessageWindow(MessageNumber title, int wait, int rowCode, int colCode, int palette,
                     MessageNumber message, const FormatArgs& args = {});
+  // Waiting forms: as MessageWindow.
   int ShowNoticeAt(MessageNumber m, int rowCode, int colCode, const FormatArgs& args = {});
-  int OpenMessageWindow(int rowCode, int colCode, MessageNumber m, const FormatArgs& args = {});
+  // Stays open: the handle to close, or a negative failure as MessageWindow.
+  [[nodiscard]] int OpenMessageWindow(int rowCode, int colCode, MessageNumber m,
+                                      const FormatArgs& args = {});
   int ShowTitledNotice(MessageNumber title, MessageNumber m, const FormatArgs& args = {});
   void CloseMessageWindow(int handle);
+  // 0 when the text fits in maxLines, -1 when it needs more.
   static int MeasureWrappedText(int length, const char* text, int width, int maxLines,
                                 int* widest, int* lines, int* cut);
   void Beep();

@@ -12,7 +12,7 @@ class Prompt {
  public:
   explicit Prompt(Library& lib) : lib_(lib) {}
   // 1 yes, 0 no, -1 cancelled, -2 not shown; or the callback's result.
-  int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
+  [[nodiscard]] int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
                PickCallback callback = nullptr, const PassWords& words = {});
 
  private:

@@ -77,7 +77,7 @@ void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
     // Show each step and give it its share of the time on a real screen; the
     // pause is real time, so it counts against the budget.
     lib_.video().Flush();
-    if (stepPauseMs > 0) lib_.clock().Pause(stepPauseMs);
+    if (stepPauseMs_ > 0) lib_.clock().Pause(stepPauseMs_);
     int now = lib_.clock().Now().hundredths;
     elapsed += HundredthsBetween(previous, now);
     previous = now;
@@ -160,7 +160,7 @@ void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_
 }
 
 void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int textIndex) {
-  if (busyNotice != -1) return;
+  if (busyNotice_ != -1) return;
   // The message buffer is shared; keep our own copy while we open windows.
   const std::string text = lib_.GetMessage(MSG_PLEASE_WAIT);
   const int n = static_cast<int>(text.size());
@@ -176,7 +176,7 @@ void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int tex
     lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_NOTICE);
     return;
   }
-  busyNotice = handle;
+  busyNotice_ = handle;
 
   int noted = lib_.windows.CurrentWindow();
   lib_.windows.SelectWindow(handle);
@@ -188,9 +188,9 @@ void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int tex
 }
 
 void Animation::CloseBusyNotice() {
-  if (busyNotice == -1) return;
-  lib_.windows.CloseWindow(busyNotice);
-  busyNotice = -1;
+  if (busyNotice_ == -1) return;
+  lib_.windows.CloseWindow(busyNotice_);
+  busyNotice_ = -1;
 }
 
 }  // namespace keb

@@ -20,12 +20,15 @@ class Animation {
 
   int16_t animationSteps = 6;
   // Milliseconds each step is paced by on a real screen, so the growth is
-  // visible; 0 in tests.
-  int stepPauseMs = 0;
-  int busyNotice = -1;
+  // visible; 0 (no pause) unless set.
+  void SetStepPause(int ms) { stepPauseMs_ = ms; }
+  // The open busy notice's window handle, or -1 when none is open.
+  int BusyNotice() const { return busyNotice_; }
 
  private:
   Library& lib_;
+  int stepPauseMs_ = 0;
+  int busyNotice_ = -1;
   int lastTop_ = 0, lastBottom_ = 0, lastLeft_ = 0, lastRight_ = 0;
 };
 

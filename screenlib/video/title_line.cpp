@@ -40,11 +40,13 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   switchedOff = style == 1;
   const int height = HeightForStyle(style);
   WindowManager& wm = lib_.windows;
-  wm.geometry.firstRow = height;
+  wm.SetFirstRow(height);
   const int noted = wm.CurrentWindow();
-  lib_.video().GetScreenSize(&wm.geometry.rows, &wm.geometry.cols);
+  int screenRows = wm.Geometry().rows, screenCols = wm.Geometry().cols;
+  lib_.video().GetScreenSize(&screenRows, &screenCols);
+  wm.SetScreenSize(screenRows, screenCols);
   if (switchedOff) return 0;
-  const int cols = std::min(wm.geometry.cols, kMaxTitleWidth);
+  const int cols = std::min(wm.Geometry().cols, kMaxTitleWidth);
   width_ = cols;
 
   int handle = wm.OpenWindow(0, 0, height, cols, 0, 0, 0, nullptr, 0, 1, 2, 0, 1);
@@ -123,7 +125,7 @@ int TitleLine::RedrawTitleClock() {
 }
 
 void TitleLine::ScreenCentre(int* row, int* col) {
-  const ScreenGeometry& g = lib_.windows.geometry;
+  const ScreenGeometry& g = lib_.windows.Geometry();
   if (row) *row = (g.rows + g.firstRow - 1) / 2;
   if (col) *col = (g.cols - 1) / 2;
 }

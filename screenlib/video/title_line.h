@@ -14,11 +14,13 @@ class TitleLine {
   explicit TitleLine(Library& lib) : lib_(lib) {}
 
   int OpenTitleLine(int title, int version, int style);  // 0 or OpenWindow's result
+  // Both 0 (the clock is the idle hook, where negative would mean failure).
   int RefreshTitleClock();
   int RedrawTitleClock();
   void ScreenCentre(int* row, int* col);
   // The idle hook form of RefreshTitleClock; it tells the event layer to
   // run it again when the minute changes.
+  // 0.
   static int IdleHook(Library& lib);
 
   int window = -1;

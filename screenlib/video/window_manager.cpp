@@ -197,7 +197,7 @@ void WindowManager::DrawWindowFrame() {
   const WindowParams& p = w->params;
   PaletteEntry remembered = drawingEntry_;
   SelectPaletteEntry(w->palette);
-  const uint8_t* set = p.frameStyle == 1 ? frameSetA : frameSetB;
+  const uint8_t* set = FrameChars(p.frameStyle);
   const int width = std::min<int>(p.width, kLineBuffer);
   char line[kLineBuffer];
 
@@ -294,9 +294,9 @@ void WindowManager::WindowCursorOff() {
 
 int WindowManager::PlaceWindow(int rowCode, int colCode, int height, int width, int* top,
                                int* left) {
-  const int rows = geometry.rows;
-  const int cols = geometry.cols;
-  const int first = geometry.firstRow;
+  const int rows = geometry_.rows;
+  const int cols = geometry_.cols;
+  const int first = geometry_.firstRow;
   if (width > cols || first + height > rows) return -1;
   rowCode &= 0xFF;
   colCode &= 0xFF;
@@ -431,7 +431,7 @@ void WindowManager::RestoreRect(int top, int left, int height, int width, const 
 }
 
 void WindowManager::SetWindowPalette(int index) {
-  windowPalette_ = index >= 0 && index < UsableEntries(activeTable) ? index : 0;
+  windowPalette_ = index >= 0 && index < UsableEntries(activeTable_) ? index : 0;
 }
 
 int WindowManager::PushWindowPalette(int index) {
@@ -454,12 +454,12 @@ int WindowManager::PopWindowPalette() {
 }
 
 void WindowManager::SelectPaletteEntry(int index) {
-  int usable = UsableEntries(activeTable);
+  int usable = UsableEntries(activeTable_);
   if (usable == 0) {
     drawingEntry_ = kFallbackEntry;
     return;
   }
-  drawingEntry_ = activeTable->entries[index >= 0 && index < usable ? index : 0];
+  drawingEntry_ = activeTable_->entries[index >= 0 && index < usable ? index : 0];
 }
 
 uint8_t WindowManager::AttrOf(int attrIndex) const {
@@ -473,8 +473,8 @@ void WindowManager::ResetWindows() {
   const int a[8] = {0, 2, 4, 5, 6, 7, 14, 15};
   const int b[8] = {1, 3, 8, 9, 10, 11, 26, 27};
   for (int i = 0; i < 8; ++i) {
-    frameSetA[i] = dc[a[i]];
-    frameSetB[i] = dc[b[i]];
+    frameSetA_[i] = dc[a[i]];
+    frameSetB_[i] = dc[b[i]];
   }
 }
 

@@ -45,23 +45,31 @@ class WindowManager {
   explicit WindowManager(Library& lib) : lib_(lib) {}
 
   // Windows.
-  int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
+  // As CreateWindow.
+  [[nodiscard]] int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
                  int saveUnder, const char* title, int titleAttr, int frameStyle,
                  int frameAttr, int cursorOn, int direct);
-  int CreateWindow(const WindowParams& p);  // handle, -1 table full, -2 no memory
+  // The new window's handle (0 to 49), -1 table full, -2 no memory.
+  [[nodiscard]] int CreateWindow(const WindowParams& p);
   void CloseWindow(int handle);
   void SelectWindow(int handle);
+  // The current handle (and window in *out), or -1 when none is current.
   int CurrentWindow(Window** out = nullptr);
   void RefreshWindow();
   void DrawWindowFrame();
+  // The current handle, or -1 when none is current.
   int DimCurrentFrame();
   void ReselectWindow(int handle);
   void SetFrameStyle(int style);
   void SetWindowCursor(int row, int col);
+  // The window's cursorOn, or 0 with nothing stored when none is current.
   int GetWindowCursor(int* row, int* col);
   void WindowCursorOn();
   void WindowCursorOff();
-  int PlaceWindow(int rowCode, int colCode, int height, int width, int* top, int* left);
+  // 0 with the top and left stored, or -1 when the window cannot fit.
+  [[nodiscard]] int PlaceWindow(int rowCode, int colCode, int height, int width, int* top,
+                                int* left);
+  // 1 inside the current window's interior, else 0.
   int PointInWindow(const Event& e);
   Window* WindowAt(int handle);  // null for an empty slot or a bad handle
 
@@ -87,6 +95,7 @@ class WindowManager {
 
   // Palettes.
   void SetWindowPalette(int index);
+  // 0, or -1 when the stack holds 20 already (is empty).
   int PushWindowPalette(int index);
   int PopWindowPalette();
   int GetWindowPalette() const { return windowPalette_; }
@@ -96,17 +105,33 @@ class WindowManager {
   // Start-up: all slots empty, no current window, frame sets from the overlay.
   void ResetWindows();
 
-  // The active palette table (set from VideoInit's answer).
-  PaletteTable* activeTable = nullptr;
-  ScreenGeometry geometry;
-  uint8_t frameSetA[8] = {};
-  uint8_t frameSetB[8] = {};
+  // The active palette table, as VideoInit answered at start-up; null
+  // before that.
+  PaletteTable* ActiveTable() const { return activeTable_; }
+  void SetActiveTable(PaletteTable* table) { activeTable_ = table; }
+
+  // The screen's size and the first row below the title line, which
+  // placement keeps windows within.
+  const ScreenGeometry& Geometry() const { return geometry_; }
+  void SetScreenSize(int rows, int cols) {
+    geometry_.rows = rows;
+    geometry_.cols = cols;
+  }
+  void SetFirstRow(int row) { geometry_.firstRow = row; }
+  // The eight frame characters of frame style 1 (set A) or any other (set B).
+  const uint8_t* FrameChars(int frameStyle) const {
+    return frameStyle == 1 ? frameSetA_ : frameSetB_;
+  }
 
  private:
   // SetCursorPosition at the window's cursor, then ShowCursor.
   void PlaceHardwareCursor(const Window& w);
 
   Library& lib_;
+  PaletteTable* activeTable_ = nullptr;
+  ScreenGeometry geometry_;
+  uint8_t frameSetA_[8] = {};
+  uint8_t frameSetB_[8] = {};
   std::unique_ptr<Window> slots_[kWindowSlots];
   int current_ = -1;
   // Until a table is active, indices draw in plain PC colours.

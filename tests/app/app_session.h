@@ -45,7 +45,7 @@ struct AppSession {
   AppSession() : lib(t.lib()) {
     // A script that runs out while the program waits gets the fallback key soon.
     t.input.emptyPollLimit = 200;
-    lib.appData = &app;
+    lib.SetApplicationState(&app);
   }
 
   Window* Current() {

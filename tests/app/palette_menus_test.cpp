@@ -442,7 +442,7 @@ TEST(PaletteMenus, FullListStackSkipsTheMenu) {
   EXPECT_TRUE(reported);
   EXPECT_EQ(s.app.mainChoice, 0);  // the program shows the menu again
   EXPECT_EQ(s.lib.lists.StackDepth(), depth);
-  for (int i = 0; i < pushed; ++i) s.lib.lists.PopList();
+  for (int i = 0; i < pushed; ++i) EXPECT_EQ(s.lib.lists.PopList(), 1);
 }
 
 TEST(PaletteMenus, MouseAloneEditsAnEntry) {

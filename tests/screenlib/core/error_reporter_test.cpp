@@ -70,9 +70,9 @@ class ErrorReporterTest : public ::testing::Test {
     const auto dir = t.UseTempDir();
     WriteFileBytes(dir / "KEB$ERR.DAT", FixtureErrorFile(brokenReports));
     t.Start();
-    lib().appData = &hookCalls;
+    lib().SetApplicationState(&exitReasons);
     lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      static_cast<std::vector<int>*>(l.appData)->push_back(reason);
+      l.ApplicationStateAs<ExitReasons>()->reasons.push_back(reason);
     });
   }
 
@@ -110,7 +110,10 @@ class ErrorReporterTest : public ::testing::Test {
   TestLibrary t;
   test::ScreenLog seen{t.screen};
   std::function<void()> onLook;
-  std::vector<int> hookCalls;
+  struct ExitReasons : ApplicationState {
+    std::vector<int> reasons;
+  } exitReasons;
+  std::vector<int>& hookCalls = exitReasons.reasons;
 };
 
 TEST_F(ErrorReporterTest, CodeListsPickTheDetailMessage) {

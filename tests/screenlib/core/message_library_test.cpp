@@ -36,7 +36,7 @@ class MessageLibraryTest : public ::testing::Test {
     return s ? s : "<null>";
   }
   void ExpectReport(bool isError, int16_t number, int value, int kind) {
-    const MessageLibrary::ReportSeen& r = ml().lastReport;
+    const MessageLibrary::ReportSeen& r = ml().LastReport();
     EXPECT_EQ(r.isError, isError);
     EXPECT_EQ(r.number, number);
     EXPECT_EQ(r.value, value);
@@ -80,7 +80,7 @@ TEST_F(MessageLibraryTest, FileTextIsFoundThroughTheIndexAtBasePlusFourK) {
   EXPECT_EQ(Get(Msg(33192)), "Found");
   EXPECT_EQ(Get(Msg(33191)), "Before");
   EXPECT_EQ(Get(Msg(33193)), "After");
-  EXPECT_EQ(ml().reportCount, 0);
+  EXPECT_EQ(ml().ReportCount(), 0);
 }
 
 TEST_F(MessageLibraryTest, IndexOffsetsCountFromTheBase) {
@@ -100,13 +100,13 @@ TEST_F(MessageLibraryTest, OneDeepCache) {
   OpenFile(test::MessageFile({{Msg(0x8020), "First"}, {Msg(0x8021), "Second"}}));
   const char* first = ml().GetMessage(Msg(0x8020));
   EXPECT_STREQ(ml().GetMessage(Msg(0x8020)), "First");
-  EXPECT_EQ(ml().fileReads, 1);
+  EXPECT_EQ(ml().FileReads(), 1);
   EXPECT_STREQ(ml().GetMessage(Msg(0x8021)), "Second");
-  EXPECT_EQ(ml().fileReads, 2);
+  EXPECT_EQ(ml().FileReads(), 2);
   // The earlier pointer now shows the newer text.
   EXPECT_STREQ(first, "Second");
   EXPECT_STREQ(ml().GetMessage(Msg(0x8020)), "First");
-  EXPECT_EQ(ml().fileReads, 3);
+  EXPECT_EQ(ml().FileReads(), 3);
 }
 
 TEST_F(MessageLibraryTest, FailedLookupsAreReportedAndGiveEmptyTexts) {
@@ -134,14 +134,14 @@ TEST_F(MessageLibraryTest, FailedLookupsAreReportedAndGiveEmptyTexts) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Get(Msg(0x8010)), "Good");
-    int reads = ml().fileReads;
-    int reports = ml().reportCount;
+    int reads = ml().FileReads();
+    int reports = ml().ReportCount();
     EXPECT_EQ(Get(c.n), "") << c.what;
-    EXPECT_EQ(ml().reportCount, reports + 1) << c.what;
+    EXPECT_EQ(ml().ReportCount(), reports + 1) << c.what;
     ExpectReport(c.isError, c.number, c.value, KIND_NOTICE);
     // The cache was emptied: the good text is read again.
     EXPECT_EQ(Get(Msg(0x8010)), "Good") << c.what;
-    EXPECT_EQ(ml().fileReads, reads + (c.n == -1 ? 1 : 2)) << c.what;
+    EXPECT_EQ(ml().FileReads(), reads + (c.n == -1 ? 1 : 2)) << c.what;
   }
 }
 
@@ -150,14 +150,14 @@ TEST_F(MessageLibraryTest, TextsNeedTwoReadableBytes) {
     MessageBytes m;
     m.texts = {{1, "x"}, {2, last}};  // the text of index 2 ends the file
     OpenWith(m);
+    const int reports = ml().ReportCount();
     EXPECT_EQ(Get(Msg(0x8002)), last);
     if (last.empty()) {
-      EXPECT_EQ(ml().reportCount, 1);
+      EXPECT_EQ(ml().ReportCount(), reports + 1);
       ExpectReport(true, Err(32771), 1, KIND_NOTICE);
     } else {
-      EXPECT_EQ(ml().reportCount, 0);
+      EXPECT_EQ(ml().ReportCount(), reports);
     }
-    ml().reportCount = 0;
   }
 }
 
@@ -190,27 +190,31 @@ TEST_F(MessageLibraryTest, ApplicationTextsAndUserSlotsNeedNoFile) {
   EXPECT_EQ(ml().GetMessage(-2), hello);
   EXPECT_EQ(ml().GetMessage(-11), last);
   EXPECT_EQ(ml().GetMessage(-3), nullptr);
-  EXPECT_EQ(ml().reportCount, 0);
+  EXPECT_EQ(ml().ReportCount(), 0);
 }
 
 TEST_F(MessageLibraryTest, BadUserSlotIsReportedAndNothingStored) {
   for (MessageNumber n : {MessageNumber(-1), MessageNumber(-12), MessageNumber(0)}) {
-    int reports = ml().reportCount;
+    int reports = ml().ReportCount();
     ml().SetUserMessage(n, "stray");
-    EXPECT_EQ(ml().reportCount, reports + 1) << n;
+    EXPECT_EQ(ml().ReportCount(), reports + 1) << n;
     ExpectReport(false, Msg(32856), 0, KIND_ERROR);
   }
   EXPECT_EQ(Get(0), "KEBColor Palette Adjuster");
   for (MessageNumber n = -2; n >= -11; --n) EXPECT_EQ(ml().GetMessage(n), nullptr);
 }
 
-void RecordExitReason(Library& lib, int reason) { *static_cast<int*>(lib.appData) = reason; }
+struct ExitReason : ApplicationState {
+  int reason = 0;
+};
+void RecordExitReason(Library& lib, int reason) { lib.ApplicationStateAs<ExitReason>()->reason = reason; }
 
 TEST(MessageLibraryFatal, ThirdNestedFailureEndsTheProgram) {
   TestLibrary t;
   t.Start();
-  int hookReason = 0;
-  t.lib().appData = &hookReason;
+  ExitReason exitReason;
+  int& hookReason = exitReason.reason;
+  t.lib().SetApplicationState(&exitReason);
   t.lib().hotKeys.SetExitHook(RecordExitReason);
   // The file can no longer be read at all: every report of a failed lookup
   // needs texts that fail in turn.

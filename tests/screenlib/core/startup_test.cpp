@@ -79,7 +79,7 @@ TEST(StartupTest, MessageLibraryFailuresWriteTheirTextAndTouchNothingElse) {
     t.lib().hotKeys.SetExitHook(MarkingHook);
     EXPECT_EQ(StartStatus(t), 1) << c.what;
     EXPECT_EQ(t.console.text, c.text + kFailureLine + "[hook 1]") << c.what;
-    EXPECT_EQ(t.lib().windows.activeTable, nullptr) << c.what;
+    EXPECT_EQ(t.lib().windows.ActiveTable(), nullptr) << c.what;
     EXPECT_FALSE(t.input.installed()) << c.what;
     EXPECT_FALSE(t.lib().started);
   }
@@ -134,7 +134,7 @@ TEST(StartupTest, OverlayFailuresWriteTheirFileMessageBeforeInputOrScreen) {
     EXPECT_EQ(StartStatus(t), 1) << c.what;
     EXPECT_EQ(t.console.text, FileMessage(c.message, "") + kFailureLine) << c.what;
     EXPECT_FALSE(t.lib().messages.IsOpen()) << c.what;
-    EXPECT_EQ(t.lib().windows.activeTable, nullptr) << c.what;
+    EXPECT_EQ(t.lib().windows.ActiveTable(), nullptr) << c.what;
     EXPECT_FALSE(t.input.installed()) << c.what;
     EXPECT_TRUE(ScreenIsBlank(t.screen)) << c.what;
   }
@@ -208,11 +208,11 @@ TEST(StartupTest, ASuccessfulStartLeavesEverythingReady) {
   EXPECT_TRUE(lib.messages.IsOpen());
   EXPECT_GE(lib.errors.errorWindow(), 0);
   EXPECT_GE(lib.titleLine.window, 0);
-  EXPECT_EQ(lib.windows.geometry.rows, 25);
-  EXPECT_EQ(lib.windows.geometry.cols, 80);
+  EXPECT_EQ(lib.windows.Geometry().rows, 25);
+  EXPECT_EQ(lib.windows.Geometry().cols, 80);
   EXPECT_EQ(lib.windows.GetWindowPalette(), 0);
   EXPECT_EQ(lib.input.GetKeyState(KEY_EXIT), KS_HOTKEY);
-  EXPECT_EQ(lib.input.hotKeyHandlers[KEY_EXIT], &HotKeys::ExitKeyHandler);
+  EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
   EXPECT_EQ(lib.hotKeys.exitQuestion, 1);
   EXPECT_TRUE(lib.dateTime.DateNamesLoaded());
   EXPECT_TRUE(lib.dateTime.TimeNamesLoaded());

@@ -143,11 +143,11 @@ TEST_F(DateTimeTest, UnprintableSeparatorIsReplaced) {
 }
 
 TEST_F(DateTimeTest, FailedNameLoadFallsBackToNumbers) {
-  dt().failAllocationsAfter = 3;
+  dt().FailAllocationsAfterForTest(3);
   EXPECT_EQ(Date(1989, 1, 5, 3), "1/5/1989");
   EXPECT_FALSE(dt().DateNamesLoaded());
   // Not retried.
-  dt().failAllocationsAfter = -1;
+  dt().FailAllocationsAfterForTest(-1);
   EXPECT_EQ(Date(1989, 1, 5, 1), "1/5/1989");
 }
 
@@ -189,7 +189,7 @@ TEST_F(DateTimeTest, InvalidTimePartsBecomeNow) {
 }
 
 TEST_F(DateTimeTest, TwelveHourClockWithoutNamesShowsTheDayHour) {
-  dt().failAllocationsAfter = 1;
+  dt().FailAllocationsAfterForTest(1);
   EXPECT_EQ(Time(13, 5, 0, 0), "13:05");
   EXPECT_FALSE(dt().TimeNamesLoaded());
 }

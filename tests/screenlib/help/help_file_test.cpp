@@ -131,7 +131,7 @@ TEST_F(OpenHelpTest, MakesKeyEightTheHelpHotKeyAndEmptiesTheStack) {
 
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
   EXPECT_EQ(lib().input.GetKeyState(KEY_HELP), KS_HOTKEY);
-  EXPECT_EQ(lib().input.hotKeyHandlers[KEY_HELP], &Help::ShowHelpHandler);
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
   EXPECT_EQ(lib().help.depth(), 0);
   EXPECT_EQ(lib().help.CurrentHelpContext(), -1);
 }
@@ -296,7 +296,7 @@ TEST_F(ShowHelpTest, UsesTheHelpKeysAndPaletteAndPutsEverythingBack) {
   // The no-help window draws in palette entry 2.
   // Seven rows by forty, centred below the title line.
   const int top = 10, left = 20;
-  EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.activeTable->entries[2].attr[2]);
+  EXPECT_EQ(log.AttrAt(shown, top + 1, left + 1), w.ActiveTable()->entries[2].attr[2]);
   EXPECT_NE(log.currentWindows[shown], window);
 
   EXPECT_EQ(CommandKeys(lib()), commandsBefore);
@@ -443,15 +443,21 @@ TEST_F(ReadHelpPageTest, DamagedPagesReachedThroughHelpAreReportedWithTheFileNam
   EXPECT_TRUE(t.input.Done());
 }
 
-// An application idle function that logs the screens it sees.
+// The application's state here: a log of the screens its idle function sees.
+struct AppIdleLog : ApplicationState {
+  explicit AppIdleLog(const CellScreen& screen) : log(screen) {}
+  test::ScreenLog log;
+};
+
 int AppIdleLogging(Library& lib) {
-  static_cast<test::ScreenLog*>(lib.appData)->TakeIfChanged();
+  lib.ApplicationStateAs<AppIdleLog>()->log.TakeIfChanged();
   return 0;
 }
 
 TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
-  test::ScreenLog appIdleLog(t.screen);
-  lib().appData = &appIdleLog;
+  AppIdleLog appState(t.screen);
+  test::ScreenLog& appIdleLog = appState.log;
+  lib().SetApplicationState(&appState);
   lib().hotKeys.SetAppIdle(&AppIdleLogging);
   ASSERT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   const auto hotBefore = HotKeyList(lib());

@@ -49,14 +49,14 @@ TEST_F(ViewerTest, PageWindowIsCentredWithThePagesOwnSize) {
   const int top = 9, left = 22;
   EXPECT_EQ(log.TextAt(shot, top + 1, left + 1, 12), "Centred page");
   // Frame corners at the outer edges; the screen just outside is untouched.
-  const uint8_t* frame = lib().windows.frameSetA;
+  const uint8_t* frame = lib().windows.FrameChars(1);
   EXPECT_EQ(uint8_t(log.TextAt(shot, top, left, 1)[0]), frame[2]);
   EXPECT_EQ(uint8_t(log.TextAt(shot, top + 8, left + 35, 1)[0]), frame[5]);
   const std::size_t stride = 81;
   EXPECT_EQ(log.TextAt(shot, top + 1, left - 1, 1), before.substr((top + 1) * stride + left - 1, 1));
   EXPECT_EQ(log.TextAt(shot, top + 9, left, 36), before.substr((top + 9) * stride + left, 36));
   // Text in index 2 of the help palette entry.
-  EXPECT_EQ(log.AttrAt(shot, top + 1, left + 1), lib().windows.activeTable->entries[2].attr[2]);
+  EXPECT_EQ(log.AttrAt(shot, top + 1, left + 1), lib().windows.ActiveTable()->entries[2].attr[2]);
 }
 
 TEST_F(ViewerTest, SinglePageGivesBothNoticesAndKeyTenRedraws) {
@@ -200,7 +200,7 @@ class LegendTest : public ViewerTest {
   // Whether a shot shows the legend row of a key on a buffer line: its name
   // at column 0 and its label at column 20 inside the frame.
   bool ShowsRow(int shot, int line, int key) {
-    const int row = lib().windows.geometry.firstRow + 1 + line;
+    const int row = lib().windows.Geometry().firstRow + 1 + line;
     const std::string name = lib().GetMessage(kLegendNames[key]);
     const std::string label = lib().overlay.KeyLabel(key);
     return log.TextAt(shot, row, 1, int(name.size())) == name &&
@@ -214,7 +214,7 @@ class LegendTest : public ViewerTest {
   }
   // The keys whose rows a shot shows anywhere.
   std::vector<int> RowsOf(int shot) {
-    const int lines = lib().windows.geometry.rows - lib().windows.geometry.firstRow - 2;
+    const int lines = lib().windows.Geometry().rows - lib().windows.Geometry().firstRow - 2;
     std::vector<int> keys;
     for (int k = 0; k < 24; ++k)
       for (int line = 2; line < lines; ++line)
@@ -270,10 +270,10 @@ TEST_F(LegendTest, PagesThroughTheRowsThatDoNotFit) {
   EXPECT_EQ(all, AllKeys());
 
   // The window covers the screen below the title line, full width.
-  const ScreenGeometry& g = lib().windows.geometry;
+  const ScreenGeometry& g = lib().windows.Geometry();
   EXPECT_EQ(log.TextAt(firstShot, g.firstRow + 1, 1, int(Probe(Msg(32946), 30).size())),
             Probe(Msg(32946), 30));
-  const uint8_t* frame = lib().windows.frameSetB;
+  const uint8_t* frame = lib().windows.FrameChars(2);
   EXPECT_EQ(uint8_t(log.TextAt(firstShot, g.firstRow, 0, 1)[0]), frame[2]);
   EXPECT_EQ(uint8_t(log.TextAt(firstShot, g.rows - 1, 79, 1)[0]), frame[5]);
 }

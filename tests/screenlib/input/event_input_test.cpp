@@ -17,7 +17,7 @@ struct Rig {
     in.SetMouseScale(&eight, &eight, 1);
     // Only the keys a test defines are in play.
     in.ClearCommandKeys();
-    lib.appData = &calls;
+    lib.SetApplicationState(&counter);
   }
   void Def(int n, uint8_t pass, KeyPair k) {
     uint8_t* d = lib.overlay.keyTable + n * 8;
@@ -33,17 +33,20 @@ struct Rig {
   }
   std::vector<int> QueueBytes() {
     std::vector<int> v;
-    while (!in.queue.Empty()) v.push_back(in.queue.Get());
+    while (!in.QueueForTest().Empty()) v.push_back(in.QueueForTest().Get());
     return v;
   }
 
   TestLibrary t;
   Library& lib = t.lib();
   EventInput& in = lib.input;
-  int calls = 0;
+  struct CallCount : ApplicationState {
+    int n = 0;
+  } counter;
+  int& calls = counter.n;
 };
 
-int& Calls(Library& lib) { return *static_cast<int*>(lib.appData); }
+int& Calls(Library& lib) { return lib.ApplicationStateAs<Rig::CallCount>()->n; }
 void CountingHandler(Library& lib) { ++Calls(lib); }
 
 TEST(EventQueue, PrimitivesWrapAndKnowFullAndEmpty) {
@@ -80,12 +83,12 @@ TEST(EventInput, KeyboardTransferStopsAt160QueuedBytes) {
   for (int i = 0; i < 100; ++i) r.in.EventPending();
   // Whole 3-byte key records until the limit is reached or passed.
   const int full = (kKeyboardLimit + 2) / 3 * 3;
-  EXPECT_EQ(r.in.queue.Count(), full);
+  EXPECT_EQ(r.in.Queue().Count(), full);
   EXPECT_EQ(r.t.input.Left(), 60u - full / 3);
 
   EXPECT_EQ(r.Read().kind, EV_CHAR);
   r.in.EventPending();
-  EXPECT_EQ(r.in.queue.Count(), full);
+  EXPECT_EQ(r.in.Queue().Count(), full);
   EXPECT_EQ(r.t.input.Left(), 60u - full / 3 - 1);
 }
 
@@ -187,7 +190,7 @@ TEST(EventInput, MiddleButtonOnlyEventsAreDroppedDragsArrive) {
     EXPECT_EQ(e.changed, w.changed);
     EXPECT_EQ(e.x, w.x);
   }
-  EXPECT_TRUE(r.in.queue.Empty());
+  EXPECT_TRUE(r.in.Queue().Empty());
 }
 
 int StuffOnce(Library& lib) {
@@ -212,7 +215,7 @@ TEST(EventInput, StuffKeyRefusesUnknownSelectorsAndEmptyCommandKeys) {
   r.in.EnableKey(6);
   EXPECT_EQ(r.in.StuffKey(2, 'a'), -1);
   EXPECT_EQ(r.in.StuffKey(1, 4), -1);
-  EXPECT_TRUE(r.in.queue.Empty());
+  EXPECT_TRUE(r.in.Queue().Empty());
   EXPECT_EQ(r.in.StuffKey(1, 6), 0);
   Event e = r.Read();
   EXPECT_EQ(e.kind, EV_COMMAND);
@@ -261,20 +264,20 @@ TEST(EventInput, PushAndAppendWriteWholeRecordsOrNothing) {
   ASSERT_EQ(r.in.PushEventBack(ch), 0);
   EXPECT_EQ(r.QueueBytes(), (std::vector<int>{1, 0, 'a', 1, 0, 'b'}));
 
-  while (r.in.queue.Free() > 5) r.in.queue.Put(0);
+  while (r.in.Queue().Free() > 5) (void)r.in.QueueForTest().Put(0);
   EXPECT_EQ(r.in.PushEventBack(mouse), 1);
   EXPECT_EQ(r.in.AppendEvent(mouse), 1);
-  EXPECT_EQ(r.in.queue.Free(), 5);
-  for (int i = 0; i < 3; ++i) r.in.queue.Put(0);
+  EXPECT_EQ(r.in.Queue().Free(), 5);
+  for (int i = 0; i < 3; ++i) (void)r.in.QueueForTest().Put(0);
   EXPECT_EQ(r.in.PushEventBack(ch), 1);
   EXPECT_EQ(r.in.AppendEvent(ch), 1);
-  EXPECT_EQ(r.in.queue.Free(), 2);
-  r.in.queue.TakeBack();
+  EXPECT_EQ(r.in.Queue().Free(), 2);
+  r.in.QueueForTest().TakeBack();
   EXPECT_EQ(r.in.PushEventBack(ch), 0);
-  EXPECT_TRUE(r.in.queue.Full());
-  EXPECT_EQ(r.in.queue.Get(), 1);
-  EXPECT_EQ(r.in.queue.Get(), 0);
-  EXPECT_EQ(r.in.queue.Get(), 'a');
+  EXPECT_TRUE(r.in.Queue().Full());
+  EXPECT_EQ(r.in.QueueForTest().Get(), 1);
+  EXPECT_EQ(r.in.QueueForTest().Get(), 0);
+  EXPECT_EQ(r.in.QueueForTest().Get(), 'a');
 }
 
 TEST(EventInput, PushBackOfCommandKeysUsesTheirSequence) {
@@ -425,7 +428,7 @@ TEST(EventInput, KeyWaitingDoesNotWaitBehindSwallowedInput) {
   EXPECT_EQ(r.in.KeyWaiting(), 0);
   r.lib.mouse.MouseNotify(4, 0, 0);  // middle button only
   EXPECT_EQ(r.in.KeyWaiting(), 0);
-  EXPECT_TRUE(r.in.queue.Empty());
+  EXPECT_TRUE(r.in.Queue().Empty());
 }
 
 TEST(EventInput, MouseScaleStoresAndFetches) {
@@ -458,7 +461,7 @@ TEST(EventInput, WhileInputIsHeldOnlyTheExitHotKeyActs) {
   // (Esc, a plain character here) is then the first event the reader gives.
   bool queueEmptyWhileHeld = false;
   const auto seeAgain = [&] {
-    queueEmptyWhileHeld = r.in.queue.Empty();
+    queueEmptyWhileHeld = r.in.Queue().Empty();
     r.t.input.inputHeld = false;
   };
   r.t.input.Stage(seeAgain);

@@ -19,9 +19,9 @@ class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     t.Start();
-    lib().appData = &hookCalls;
+    lib().SetApplicationState(&exitReasons);
     lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      static_cast<std::vector<int>*>(l.appData)->push_back(reason);
+      l.ApplicationStateAs<ExitReasons>()->reasons.push_back(reason);
     });
   }
 
@@ -68,7 +68,10 @@ class HotKeysTest : public ::testing::Test {
   TestLibrary t;
   test::ScreenLog seen{t.screen};
   std::function<void()> onLook;
-  std::vector<int> hookCalls;
+  struct ExitReasons : ApplicationState {
+    std::vector<int> reasons;
+  } exitReasons;
+  std::vector<int>& hookCalls = exitReasons.reasons;
 };
 
 TEST_F(HotKeysTest, AnsweringYesEndsTheProgramWithStatusZero) {
@@ -120,7 +123,7 @@ TEST_F(HotKeysTest, NoOrCancelReturnsToTheWaitingReadAsBefore) {
     EXPECT_EQ(lib().windows.GetWindowPalette(), paletteBefore);
     EXPECT_EQ(lib().help.CurrentHelpContext(), helpBefore);
     EXPECT_EQ(lib().input.GetKeyState(KEY_EXIT), KS_HOTKEY);
-    EXPECT_EQ(lib().input.hotKeyHandlers[KEY_EXIT], &HotKeys::ExitKeyHandler);
+    EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
   }
 }
 
@@ -145,7 +148,7 @@ TEST_F(HotKeysTest, ConfirmExitAnswers) {
 
 TEST_F(HotKeysTest, AQuestionThatCannotBeShownCountsAsYes) {
   // The prompt cannot build its answers; the report of that waits for a key.
-  lib().lists.failAllocationsAfter = 0;
+  lib().lists.FailAllocationsAfterForTest(0);
   Script({keys::Esc});
   EXPECT_EQ(lib().hotKeys.ConfirmExit(), 1);
   EXPECT_EQ(seen.size(), 1u);
@@ -161,15 +164,15 @@ TEST_F(HotKeysTest, SwitchesBetweenLibraryAndApplicationSets) {
   ASSERT_TRUE(lib().input.GetIdleHook(&hook, &mode));
   EXPECT_EQ(hook, &AppIdle);
   EXPECT_EQ(mode, 0);
-  EXPECT_NE(lib().input.hotKeyHandlers[KEY_EXIT], &HotKeys::ExitKeyHandler);
-  EXPECT_NE(lib().input.hotKeyHandlers[KEY_HELP], &Help::ShowHelpHandler);
+  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
+  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
 
   hk.LibraryHotKeys();
   EXPECT_EQ(hk.InAppHotKeys(), 0);
   ASSERT_TRUE(lib().input.GetIdleHook(&hook, &mode));
   EXPECT_EQ(hook, &TitleLine::IdleHook);
-  EXPECT_EQ(lib().input.hotKeyHandlers[KEY_EXIT], &HotKeys::ExitKeyHandler);
-  EXPECT_EQ(lib().input.hotKeyHandlers[KEY_HELP], &Help::ShowHelpHandler);
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
   EXPECT_EQ(lib().input.GetKeyState(KEY_EXIT), KS_HOTKEY);
   EXPECT_EQ(lib().input.GetKeyState(KEY_HELP), KS_HOTKEY);
 }

@@ -27,14 +27,14 @@ TEST(Mouse, PressAndReleaseGiveTwoRecords) {
   t.lib().input.StartInput(0xFF);
   t.input.Click(3, 4);
   DeliverScript(t);
-  EXPECT_EQ(QueueBytes(t.lib().input.queue),
+  EXPECT_EQ(QueueBytes(t.lib().input.QueueForTest()),
             (std::vector<int>{4, 1, 24, 0, 32, 0, 4, 0, 24, 0, 32, 0}));
 }
 
 TEST(Mouse, DragGivesOneRecordPerMoveAndBareMovesNone) {
   TestLibrary t;
   Mouse& m = t.lib().mouse;
-  EventQueue& q = t.lib().input.queue;
+  EventQueue& q = t.lib().input.QueueForTest();
   m.MouseNotify(0, 8, 8);  // moving with no button
   EXPECT_EQ(q.Count(), 0);
   m.MouseNotify(1, 8, 8);
@@ -49,8 +49,8 @@ TEST(Mouse, DragGivesOneRecordPerMoveAndBareMovesNone) {
 TEST(Mouse, FullQueueLosesThePressAndTheReleaseAfterIt) {
   TestLibrary t;
   Mouse& m = t.lib().mouse;
-  EventQueue& q = t.lib().input.queue;
-  while (q.Free() > 5) q.Put(0);
+  EventQueue& q = t.lib().input.QueueForTest();
+  while (q.Free() > 5) (void)q.Put(0);
   m.MouseNotify(1, 8, 8);
   EXPECT_EQ(q.Free(), 5);
   q.Reset();

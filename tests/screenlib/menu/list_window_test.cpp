@@ -56,7 +56,7 @@ TEST_F(ListWindowTest, TwoEntriesWithATitleFitWithoutMarks) {
 
 TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
   NumberedEntries(30);
-  const ScreenGeometry& g = lib.windows.geometry;
+  const ScreenGeometry& g = lib.windows.Geometry();
   const int h = g.rows - g.firstRow - 2;
   for (int i = 0; i < h; ++i) t.input.Key(keys::Down);
   EXPECT_EQ(RunUntilWaiting([&] { return lib.listWindow.RunPickList(-1, 0, 0, nullptr, nullptr); }),
@@ -74,7 +74,7 @@ TEST_F(ListWindowTest, LongListIsCutToTheScreenAndScrollsByOneLine) {
 
 TEST_F(ListWindowTest, HoldingTheLowerArrowScrollsToTheEnd) {
   NumberedEntries(30);
-  const ScreenGeometry& g = lib.windows.geometry;
+  const ScreenGeometry& g = lib.windows.Geometry();
   const int h = g.rows - g.firstRow - 2;
   // Placed at the first usable row, column 10: the interior is one cell in.
   t.input.Mouse(1, 11, g.firstRow + 1 + h - 1);
@@ -122,7 +122,7 @@ TEST_F(ListWindowTest, TypingSearchesOnwardIgnoringCaseAndAccents) {
 
 TEST_F(ListWindowTest, MouseReleaseSelectsAndRightButtonCancels) {
   Values({"Alpha", "Beta", "Gamma"});
-  const int top = lib.windows.geometry.firstRow + 2;
+  const int top = lib.windows.Geometry().firstRow + 2;
   t.input.Click(13, top + 1 + 2);
   EXPECT_EQ(lib.listWindow.RunPickList(-1, 0x80 | top, 0x80 | 10, nullptr, nullptr), 102);
   t.input.Click(60, 20, 2);
@@ -162,10 +162,10 @@ TEST_F(ListWindowTest, AnEntryTheCallbackRemovedIsNotUsedAgain) {
   // The list goes on from its first entry, now Beta, with no report about
   // an entry that is not in the list.
   t.input.Keys({keys::Enter, keys::Enter});
-  const int reports = lib.messages.reportCount;
+  const int reports = lib.messages.ReportCount();
   EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, RemovesAlpha), 1101);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_EQ(lib.messages.reportCount, reports);
+  EXPECT_EQ(lib.messages.ReportCount(), reports);
 
   lib.lists.FreeList();
   Values({"Alpha", "Beta", "Gamma"});
@@ -270,6 +270,49 @@ TEST(CopyEntryText, CopiesAtMostTheWidth) {
     EXPECT_EQ(CopyEntryText(&e, 5, line, c.width), 0);
     EXPECT_STREQ(line, c.expected);
   }
+}
+
+// The list window driven one event at a time in a window of the test's
+// own: after each event the bar stands on the entry it names.
+TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
+  std::vector<ListEntry*> e = Values({"Alpha", "Beta", "Gamma"});
+  const int handle = lib.windows.OpenWindow(5, 10, 5, 12, 3, 10, 1, nullptr, 1, 2, 1, 0, 0);
+  ASSERT_GE(handle, 0);
+  lib.windows.SelectWindow(handle);
+  Window* w = CurrentWindowNow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
+
+  ListWindow::ListRun run;
+  int offset = 0, row = 0;
+  ListEntry* current = e[0];
+  ASSERT_EQ(lib.listWindow.OpenListRun(&run, 0x0011, &offset, &current, nullptr, &row), 0);
+  lib.listWindow.ShowListRun(run);
+  EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "Alpha   ");
+  EXPECT_EQ(InnerRow(w, 2), " " + Glyph(2) + "Gamma   ");
+
+  const BarStep steps[] = {
+      {"down", CommandEvent(KEY_DOWN), 1},
+      {"typed g", CharEvent('g'), 2},
+      {"press on the first row", LeftPressEvent(w->innerLeft + 3, w->innerTop), 0},
+      {"up at the top", CommandEvent(KEY_UP), 0},
+      {"last", CommandEvent(KEY_LAST), 2},
+  };
+  for (const BarStep& s : steps) {
+    EXPECT_FALSE(lib.listWindow.HandleListEvent(run, s.event.kind, s.event)) << s.what;
+    lib.listWindow.ShowListRun(run);
+    ExpectBarOn(w, 3, s.barRow, "0022222222", s.what);
+    EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
+  }
+
+  const Event select = CommandEvent(KEY_SELECT);
+  EXPECT_TRUE(lib.listWindow.HandleListEvent(run, select.kind, select));
+  EXPECT_EQ(lib.listWindow.CloseListRun(run), 16);
+  EXPECT_EQ(current, e[2]);
+  EXPECT_EQ(row, 2);
+  // The closing picture keeps the choice's row, without the bar.
+  EXPECT_EQ(AttrIndices(w, 2), "0000000000");
+  lib.windows.CloseWindow(handle);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class ListsTest : public ::testing::Test {
   }
   // The links agree in both directions and head and tail are the ends.
   void ExpectConsistentLinks() {
-    ListState& s = lists().current;
+    const ListState& s = lists().CurrentList();
     if (!s.head) {
       EXPECT_EQ(s.tail, nullptr);
       return;
@@ -48,14 +48,14 @@ class ListsTest : public ::testing::Test {
 
 TEST_F(ListsTest, StackHoldsElevenListsAndRefusesMore) {
   Build({"one"});
-  ListEntry* head = lists().current.head;
+  ListEntry* head = lists().CurrentList().head;
   for (int i = 0; i < kListStackSize; ++i) EXPECT_EQ(lists().PushList(), 1) << i;
   EXPECT_EQ(lists().PushList(), 0);
   EXPECT_EQ(lists().StackDepth(), kListStackSize);
-  EXPECT_EQ(lists().current.head, head);
+  EXPECT_EQ(lists().CurrentList().head, head);
   for (int i = 0; i < kListStackSize; ++i) EXPECT_EQ(lists().PopList(), 1) << i;
   EXPECT_EQ(lists().PopList(), 0);
-  EXPECT_EQ(lists().current.head, head);
+  EXPECT_EQ(lists().CurrentList().head, head);
 }
 
 TEST_F(ListsTest, BeginListAfterPushKeepsThePushedList) {
@@ -74,14 +74,14 @@ TEST_F(ListsTest, BeginListAfterPushKeepsThePushedList) {
 
 TEST_F(ListsTest, SlotsAreNumberedZeroToTen) {
   Build({"slotted"});
-  ListState saved = lists().current;
+  ListState saved = lists().CurrentList();
   EXPECT_EQ(lists().SaveListSlot(-1), 0);
   EXPECT_EQ(lists().SaveListSlot(kListSlots), 0);
   EXPECT_EQ(lists().RestoreListSlot(kListSlots), 0);
   EXPECT_EQ(lists().SaveListSlot(10), 1);
   lists().BeginList();
   EXPECT_EQ(lists().RestoreListSlot(10), 1);
-  EXPECT_EQ(lists().current.head, saved.head);
+  EXPECT_EQ(lists().CurrentList().head, saved.head);
   EXPECT_EQ(lists().StackDepth(), 0);
 }
 
@@ -127,14 +127,14 @@ TEST_F(ListsTest, BuildersLeaveTheListAsItWasWhenMemoryRunsOut) {
   Build({"before"});
   // 0: the data block fails; 1: the entry after it fails.
   for (int after : {0, 1}) {
-    lists().failAllocationsAfter = after;
+    lists().FailAllocationsAfterForTest(after);
     EXPECT_EQ(lists().AddMenuItem(-2, 1, -1), nullptr) << after;
-    lists().failAllocationsAfter = after;
+    lists().FailAllocationsAfterForTest(after);
     EXPECT_EQ(lists().AddValueEntry(-2, 1), nullptr) << after;
     EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
     ExpectConsistentLinks();
   }
-  lists().failAllocationsAfter = -1;
+  lists().FailAllocationsAfterForTest(-1);
   ListEntry* e = lists().AddValueEntry(-2, -300);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(ValueOf(e), -300);
@@ -148,14 +148,14 @@ TEST_F(ListsTest, RemoveEntryReturnsTheFollowerOrTheNewTail) {
   EXPECT_EQ(lists().RemoveEntry(c)->text, std::string("a"));
   ExpectConsistentLinks();
   EXPECT_EQ(lists().RemoveEntry(lists().FirstEntry()), nullptr);
-  EXPECT_EQ(lists().current.head, nullptr);
-  EXPECT_EQ(lists().current.tail, nullptr);
+  EXPECT_EQ(lists().CurrentList().head, nullptr);
+  EXPECT_EQ(lists().CurrentList().tail, nullptr);
 }
 
 TEST_F(ListsTest, EntryAtCountsStepsFromTheHead) {
   Build({"a", "b", "c"});
-  EXPECT_EQ(lists().EntryAt(0), lists().current.head);
-  EXPECT_EQ(lists().EntryAt(-4), lists().current.head);
+  EXPECT_EQ(lists().EntryAt(0), lists().CurrentList().head);
+  EXPECT_EQ(lists().EntryAt(-4), lists().CurrentList().head);
   EXPECT_STREQ(lists().EntryAt(2)->text, "c");
   EXPECT_EQ(lists().EntryAt(lists().CountEntries()), nullptr);
 }
@@ -239,10 +239,10 @@ TEST_F(ListsTest, SortOrdersByCollatingKeys) {
 
 TEST_F(ListsTest, SortLeavesOneEntryAndNoSortAlone) {
   Build({"only"});
-  ListEntry* only = lists().current.head;
+  ListEntry* only = lists().CurrentList().head;
   lists().SortList(nullptr);
-  EXPECT_EQ(lists().current.head, only);
-  EXPECT_EQ(lists().current.tail, only);
+  EXPECT_EQ(lists().CurrentList().head, only);
+  EXPECT_EQ(lists().CurrentList().tail, only);
   Build({"c", "b", "a"});
   lists().SortList(NoSort);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"only", "c", "b", "a"}));
@@ -330,7 +330,7 @@ TEST_F(ListsTest, LibraryEndFreesEntriesLeftOnTheStack) {
   // freed with the library; the leak checker would report it otherwise.
   t.lib().messages.SetUserMessage(-2, "Left");
   ASSERT_NE(lists().AddMenuItem(-2, 1, -1), nullptr);
-  lists().PushList();
+  ASSERT_EQ(lists().PushList(), 1);
   lists().BeginList();
   ASSERT_NE(lists().AddValueEntry(-2, 2), nullptr);
   EXPECT_EQ(lists().CountEntries(), 1);

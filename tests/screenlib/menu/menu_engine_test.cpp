@@ -30,7 +30,7 @@ int ReportsWhatItSees(Library& lib, int, ListEntry** current, const PassWords& w
   Window* w = nullptr;
   lib.windows.CurrentWindow(&w);
   auto& screen = static_cast<CellScreen&>(lib.video());
-  const PaletteEntry& pal = lib.windows.activeTable->entries[w->palette];
+  const PaletteEntry& pal = lib.windows.ActiveTable()->entries[w->palette];
   const int row = w->innerTop + ItemOf(*current)->row;
   bool chosenMarked = true;
   for (int c = 0; c < w->innerWidth; ++c) {
@@ -327,6 +327,78 @@ TEST_F(MenuEngineTest, NoFreeWindowSlotIsReported) {
   EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, 0, -1, nullptr), -2);
   EXPECT_TRUE(t.input.Done());
   for (int h : opened) lib.windows.CloseWindow(h);
+}
+
+// A menu of three items driven by the test, one step at a time.
+class MenuStepTest : public MenuFixture {
+ protected:
+  // Opens the run over the three items with the bar shown on the first;
+  // the menu's window.
+  Window* OpenOverThreeItems(MenuRun& run) {
+    items = Items({"Normal", "Intense", "Reverse"});
+    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
+    EXPECT_TRUE(run.ShowCurrent());
+    return CurrentWindowNow();
+  }
+
+  const PassWords words{};
+  std::vector<ListEntry*> items;
+  ListEntry* current = nullptr;
+};
+
+// The menu driven one event at a time: after each event the bar stands on
+// the item it names, and nothing else on the picture changes.
+TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
+  const std::vector<uint8_t> keysBefore = CommandKeys();
+  MenuRun run(lib, MS_NO_SORT, -1, nullptr, words);
+  Window* w = OpenOverThreeItems(run);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->innerWidth, 9);
+  ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
+  const std::string margin = " " + Glyph(2);
+  EXPECT_EQ(InnerRow(w, 0), margin + "Normal ");
+  EXPECT_EQ(InnerRow(w, 2), margin + "Reverse");
+
+  const BarStep steps[] = {
+      {"down", CommandEvent(KEY_DOWN), 1},
+      {"typed r", CharEvent('r'), 2},
+      {"press on the first row", LeftPressEvent(w->innerLeft + 4, w->innerTop), 0},
+      {"up at the top, no wrap", CommandEvent(KEY_UP), 0},
+      {"next", CommandEvent(KEY_NEXT), 1},
+  };
+  for (const BarStep& s : steps) {
+    run.HandleEvent(s.event.kind, s.event);
+    ASSERT_TRUE(run.ShowCurrent()) << s.what;
+    ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
+    EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
+  }
+
+  const Event select = CommandEvent(KEY_SELECT);
+  run.HandleEvent(select.kind, select);
+  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_EQ(run.Close(), 1);
+  EXPECT_EQ(current, items[1]);
+  EXPECT_EQ(CurrentWindowNow(), nullptr);
+  EXPECT_EQ(CommandKeys(), keysBefore);
+}
+
+// A choice runs the callback inside its step; a callback that keeps the
+// menu open and moves the choice leaves the bar on the new item.
+TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
+  MenuRun run(lib, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  Window* w = OpenOverThreeItems(run);
+  ASSERT_NE(w, nullptr);
+  ExpectBarOn(w, 3, 0, "002222222", "opened");
+
+  const Event select = CommandEvent(KEY_SELECT);
+  run.HandleEvent(select.kind, select);
+  ASSERT_TRUE(run.ShowCurrent());
+  ExpectBarOn(w, 3, 2, "002222222", "chosen");
+
+  run.HandleEvent(select.kind, select);
+  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(current, items[2]);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ class PromptTest : public MenuFixture {
   PromptTest() {
     Values({"Caller"});
     lib.lists.SetListCompare(NoSort);
-    callerHead = lib.lists.current.head;
+    callerHead = lib.lists.CurrentList().head;
   }
   void ExpectCallerListBack() {
-    EXPECT_EQ(lib.lists.current.head, callerHead);
-    EXPECT_EQ(lib.lists.current.tail, callerHead);
+    EXPECT_EQ(lib.lists.CurrentList().head, callerHead);
+    EXPECT_EQ(lib.lists.CurrentList().tail, callerHead);
     EXPECT_EQ(lib.lists.GetListCompare(), NoSort);
     EXPECT_EQ(lib.lists.StackDepth(), startDepth);
   }
@@ -92,23 +92,23 @@ TEST_F(PromptTest, CallbackKeepsThePromptOpen) {
 TEST_F(PromptTest, FullListStackShowsNothing) {
   int pushed = 0;
   while (lib.lists.PushList()) ++pushed;
-  ListEntry* head = lib.lists.current.head;
+  ListEntry* head = lib.lists.CurrentList().head;
   t.input.Key(keys::Esc);  // acknowledges the error
   EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), -2);
   EXPECT_TRUE(t.input.Done());
-  EXPECT_EQ(lib.lists.current.head, head);
+  EXPECT_EQ(lib.lists.CurrentList().head, head);
   EXPECT_EQ(lib.lists.StackDepth(), startDepth + pushed);
-  for (int i = 0; i < pushed; ++i) lib.lists.PopList();
+  for (int i = 0; i < pushed; ++i) EXPECT_EQ(lib.lists.PopList(), 1);
   ExpectCallerListBack();
 }
 
 TEST_F(PromptTest, NoMemoryForAnAnswer) {
   // 0: the yes block fails; 2: yes is made, the no block fails.
   for (int after : {0, 2}) {
-    lib.lists.failAllocationsAfter = after;
+    lib.lists.FailAllocationsAfterForTest(after);
     t.input.Key(keys::Esc);
     EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1), -2) << after;
-    lib.lists.failAllocationsAfter = -1;
+    lib.lists.FailAllocationsAfterForTest(-1);
     EXPECT_TRUE(t.input.Done());
     ExpectCallerListBack();
   }

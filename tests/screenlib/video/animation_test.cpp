@@ -193,7 +193,7 @@ TEST_F(AnimationTest, ASecondPassingDuringAStepCountsOnlyTheHundredthsPassed) {
 
 TEST_F(AnimationTest, StepPauseCountsAgainstTheBudget) {
   anim().animationSteps = 6;
-  anim().stepPauseMs = 100;  // the fake clock moves 10 hundredths per pause
+  anim().SetStepPause(100);  // the fake clock moves 10 hundredths per pause
   OpenAndSelect(10, 30, 7, 20);
   anim().ExplodeWindow(' ', 0);
   EXPECT_EQ(screen.outlines.size(), 4u);

@@ -33,7 +33,7 @@ class TitleLineTest : public ::testing::Test {
 TEST_F(TitleLineTest, StartupTitleShowsTitleVersionAndClockInAFrame) {
   t.clock.advancePerRead = 0;
   t.Start();
-  EXPECT_EQ(lib().windows.geometry.firstRow, 3);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 3);
   EXPECT_EQ(t.screen.Text(0, 0, 2), "┌─");
   EXPECT_EQ(t.screen.Text(0, 78, 2), "─┐");
   EXPECT_EQ(t.screen.Text(1, 0, 2), "│ ");
@@ -127,7 +127,7 @@ TEST_F(TitleLineTest, ClockLeavesTheCurrentWindowCurrent) {
 TEST_F(TitleLineTest, StyleFourHasThreeInteriorRowsWithTheTextsOnTheFirst) {
   t.Start();
   EXPECT_EQ(title().OpenTitleLine(0, 2, 4), 0);
-  EXPECT_EQ(lib().windows.geometry.firstRow, 5);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 5);
   EXPECT_EQ(t.screen.Text(1, 2, 25), "KEBColor Palette Adjuster");
   EXPECT_EQ(t.screen.Text(4, 0, 2), "└─");
   uint8_t blank = t.screen.AttrAt(1, 1);
@@ -145,7 +145,7 @@ TEST_F(TitleLineTest, HeightFollowsTheStyle) {
     TestLibrary fresh;
     fresh.Start();
     EXPECT_EQ(fresh.lib().titleLine.OpenTitleLine(0, 2, c.style), 0) << c.style;
-    EXPECT_EQ(fresh.lib().windows.geometry.firstRow, c.firstRow) << c.style;
+    EXPECT_EQ(fresh.lib().windows.Geometry().firstRow, c.firstRow) << c.style;
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(TitleLineTest, StyleOneHasNoWindowAndNoClock) {
   t.screen.FillRect(Rect{0, 0, 25, 80}, '.', 0x07);
   EXPECT_EQ(title().OpenTitleLine(0, 2, 1), 0);
   EXPECT_TRUE(title().switchedOff);
-  EXPECT_EQ(lib().windows.geometry.firstRow, 0);
+  EXPECT_EQ(lib().windows.Geometry().firstRow, 0);
   EXPECT_EQ(lib().windows.WindowAt(0), nullptr);
   t.clock.Advance(6000);
   EXPECT_EQ(title().RefreshTitleClock(), 0);
@@ -217,7 +217,7 @@ TEST_F(TitleLineTest, WithoutAClockTheReaderSleepsWithoutLimit) {
 TEST_F(TitleLineTest, NoTitleAndNoVersionShowNothingAndReportNothing) {
   t.clock.advancePerRead = 0;
   lib().LibraryStartup(-1, -1, 1, 0, nullptr);
-  EXPECT_EQ(lib().messages.reportCount, 0);
+  EXPECT_EQ(lib().messages.ReportCount(), 0);
   EXPECT_EQ(t.input.fallbacksTaken, 0);  // no box waited for a key
   const int n = static_cast<int>(ExpectedClockLine().size());
   EXPECT_EQ(t.screen.Text(1, 0, 80 - n - 2), "│" + std::string(80 - n - 3, ' '));
@@ -229,7 +229,7 @@ TEST_F(TitleLineTest, OnAWideScreenTheTitleLineIsEightyColumns) {
     TestLibrary wide(25, cols);
     wide.clock.advancePerRead = 0;
     wide.Start();  // a failed start would end the program here
-    EXPECT_EQ(wide.lib().windows.geometry.cols, cols) << cols;
+    EXPECT_EQ(wide.lib().windows.Geometry().cols, cols) << cols;
     EXPECT_EQ(wide.screen.Text(0, 78, 2), "─┐") << cols;
     EXPECT_EQ(wide.screen.Text(1, 2, 25), "KEBColor Palette Adjuster") << cols;
     char date[256] = {}, time[256] = {};

@@ -262,7 +262,8 @@ TEST_F(WindowManagerTest, ClosingWithoutSaveUnderLeavesTheScreen) {
 }
 
 TEST_F(WindowManagerTest, PlaceWindowCentresInTheUsableRows) {
-  wm().geometry = ScreenGeometry{25, 80, 3};
+  wm().SetScreenSize(25, 80);
+  wm().SetFirstRow(3);
   struct Case {
     int rowCode, colCode, height, width;
     int top, left;
@@ -286,7 +287,8 @@ TEST_F(WindowManagerTest, PlaceWindowCentresInTheUsableRows) {
 }
 
 TEST_F(WindowManagerTest, PlaceWindowRefusesWhatCannotFit) {
-  wm().geometry = ScreenGeometry{25, 80, 3};
+  wm().SetScreenSize(25, 80);
+  wm().SetFirstRow(3);
   int top = -7, left = -7;
   EXPECT_EQ(wm().PlaceWindow(0, 0, 5, 81, &top, &left), -1);
   EXPECT_EQ(wm().PlaceWindow(0, 0, 23, 20, &top, &left), -1);
@@ -386,7 +388,7 @@ TEST_F(WindowManagerTest, ATableWithMoreCountThanEntriesIsReadOnlyAsFarAsItGoes)
   // With no entry at all (or no table) windows still draw, in fixed colours.
   for (PaletteTable* t : {&b.table, static_cast<PaletteTable*>(nullptr)}) {
     b.table.entries.clear();
-    wm().activeTable = t;
+    wm().SetActiveTable(t);
     wm().SelectPaletteEntry(1);
     int h = Open(0, 0, 3, 8, nullptr, 1);
     Show(h);
@@ -463,8 +465,8 @@ TEST_F(WindowManagerTest, ResetWindowsEmptiesEverySlot) {
   EXPECT_EQ(wm().CurrentWindow(), -1);
   EXPECT_EQ(wm().WindowAt(h), nullptr);
   EXPECT_EQ(OpenDirect(0, 0, 3, 10), 0);
-  EXPECT_EQ(wm().frameSetA[2], 0xDA);
-  EXPECT_EQ(wm().frameSetB[6], 0xB9);
+  EXPECT_EQ(wm().FrameChars(1)[2], 0xDA);
+  EXPECT_EQ(wm().FrameChars(2)[6], 0xB9);
 }
 
 }  // namespace

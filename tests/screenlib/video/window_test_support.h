@@ -37,7 +37,7 @@ inline PaletteTable IndexNamingTable(int entries) {
 struct WindowBench {
   explicit WindowBench(int entries = 3) : table(IndexNamingTable(entries)) {
     UsePcLineDrawing(lib().overlay);
-    lib().windows.activeTable = &table;
+    lib().windows.SetActiveTable(&table);
     lib().windows.ResetWindows();
     lib().windows.SelectPaletteEntry(0);
     screen().FillRect(Rect{0, 0, screen().rows(), screen().cols()}, '.', 0x07);
