@@ -3,8 +3,12 @@ stray bytes into the pane, waiting for the screen to settle, and reading
 texts and file state to compare against."""
 
 import os
+import shutil
 import struct
 import time
+import unittest
+
+import kebterm
 
 
 def resize(term, cols, rows):
@@ -153,3 +157,28 @@ def too_small_notice(cols, rows):
     for i, text in enumerate(texts):
         lines[top + i] = (" " * ((cols - len(text)) // 2) + text).ljust(cols)
     return lines
+
+
+class ShellSession(unittest.TestCase):
+    """A shell in a tmux pane, in a fresh work directory with the built
+    programs on PATH; the program is started from the shell, so that its exit
+    status and what it leaves on the terminal show. Set bindir first."""
+
+    bindir = None
+
+    def setUp(self):
+        self.dir = kebterm.make_workdir(self.bindir)
+        self.term = kebterm.Term(self.dir, env={"PATH": self.bindir + ":/usr/bin:/bin"})
+        self.messages = kebterm.read(os.path.join(self.bindir, "KEB$MSG.DAT"))
+        self.config_before = kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
+
+    def tearDown(self):
+        self.term.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def label(self, number):
+        return message_text(self.messages, number).replace("~", "")
+
+    def start(self, command="kebcolor; echo KEBEXIT=$?"):
+        self.term.type_line(command)
+        self.term.wait_for(self.label(33130))

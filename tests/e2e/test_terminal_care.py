@@ -3,7 +3,6 @@ terminal shrunk below 80x24 shows a notice, drops what is typed, and gets
 the whole screen back cell for cell when it grows again."""
 
 import os
-import shutil
 import signal
 import sys
 import unittest
@@ -16,24 +15,7 @@ BIN = None
 GARBAGE = "\x1b[2J\x1b[1;1H\x1b[41mSTRAY\x1b[0m\x1b[12;20H#GARBAGE#\x1b[24;70H#END#"
 
 
-class Fixture(unittest.TestCase):
-    def setUp(self):
-        self.dir = kebterm.make_workdir(BIN)
-        self.term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
-        self.messages = kebterm.read(os.path.join(BIN, "KEB$MSG.DAT"))
-        self.config_before = kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
-
-    def tearDown(self):
-        self.term.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def label(self, number):
-        return faultlib.message_text(self.messages, number).replace("~", "")
-
-    def start(self, command="kebcolor; echo KEBEXIT=$?"):
-        self.term.type_line(command)
-        self.term.wait_for(self.label(33130))
-
+class Fixture(faultlib.ShellSession):
     def cells(self):
         """Every cell with its colours (capture-pane -e), once the screen has
         settled; the title row's clock half is left out, as it may move on."""
@@ -136,4 +118,5 @@ class TooSmall(Fixture):
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))
+    faultlib.ShellSession.bindir = BIN
     unittest.main(verbosity=2)

@@ -26,23 +26,7 @@ MAIN_MENU_TEXTS = (33130, 33131, 33132, 33133, 33134, 33135, 33194)
 ERROR_WINDOW_TEXTS = (32769, 32771, 32772, 32774, 32775, 32795, 33039)
 
 
-class Fixture(unittest.TestCase):
-    def setUp(self):
-        self.dir = kebterm.make_workdir(BIN)
-        self.term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
-        self.messages = kebterm.read(os.path.join(BIN, "KEB$MSG.DAT"))
-
-    def tearDown(self):
-        self.term.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def label(self, number):
-        return faultlib.message_text(self.messages, number).replace("~", "")
-
-    def start(self, command="kebcolor; echo KEBEXIT=$?"):
-        self.term.type_line(command)
-        self.term.wait_for(self.label(33130))
-
+class Fixture(faultlib.ShellSession):
     def open_submenu(self):
         self.term.keys("Enter")
         self.term.wait_for(self.label(33153))
@@ -275,4 +259,5 @@ class DataFiles(Fixture):
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))
+    faultlib.ShellSession.bindir = BIN
     unittest.main(verbosity=2)
