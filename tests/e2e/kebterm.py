@@ -20,7 +20,10 @@ class Term:
         self.sock = "kebe2e-%d-%d" % (os.getpid(), Term._count)
         self.cwd = cwd
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
-                       "HOME": cwd, "LANG": "C.UTF-8", "PS1": "$ "}
+                       "HOME": cwd, "LANG": "C.UTF-8", "PS1": "$ ",
+                       # The shell keeps no history file in the work directory,
+                       # whose contents the tests compare.
+                       "HISTFILE": "/dev/null"}
         if env:
             environment.update(env)
         args = ["new-session", "-d", "-x", str(cols), "-y", str(rows), "-s", "main", "-c", cwd]
