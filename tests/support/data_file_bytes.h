@@ -318,7 +318,35 @@ inline std::string PageBytes(const PageSpec& p, uint32_t next, uint32_t previous
   return b;
 }
 
+// The source of a help file for the resource tool: every window byte named,
+// as the library reads it, and each chain's pages in order.
+inline std::string HelpSource(const HelpFileLayout& layout) {
+  std::string src = "type help\nbanner " + Quoted(layout.banner) + "\n";
+  src += "contexts " + std::to_string(layout.chains.size()) + "\n";
+  for (std::size_t k = 0; k < layout.chains.size(); ++k) {
+    src += "context " + std::to_string(k) + "\n";
+    for (const PageSpec& p : layout.chains[k]) {
+      src += "  page top 0 left 0 height " + std::to_string(p.height) + " width " +
+             std::to_string(p.width) + " rows " + std::to_string(p.bufferRows) + " cols " +
+             std::to_string(p.bufferCols) + " cursor 0 frame " + std::to_string(p.frameStyle) +
+             " frameattr 2 saveunder " + std::to_string(p.saveUnder) + " direct " +
+             std::to_string(p.direct) + " titleattr 0 titleword 0xFFFF\n";
+      src += "  text " + Quoted(p.text) + "\n";
+    }
+  }
+  return src;
+}
+
+// A help file: context k shows chains[k], linked next and previous in
+// order; an empty chain gives index entry 0. A sound layout is compiled by
+// the resource tool; one that states a wrong count or text length is
+// written byte by byte, as no source can say that.
 inline std::string HelpFileBytes(const HelpFileLayout& layout) {
+  bool sound = layout.statedCount < 0;
+  for (const auto& chain : layout.chains)
+    for (const PageSpec& p : chain) sound = sound && p.statedLength < 0;
+  if (sound) return Compiled(HelpSource(layout));
+
   const std::string header = Header(FILE_TYPE_HELP, kHelpMajor, kHelpMinor, layout.banner);
   const uint32_t count = uint32_t(layout.chains.size());
   // Offsets count from the byte after the header.

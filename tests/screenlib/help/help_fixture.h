@@ -1,5 +1,5 @@
-// What the help tests share: help files written byte by byte (the toolkit's
-// builder) and the key the overlay defines for a key number.
+// What the help tests share: help files from the toolkit's builder and the
+// key the overlay defines for a key number.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "platform/data_file_layout.h"
 #include "screenlib/core/library.h"
+#include "screenlib/input/key_definition.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
 
@@ -25,9 +26,9 @@ inline std::string HelpHeader(const std::string& banner, int type = FILE_TYPE_HE
 
 // The key that the overlay's key table defines for a key number.
 inline KeyPair KeyFor(const Library& lib, int keyNumber) {
-  const uint8_t* d = lib.overlay.keyTable + kKeyDefSize * keyNumber;
-  if (d[1] == 1) return KeyPair{d[2], 0};
-  return KeyPair{0, d[3]};
+  const KeyDefinition d = KeyDefinition::Of(lib.overlay.keyTable, keyNumber);
+  if (d.Length() == KEY_DEF_CHARACTER) return KeyPair{d.FirstByte(), 0};
+  return KeyPair{0, d.SecondByte()};
 }
 
 }  // namespace keb::helptest
