@@ -150,19 +150,32 @@ std::string UsageText(const ColourModeChoice& choice) {
 OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env) {
   enum { RUN, HELP, VERSION } action = RUN;
   std::optional<std::string> colours;
-  for (const std::string& arg : args) {
-    std::string_view a = arg;
-    if (a == "--help" || a == "-h") {
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
+    auto takeMode = [&](std::string_view value) -> bool {
+      if (!ParseColourMode(std::string(value))) return false;
+      colours = std::string(value);
+      return true;
+    };
+    if (optionsEnd) {
+      // kebcolor takes no operands; after "--" every argument is one.
+      return UsageError("unexpected argument '" + Printable(a) + "'");
+    } else if (a == "--") {
+      optionsEnd = true;
+    } else if (a == "--help" || a == "-h") {
       if (action == RUN) action = HELP;
     } else if (a == "--version") {
       if (action == RUN) action = VERSION;
     } else if (a.starts_with(kColoursOption) && a.size() > kColoursOption.size() &&
                a[kColoursOption.size()] == '=') {
-      std::string value(a.substr(kColoursOption.size() + 1));
-      if (!ParseColourMode(value)) return UsageError(UnknownMode(value, "--colours"));
-      colours = value;
+      std::string_view value = a.substr(kColoursOption.size() + 1);
+      if (!takeMode(value)) return UsageError(UnknownMode(std::string(value), "--colours"));
     } else if (a == kColoursOption) {
-      return UsageError("option '--colours' needs a mode: --colours=16, 256 or truecolor");
+      // The mode may also be the next argument, as long options usually allow.
+      if (i + 1 >= args.size())
+        return UsageError("option '--colours' needs a mode: --colours=16, 256 or truecolor");
+      if (!takeMode(args[++i])) return UsageError(UnknownMode(args[i], "--colours"));
     } else if (a.starts_with("-")) {
       return UsageError("unknown option '" + Printable(a) + "'");
     } else {

@@ -60,6 +60,9 @@ TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
        "kebcolor: option '--colours' needs a mode: --colours=16, 256 or truecolor\n"},
       {{"--colours=8"}, nullptr,
        "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+      {{"--colours", "8"}, nullptr,
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+      {{"--", "--help"}, nullptr, "kebcolor: unexpected argument '--help'\n"},
       {{"--colours="}, nullptr,
        "kebcolor: unknown colour mode '' in --colours (use 16, 256 or truecolor)\n"},
       {{}, "full",
@@ -91,6 +94,9 @@ TEST(ProgramOptions, ColourModeOptionWinsOverTheSettingAndColorterm) {
   EXPECT_EQ(Read({}, env).colours, ColourMode::TRUE_COLOUR);
   // The last of several options counts.
   EXPECT_EQ(Read({"--colours=256", "--colours=16"}, env).colours, ColourMode::ANSI_16);
+  // The mode may be the next argument; "--" alone ends the options.
+  EXPECT_EQ(Read({"--colours", "256"}, env).colours, ColourMode::XTERM_256);
+  EXPECT_TRUE(Read({"--colours", "256", "--"}, env).run);
 }
 
 TEST(ProgramOptions, HelpNamesTheModeInUseAndWhy) {
