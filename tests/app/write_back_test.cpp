@@ -56,6 +56,16 @@ class WriteBackTest : public ::testing::Test {
   }
   Library& lib() { return t.lib(); }
   fs::path Path(const char* name) { return t.tempDir / name; }
+  // Saves as the driver does; the status the program ended with, -1 when
+  // the save returned.
+  int SaveStatus() {
+    try {
+      SaveChanges(lib(), app);
+    } catch (const ProgramEnded& e) {
+      return e.status;
+    }
+    return -1;
+  }
   // The overlay as it must be after the palette was written.
   std::string RewrittenOverlay() {
     std::string expected = overlay;
@@ -241,12 +251,7 @@ TEST_F(WriteBackTest, ReadOnlyLoadedOverlayGivesTheOpenFailure) {
   if (::access(Path("$KEB.OVL").c_str(), W_OK) == 0)
     GTEST_SKIP() << "running with rights that ignore read-only files";
   t.console.text.clear();
-  int status = -1;
-  try {
-    SaveChanges(lib(), app);
-  } catch (const ProgramEnded& e) {
-    status = e.status;
-  }
+  const int status = SaveStatus();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(t.console.text,
             "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
@@ -277,12 +282,7 @@ TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
       WriteFileBytes(Path("$KEB.OVL"), c.bytes);
     t.console.text.clear();
     t.console.errors.clear();
-    int status = -1;
-    try {
-      SaveChanges(lib(), app);
-    } catch (const ProgramEnded& e) {
-      status = e.status;
-    }
+    const int status = SaveStatus();
     EXPECT_EQ(status, 1) << c.what;
     EXPECT_EQ(t.console.text, c.text + "\r\n$KEB.OVL Overlay SetUp Failure.\r\n") << c.what;
     EXPECT_EQ(t.console.errors, c.errors) << c.what;
@@ -384,12 +384,7 @@ TEST_F(WriteFaultTest, AFailedPaletteWritePutsTheOldTableBack) {
 
 TEST_F(WriteFaultTest, SaveChangesGivesTheReasonOnTheErrorStreamOnly) {
   faulty.FailNextWrite("CONFIG.KEB", 3, ENOSPC);
-  int status = -1;
-  try {
-    SaveChanges(lib(), app);
-  } catch (const ProgramEnded& e) {
-    status = e.status;
-  }
+  const int status = SaveStatus();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(t.console.text, "Unable to Read $KEB.OVL or CONFIG.KEB\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
   EXPECT_EQ(t.console.errors, "kebcolor: CONFIG.KEB: No space left on device\n");
