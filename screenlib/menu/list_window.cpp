@@ -18,8 +18,11 @@ constexpr int kTaggedBarAttr = 5;
 // Formatters write at most this many characters (the window is narrower).
 constexpr int kFormatWidth = kMenuTextArea - 1;
 
-const uint8_t kListKeys[] = {0,  3,  2,  4,  5,  6,  7,  9,  10, 12,
-                             13, 14, 15, 16, 17, 18, 19, 20, 21, 0xFF};
+const uint8_t kListKeys[] = {KEY_CANCEL,    KEY_ERASE,  KEY_CLEAR_TAGS, KEY_DONE,
+                             KEY_INSERT,    KEY_DELETE, KEY_SELECT,     KEY_TAG,
+                             KEY_NEXT,      KEY_UP,     KEY_DOWN,       KEY_LEFT,
+                             KEY_RIGHT,     KEY_FIRST,  KEY_LAST,       KEY_LINE_START,
+                             KEY_LINE_END,  KEY_PAGE_UP, KEY_PAGE_DOWN, 0xFF};
 
 struct ExitKey {
   int key;
@@ -38,13 +41,6 @@ constexpr uint16_t kPressOutsideSelects = 0x4000;
 
 bool Tagged(const ListEntry* e) { return e && (e->flags & LE_TAGGED); }
 
-// Whether e is an entry of the current list; compares addresses only, so an
-// entry that was freed is never read.
-bool InCurrentList(Lists& lists, const ListEntry* e) {
-  for (ListEntry* x = lists.FirstEntry(); x; x = x->next)
-    if (x == e) return true;
-  return false;
-}
 
 // The entry s steps from e (back for negative s), stopping at the ends;
 // *walked receives the steps actually taken.
@@ -620,7 +616,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
     if (v != -1) break;
     // The callback may have removed the entry, or freed the list: such an
     // entry is no longer used, and the list goes on from its first entry.
-    if (!InCurrentList(lists, current)) {
+    if (!lists.Contains(current)) {
       current = lists.FirstEntry();
       row = 0;
       offset = 0;

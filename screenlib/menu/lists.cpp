@@ -227,6 +227,13 @@ ListEntry* Lists::FirstEntry() {
   return e;
 }
 
+bool Lists::Contains(const ListEntry* e) {
+  if (!e) return false;
+  for (const ListEntry* x = FirstEntry(); x; x = x->next)
+    if (x == e) return true;
+  return false;
+}
+
 ListEntry* Lists::LastEntry() {
   ListEntry* e = current_.tail;
   if (!e) return nullptr;

@@ -84,6 +84,9 @@ class Lists {
   ListEntry* RemoveEntry(ListEntry* e);
   ListEntry* FirstEntry();
   ListEntry* LastEntry();
+  // Whether e is an entry of the current list. Compares addresses only, so
+  // an entry that was freed (by a callback, say) is never read.
+  bool Contains(const ListEntry* e);
   ListEntry* EntryAt(int steps);
   // From FirstEntry to the end.
   int CountEntries();

@@ -15,18 +15,21 @@ constexpr int kTextAttr = 0;
 constexpr int kChosenAttr = 1;
 constexpr int kBarAttr = 2;
 
-const uint8_t kVerticalKeys[] = {0, 7, 12, 13, 16, 17, 20, 21, 18, 19, 10, 3, 0xFF};
-const uint8_t kHorizontalKeys[] = {0, 7, 14, 15, 18, 19, 10, 22, 23, 3, 0xFF};
+// The command keys of a vertical and a horizontal menu; 0xFF ends a list.
+const uint8_t kVerticalKeys[] = {KEY_CANCEL,     KEY_SELECT,   KEY_UP,       KEY_DOWN,
+                                 KEY_FIRST,      KEY_LAST,     KEY_PAGE_UP,  KEY_PAGE_DOWN,
+                                 KEY_LINE_START, KEY_LINE_END, KEY_NEXT,     KEY_ERASE,
+                                 0xFF};
+const uint8_t kHorizontalKeys[] = {KEY_CANCEL,     KEY_SELECT,   KEY_LEFT,      KEY_RIGHT,
+                                   KEY_LINE_START, KEY_LINE_END, KEY_NEXT,      KEY_WORD_LEFT,
+                                   KEY_WORD_RIGHT, KEY_ERASE,    0xFF};
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Whether the entry is a menu item of the current list.
+// Whether the entry is a menu item of the current list; its data is read
+// only once it is known to be there.
 bool InList(Lists& lists, const ListEntry* wanted) {
-  if (!wanted || !wanted->data) return false;
-  for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
-    if (e == wanted) return true;
-  }
-  return false;
+  return lists.Contains(wanted) && wanted->data;
 }
 
 }  // namespace

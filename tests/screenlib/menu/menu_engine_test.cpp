@@ -268,6 +268,23 @@ TEST_F(MenuEngineTest, CallbackKeepsTheMenuOpenAndMovesTheBar) {
   EXPECT_STREQ(current->text, "Gamma");
 }
 
+// The first choice removes its own item and keeps the menu open; the
+// pointer it leaves behind is freed and must not be read again.
+int FirstChoiceRemovesItself(Library& lib, int value, ListEntry** current, const PassWords&) {
+  if (value != 0) return 1000 + value;
+  lib.lists.RemoveEntry(*current);
+  return -1;
+}
+
+TEST_F(MenuEngineTest, AnItemTheCallbackRemovedIsNoLongerUsed) {
+  Items({"Alpha", "Beta", "Gamma"});
+  t.input.Keys({keys::Enter, keys::Enter});
+  ListEntry* current = nullptr;
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, FirstChoiceRemovesItself),
+            1001);
+  EXPECT_STREQ(current->text, "Beta");
+}
+
 TEST_F(MenuEngineTest, CancelKeptOpenByTheCallback) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Esc, keys::Down, keys::Enter});
