@@ -207,8 +207,7 @@ int SaveChanges(Library& lib, const AppState& app) {
     default: lib.console().Write("$KEB.OVL - Incorrect overlay version"); break;
   }
   lib.console().Write("\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  if (!fault.reason.empty())
-    lib.console().WriteError("kebcolor: " + fault.file + ": " + fault.reason + "\n");
+  if (!fault.reason.empty()) lib.WriteHostReason(fault.file, fault.reason);
   lib.Exit(1);
 }
 

@@ -171,12 +171,14 @@ void Library::FailStartup() {
   // The console lines stay as they are; the host's reason, when there is
   // one, goes to the error stream.
   const HostFiles::Fault& fault = files().FirstFault();
-  if (fault.error != 0) {
-    const std::string name = config.programName.empty() ? "" : config.programName + ": ";
-    console().WriteError(name + fault.path + ": " + HostFiles::ErrorText(fault.error) + "\n");
-  }
+  if (fault.error != 0) WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
   hotKeys.CallExitHook(1);
   Exit(1);
+}
+
+void Library::WriteHostReason(const std::string& file, const std::string& reason) {
+  const std::string name = config.programName.empty() ? "" : config.programName + ": ";
+  console().WriteError(name + file + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {

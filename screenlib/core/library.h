@@ -86,6 +86,9 @@ struct Library {
   void ShowSignOn(MessageNumber title, MessageNumber version);
   void SetExitHotKey(MessageNumber exitName);
   [[noreturn]] void FailStartup();
+  // Writes the host's reason for a failed file operation on the error
+  // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
+  void WriteHostReason(const std::string& file, const std::string& reason);
 
   // Shorthands used everywhere.
   const char* GetMessage(MessageNumber n) { return messages.GetMessage(n); }

@@ -48,6 +48,8 @@ class WriteBackTest : public ::testing::Test {
     WriteFileBytes(Path("$KEB.OVL"), overlay);
     WriteFileBytes(Path("CONFIG.KEB"), kConfig);
     ASSERT_EQ(lib().overlay.LoadOverlay(), 0);
+    // As the driver names the program before start-up.
+    lib().config.programName = "kebcolor";
     // The edits of a session: new attributes in both entries, new letters.
     PaletteTable& second = lib().overlay.second;
     for (int e = 0; e < second.count; ++e)
