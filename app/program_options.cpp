@@ -150,14 +150,14 @@ std::string UsageText(const ColourModeChoice& choice) {
 OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env) {
   enum { RUN, HELP, VERSION } action = RUN;
   std::optional<std::string> colours;
+  auto takeMode = [&](std::string_view value) -> bool {
+    if (!ParseColourMode(value)) return false;
+    colours = std::string(value);
+    return true;
+  };
   bool optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
-    auto takeMode = [&](std::string_view value) -> bool {
-      if (!ParseColourMode(std::string(value))) return false;
-      colours = std::string(value);
-      return true;
-    };
     if (optionsEnd) {
       // kebcolor takes no operands; after "--" every argument is one.
       return UsageError("unexpected argument '" + Printable(a) + "'");
@@ -174,7 +174,7 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     } else if (a == kColoursOption) {
       // The mode may also be the next argument, as long options usually allow.
       if (i + 1 >= args.size())
-        return UsageError("option '--colours' needs a mode: --colours=16, 256 or truecolor");
+        return UsageError(std::string("option '--colours' needs a mode: --colours=") + kModeList);
       if (!takeMode(args[++i])) return UsageError(UnknownMode(args[i], "--colours"));
     } else if (a.starts_with("-")) {
       return UsageError("unknown option '" + Printable(a) + "'");

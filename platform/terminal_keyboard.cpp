@@ -35,7 +35,7 @@ TerminalKeyboard::TerminalKeyboard(int ttyFd, int wakeFd, TerminalKeyboardHooks 
 bool TerminalKeyboard::KeyWaiting() {
   if (!keys_.empty()) return true;
   WaitAndRead(0);
-  if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
+  SettleIfDue();
   return !keys_.empty();
 }
 
@@ -52,7 +52,7 @@ void TerminalKeyboard::WaitForInput(int timeoutMs) {
   }
   if (wait != 0 && hooks_.flush) hooks_.flush();
   WaitAndRead(wait);
-  if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
+  SettleIfDue();
 }
 
 KeyPair TerminalKeyboard::ReadKey() {
@@ -179,6 +179,10 @@ int TerminalKeyboard::MsUntilSettle() const {
   int limit = decoder_.OnlyEscPending() ? kEscTimeoutMs : kSequenceTimeoutMs;
   auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - lastByte_);
   return spent.count() >= limit ? 0 : limit - static_cast<int>(spent.count());
+}
+
+void TerminalKeyboard::SettleIfDue() {
+  if (keys_.empty() && decoder_.Pending() && MsUntilSettle() <= 0) Settle();
 }
 
 void TerminalKeyboard::Settle() {

@@ -86,6 +86,8 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   // Milliseconds left before a pending sequence is settled.
   int MsUntilSettle() const;
   void Settle();
+  // Settles a half-received sequence whose time is up, when no key waits.
+  void SettleIfDue();
   void SetTracking(bool on);
 
   int tty_;
