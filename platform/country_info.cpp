@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/host_files.h"
 
 namespace keb {
 
 namespace {
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One field of a strftime format: its conversion letter and where it sits.
 struct FormatField {
@@ -31,7 +29,7 @@ bool NextField(const char* p, FormatField* f) {
     }
     const char* start = p++;
     while (*p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#') ++p;
-    while (IsDigit(*p)) ++p;
+    while (IsAsciiDigit(*p)) ++p;
     if (*p == 'E' || *p == 'O') ++p;
     if (!*p) return false;
     if (*p == '%') {
@@ -80,7 +78,7 @@ bool IsCLocale(const std::string& name) {
 
 char SeparatorOr(const char* sep, char fallback) {
   const unsigned char c = static_cast<unsigned char>(sep[0]);
-  return c > 0x20 && c < 0x7F && !IsLetter(char(c)) && !IsDigit(char(c)) ? char(c) : fallback;
+  return c > 0x20 && c < 0x7F && !IsAsciiLetter(char(c)) && !IsAsciiDigit(char(c)) ? char(c) : fallback;
 }
 
 void LocaleCountrySource::FromFormats(const char* dateFormat, const char* timeFormat,

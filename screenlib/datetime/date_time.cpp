@@ -7,6 +7,7 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
+#include "platform/ascii.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -36,20 +37,17 @@ constexpr int kMissing = -1;
 // A default that makes its part required.
 constexpr int kRequired = -2;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Skips non-digits; -1 at the end of the text, else the value of up to
 // maxDigits digits, with the cursor moved past them.
 int ReadNumber(const char** cursor, int maxDigits) {
   const char* p = *cursor;
-  while (*p && !IsDigit(*p)) ++p;
+  while (*p && !IsAsciiDigit(*p)) ++p;
   if (!*p) {
     *cursor = p;
     return kMissing;
   }
   int value = 0;
-  for (int n = 0; n < maxDigits && IsDigit(*p); ++n) value = value * 10 + (*p++ - '0');
+  for (int n = 0; n < maxDigits && IsAsciiDigit(*p); ++n) value = value * 10 + (*p++ - '0');
   *cursor = p;
   return value;
 }
@@ -289,13 +287,13 @@ void DateTime::FormatTime(char* out, std::size_t capacity, int hour, int minute,
 // follows it.
 int DateTime::MonthWord(const char* text, char* const* names, int count, int* found) {
   const char* p = text;
-  while (*p && !IsLetter(*p)) ++p;
+  while (*p && !IsAsciiLetter(*p)) ++p;
   if (!*p) return 0;
   const char* start = p;
-  while (IsLetter(*p)) ++p;
+  while (IsAsciiLetter(*p)) ++p;
   const std::string word(start, p);
   for (const char* q = p; *q; ++q)
-    if (IsLetter(*q)) return -1;
+    if (IsAsciiLetter(*q)) return -1;
   for (int i = 0; i < count; ++i) {
     const char* name = names[i];
     if (!name || std::strlen(name) < word.size()) continue;
