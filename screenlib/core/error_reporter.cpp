@@ -137,7 +137,8 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
   const int got = lib_.files().Read(handle_, title_, kTitleRead);
   if (got < kMinTextRead) {
     if (depth_ >= 2) FatalExit();
-    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, kMinTextRead});
+    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR,
+                {lib_.config.errorFile, kMinTextRead});
     return Fallback(detail);
   }
   title_[std::min(got, kMaxErrorTitle)] = '\0';

@@ -15,7 +15,7 @@ class HostFiles;
 // 0 success (base stored), -1 not a data file of this type, -2 wrong version,
 // -3 nothing could be read. The handle is at the start of the file.
 [[nodiscard]] int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
-                    long* base);
+                                  long* base);
 
 // The name unchanged first; then, unless it begins with '/', each PATH
 // element (':'-separated; an empty one means the root). Handle or -1.
@@ -25,6 +25,6 @@ class HostFiles;
 // (where an installed program keeps its message library and error file).
 // Names with a directory part are not looked for there. Handle or -1.
 [[nodiscard]] int OpenDataFile(HostFiles& files, const std::string& name,
-                 const std::vector<std::string>& dataDirectories, int mode);
+                               const std::vector<std::string>& dataDirectories, int mode);
 
 }  // namespace keb

@@ -27,7 +27,8 @@ int MessageLibrary::OpenMessageLibrary() {
                             lib_.platform.dataDirectories, OPEN_READ);
   if (handle < 0) return -2;
   long base = 0;
-  int header = CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, kMessagesMajor, kMessagesMinor, &base);
+  int header =
+      CheckFileHeader(files, handle, FILE_TYPE_MESSAGES, kMessagesMajor, kMessagesMinor, &base);
   if (header != 0) {
     files.Close(handle);
     return header == -3 ? -1 : -3;

@@ -70,7 +70,8 @@ int Overlay::LoadOverlay(std::string* prefix) {
   if (handle < 0) return -2;
 
   long base = 0;
-  int header = CheckFileHeader(files, handle, FILE_TYPE_OVERLAY, kOverlayMajor, kOverlayMinor, &base);
+  int header =
+      CheckFileHeader(files, handle, FILE_TYPE_OVERLAY, kOverlayMajor, kOverlayMinor, &base);
   if (header != 0) {
     files.Close(handle);
     return header == -3 ? -1 : -3;

@@ -123,7 +123,9 @@ int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
 
 // ---- low level ----
 
-KeyDefinition EventInput::KeyDef(int n) const { return KeyDefinition::Of(lib_.overlay.keyTable, n); }
+KeyDefinition EventInput::KeyDef(int n) const {
+  return KeyDefinition::Of(lib_.overlay.keyTable, n);
+}
 
 void EventInput::PollKeyboard() {
   KeyboardSource* kb = lib_.platform.keyboard;
@@ -303,7 +305,8 @@ int EventInput::ReadPendingEvent(Event* e) {
     for (int n = 0; n < kKeyCount; ++n) {
       const KeyDefinition d = KeyDef(n);
       if (d.Empty() || d.Length() != raw.length) continue;
-      if (d.FirstByte() != raw.key[0] || (raw.length == 2 && d.SecondByte() != raw.key[1])) continue;
+      if (d.FirstByte() != raw.key[0] || (raw.length == 2 && d.SecondByte() != raw.key[1]))
+        continue;
       if (keyStates_[n] == KS_COMMAND) {
         result = EV_COMMAND;
         raw.code = static_cast<uint16_t>(n);

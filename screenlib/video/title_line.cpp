@@ -102,7 +102,8 @@ int TitleLine::RefreshTitleClock() {
   // Long day or month names from the message file: the line keeps its end
   // (the time) and is cut at the left edge of the interior.
   const int room = std::max(cols - 3, 0);
-  if (static_cast<int>(line.size()) > room) line.erase(0, line.size() - static_cast<std::size_t>(room));
+  if (static_cast<int>(line.size()) > room)
+    line.erase(0, line.size() - static_cast<std::size_t>(room));
   const int n = static_cast<int>(line.size());
 
   WindowManager& wm = lib_.windows;

@@ -46,9 +46,9 @@ class WindowManager {
 
   // Windows.
   // As CreateWindow.
-  [[nodiscard]] int OpenWindow(int top, int left, int height, int width, int bufferRows, int bufferCols,
-                 int saveUnder, const char* title, int titleAttr, int frameStyle,
-                 int frameAttr, int cursorOn, int direct);
+  [[nodiscard]] int OpenWindow(int top, int left, int height, int width, int bufferRows,
+                               int bufferCols, int saveUnder, const char* title, int titleAttr,
+                               int frameStyle, int frameAttr, int cursorOn, int direct);
   // The new window's handle (0 to 49), -1 table full, -2 no memory.
   [[nodiscard]] int CreateWindow(const WindowParams& p);
   void CloseWindow(int handle);

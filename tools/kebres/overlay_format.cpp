@@ -213,7 +213,8 @@ class OverlayCompiler : public BodyCompiler {
         ++i;
       }
       if (line.IsWord(i, "extra")) {
-        for (int b = 4; b < kKeyDefSize; ++b) k.bytes[b] = line.HexByte(i + b - 3, "unused key byte");
+        for (int b = 4; b < kKeyDefSize; ++b)
+          k.bytes[b] = line.HexByte(i + b - 3, "unused key byte");
         i += 5;
       }
     }
@@ -306,7 +307,8 @@ std::string DumpOverlayBody(const ByteReader& body) {
     if (count > kMaxPaletteEntries)
       body.Fail("palette table " + std::to_string(t) + " has the count " + std::to_string(count) +
                 "; at most 127 entries are allowed");
-    std::string table = body.Slice(at + 1, std::size_t{kPaletteEntrySize} * count, "a palette table");
+    std::string table =
+        body.Slice(at + 1, std::size_t{kPaletteEntrySize} * count, "a palette table");
     out += "palette " + std::to_string(t) + "\n";
     for (std::size_t e = 0; e < count; ++e) {
       const uint8_t* b = reinterpret_cast<const uint8_t*>(table.data()) + kPaletteEntrySize * e;
@@ -322,7 +324,8 @@ std::string DumpOverlayBody(const ByteReader& body) {
   }
 
   std::string keys = body.Slice(static_cast<std::size_t>(dir[1]), kKeyTableSize, "the key table");
-  std::string chars = body.Slice(static_cast<std::size_t>(dir[2]), kDisplayCharCount, "the display characters");
+  std::string chars =
+      body.Slice(static_cast<std::size_t>(dir[2]), kDisplayCharCount, "the display characters");
   std::string block = body.Slice(static_cast<std::size_t>(dir[3]), static_cast<std::size_t>(dir[4]),
                                  "the label block");
   std::vector<std::string> labels;
@@ -336,7 +339,8 @@ std::string DumpOverlayBody(const ByteReader& body) {
     labels.push_back(block.substr(pos, end - pos));
     pos = end + 1;
   }
-  std::string entries = body.Slice(static_cast<std::size_t>(dir[5]), kDriverEntriesSize, "the driver entries");
+  std::string entries =
+      body.Slice(static_cast<std::size_t>(dir[5]), kDriverEntriesSize, "the driver entries");
   std::string code = body.Slice(static_cast<std::size_t>(dir[6]), static_cast<std::size_t>(dir[7]),
                                 "the code image");
 
@@ -377,8 +381,10 @@ std::string DumpOverlayBody(const ByteReader& body) {
   out += "\n";
   for (int n = 0; n < kDriverEntryCount; ++n) {
     const std::size_t r = static_cast<std::size_t>(kDriverEntrySize * n);
-    unsigned offset = static_cast<uint8_t>(entries[r]) | (static_cast<uint8_t>(entries[r + 1]) << 8);
-    unsigned word = static_cast<uint8_t>(entries[r + 2]) | (static_cast<uint8_t>(entries[r + 3]) << 8);
+    unsigned offset =
+        static_cast<uint8_t>(entries[r]) | (static_cast<uint8_t>(entries[r + 1]) << 8);
+    unsigned word =
+        static_cast<uint8_t>(entries[r + 2]) | (static_cast<uint8_t>(entries[r + 3]) << 8);
     out += "driver " + std::to_string(n) + " " + HexNumber(offset);
     if (word) out += " " + HexNumber(word);
     out += "\n";
