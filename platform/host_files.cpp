@@ -180,14 +180,12 @@ int HostFiles::Close(int handle) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
-  int fd = it->second;
+  const int fd = it->second;
   fds_.erase(it);
-  const std::string path = PathOf(handle);
+  const bool closed = ::close(fd) == 0;
+  if (!closed) SetLastError(errno, handle);
   paths_.erase(handle);
-  if (::close(fd) == 0) return 0;
-  lastError_ = errno;
-  NoteFault(lastError_, path);
-  return -1;
+  return closed ? 0 : -1;
 }
 
 int HostFiles::Truncate(int handle, long length) {
