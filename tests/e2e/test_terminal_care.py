@@ -34,16 +34,20 @@ class Fixture(faultlib.ShellSession):
 
 
 class CtrlL(Fixture):
-    def test_ctrl_l_restores_every_cell_after_garbage(self):
-        self.start()
-        self.term.keys("Enter")
-        self.term.wait_for(self.label(33153))
+    def assert_ctrl_l_repaints(self):
+        """Stray output over the screen, then Ctrl-L: every cell as before."""
         before = self.cells()
         faultlib.scribble(self.term, GARBAGE)
         faultlib.wait_until(lambda: "#GARBAGE#" in self.term.screen(), "garbage to show")
         self.term.keys("C-l")
         faultlib.wait_until(lambda: "#GARBAGE#" not in self.term.screen(), "repaint")
         self.assertEqual(self.cells(), before)
+
+    def test_ctrl_l_restores_every_cell_after_garbage(self):
+        self.start()
+        self.term.keys("Enter")
+        self.term.wait_for(self.label(33153))
+        self.assert_ctrl_l_repaints()
         # Ctrl-L acted on nothing: the same item is still highlighted and
         # the menu takes keys as before.
         self.term.keys("Down", "Enter")
@@ -57,12 +61,7 @@ class CtrlL(Fixture):
         self.term.keys("M-x")
         question = faultlib.message_text(self.messages, 32839)
         self.term.wait_for(question)
-        before = self.cells()
-        faultlib.scribble(self.term, GARBAGE)
-        faultlib.wait_until(lambda: "#GARBAGE#" in self.term.screen(), "garbage to show")
-        self.term.keys("C-l")
-        faultlib.wait_until(lambda: "#GARBAGE#" not in self.term.screen(), "repaint")
-        self.assertEqual(self.cells(), before)
+        self.assert_ctrl_l_repaints()
         # Still the question, still answerable: yes is preselected.
         self.term.keys("Enter")
         self.assertEqual(self.term.exit_status(), 0)
