@@ -80,6 +80,22 @@ class Term:
         """Starts the program from the shell; the status line follows its end."""
         self.type_line("%s; echo KEBEXIT=$?" % command)
 
+    def start_and_leave(self, command="kebcolor"):
+        """Starts the program, leaves its main menu at once; the exit status."""
+        self.run_program(command)
+        self.wait_for("Select Palette")
+        self.keys("Escape")
+        return self.exit_status()
+
+    def edit_and_save(self, command="kebcolor"):
+        """Starts the program, changes one colour of the first palette entry
+        and answers Yes to the save question."""
+        self.run_program(command)
+        self.wait_for("Select Palette")
+        self.keys("Enter", "Enter", "Home", "Down", "Enter", "Escape", "Escape")
+        self.wait_for("Yes")
+        self.keys("Enter")
+
     def exit_status(self, timeout=15):
         end = time.time() + timeout
         while time.time() < end:

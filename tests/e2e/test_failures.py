@@ -71,10 +71,7 @@ class Failures(unittest.TestCase):
             f.write(b"KEBColor CGBwYMR\r\n")
         term = kebterm.Term(self.dir, env={"PATH": "/nonexistent::" + BIN + ":/usr/bin:/bin"})
         try:
-            term.run_program()
-            term.wait_for("Select Palette")
-            term.keys("Escape")
-            self.assertEqual(term.exit_status(), 0)
+            self.assertEqual(term.start_and_leave(), 0)
         finally:
             term.close()
 
@@ -91,11 +88,7 @@ class Failures(unittest.TestCase):
             cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups -- kebcolor"
         term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
         try:
-            term.run_program(cmd)
-            term.wait_for("Select Palette")
-            term.keys("Enter", "Enter", "Home", "Down", "Enter", "Escape", "Escape")
-            term.wait_for("Yes")
-            term.keys("Enter")
+            term.edit_and_save(cmd)
             self.assertEqual(term.exit_status(), 1)
             screen = term.screen()
             self.assertIn("Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing", screen)

@@ -51,11 +51,7 @@ class SaveFaults(unittest.TestCase):
 
     def edit_and_leave(self, command="kebcolor"):
         """Starts the program, changes a colour and answers the save question."""
-        self.term.run_program(command)
-        self.term.wait_for("Select Palette")
-        self.term.keys("Enter", "Enter", "Home", "Down", "Enter", "Escape", "Escape")
-        self.term.wait_for("Yes")
-        self.term.keys("Enter")
+        self.term.edit_and_save(command)
 
     def test_file_size_limit_fails_the_save_and_leaves_config_whole(self):
         # CONFIG.KEB is made larger than the overlay, so only its write meets

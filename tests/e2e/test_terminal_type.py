@@ -56,10 +56,7 @@ class TerminalType(unittest.TestCase):
         self.dir = kebterm.make_workdir(BIN)
         term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin", "TERM": "vt100"})
         try:
-            term.run_program()
-            term.wait_for("Select Palette")
-            term.keys("Escape")
-            self.assertEqual(term.exit_status(), 0)
+            self.assertEqual(term.start_and_leave(), 0)
         finally:
             term.close()
 
