@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/terminal_keyboard.h"
+#include "platform/posix/terminal_keyboard.h"
 #include "screenlib/core/library.h"
 
 namespace {

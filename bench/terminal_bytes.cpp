@@ -9,7 +9,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 

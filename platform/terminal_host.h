@@ -18,9 +18,9 @@
 #include "platform/console.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_screen.h"
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_session.h"
 #include "platform/video_driver.h"
 
 namespace keb {

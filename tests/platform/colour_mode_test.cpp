@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host_files.h"
-#include "tests/platform/terminal_model.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_session.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/terminal_modes.h"
-#include "platform/write_all.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/posix/write_all.h"
 
 namespace keb {
 

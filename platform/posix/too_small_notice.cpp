@@ -1,7 +1,7 @@
-#include "platform/too_small_notice.h"
+#include "platform/posix/too_small_notice.h"
 
-#include "platform/terminal_modes.h"
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/posix/terminal_session.h"
 
 namespace keb {
 

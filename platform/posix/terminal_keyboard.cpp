@@ -1,12 +1,12 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/posix/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/terminal_modes.h"
-#include "platform/write_all.h"
+#include "platform/posix/terminal_modes.h"
+#include "platform/posix/write_all.h"
 
 namespace keb {
 

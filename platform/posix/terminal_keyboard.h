@@ -15,7 +15,7 @@
 
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
-#include "platform/terminal_input.h"
+#include "platform/posix/terminal_input.h"
 
 namespace keb {
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/terminal_type.h"
+#include "platform/posix/terminal_type.h"
 
 namespace keb {
 

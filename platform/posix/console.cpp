@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace keb {
 

@@ -1,11 +1,11 @@
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/terminal_attr.h"
-#include "platform/terminal_modes.h"
+#include "platform/posix/terminal_attr.h"
+#include "platform/posix/terminal_modes.h"
 
 namespace keb {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/terminal_screen.h"
-#include "tests/platform/terminal_model.h"
+#include "platform/posix/terminal_screen.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {

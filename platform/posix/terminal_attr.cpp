@@ -1,4 +1,4 @@
-#include "platform/terminal_attr.h"
+#include "platform/posix/terminal_attr.h"
 
 namespace keb {
 

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "platform/cell_screen.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_session.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_session.h"
 
 namespace keb {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_output.h"
+#include "platform/posix/terminal_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "tests/platform/terminal_model.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 #include <csignal>
 
-#include "platform/too_small_notice.h"
+#include "platform/posix/too_small_notice.h"
 
 namespace keb {
 

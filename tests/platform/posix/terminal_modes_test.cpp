@@ -1,4 +1,4 @@
-#include "platform/terminal_modes.h"
+#include "platform/posix/terminal_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_restore.h"
-#include "platform/terminal_session.h"
-#include "tests/platform/terminal_model.h"
+#include "platform/posix/terminal_restore.h"
+#include "platform/posix/terminal_session.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {

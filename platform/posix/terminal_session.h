@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 namespace keb {
 

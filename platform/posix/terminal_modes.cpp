@@ -1,4 +1,4 @@
-#include "platform/terminal_modes.h"
+#include "platform/posix/terminal_modes.h"
 
 namespace keb {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_restore.h"
+#include "platform/posix/terminal_restore.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace keb {
 

@@ -1,10 +1,10 @@
-#include "platform/terminal_attr.h"
+#include "platform/posix/terminal_attr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/platform/terminal_model.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {

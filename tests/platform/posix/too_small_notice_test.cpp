@@ -1,11 +1,11 @@
-#include "platform/too_small_notice.h"
+#include "platform/posix/too_small_notice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/platform/terminal_model.h"
+#include "tests/platform/posix/terminal_model.h"
 
 namespace keb {
 namespace {
