@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace keb {
 
@@ -92,6 +93,16 @@ class HostFiles {
   // element, exact case first); empty when there is none.
   std::string Resolve(const std::string& name) const;
 
+  // The host's path names, for the search of data files along PATH:
+  // a name that starts at a root of the file system (never looked for on
+  // PATH), a name with a directory part, a directory and a name joined (an
+  // empty directory is the root), and PATH's elements in order (an empty
+  // element is kept, and is the root).
+  static bool IsRooted(const std::string& name);
+  static bool HasDirectory(const std::string& name);
+  static std::string JoinPath(const std::string& dir, const std::string& name);
+  static std::vector<std::string> SplitSearchPath(const std::string& path);
+
  protected:
   // Notes the host error of an operation on the handle (-1: none).
   void SetLastError(int error, int handle = -1);
@@ -102,7 +113,8 @@ class HostFiles {
   const Environment* env_;
   ProcessEnvironment processEnv_;
   std::string cwd_;
-  std::map<int, int> fds_;  // handle -> host descriptor
+  // handle -> host descriptor (a file descriptor, or a Windows HANDLE)
+  std::map<int, std::intptr_t> fds_;
   std::map<int, std::string> paths_;  // handle -> host path
   int nextHandle_ = 5;
   int lastError_ = 0;

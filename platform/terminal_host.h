@@ -1,13 +1,16 @@
-// The program's terminal: the session, the screen back end and the keyboard
-// and mouse sources on it, opened when the library first needs them.
+// The program's screen, keyboard and mouse on this host, opened when the
+// library first needs them.
 //
 // The library loads its message and overlay files before it touches the
 // screen or the keyboard, and their failures must reach standard output
 // without any terminal (the program may run with no terminal at all). So the
-// terminal is opened on the first call of any video, keyboard or mouse
-// operation; when it cannot be had, its one-line reason is written and the
-// program ends with status 1. A TERM that names no terminal to draw on is
-// refused at the same point, before the terminal is opened.
+// terminal (or console) is opened on the first call of any video, keyboard or
+// mouse operation; when it cannot be had, its one-line reason is written and
+// the program ends with status 1. A TERM that names no terminal to draw on
+// is refused at the same point, before the terminal is opened.
+//
+// Each host's back end defines the inside (platform/posix/terminal_host.cpp,
+// platform/windows/terminal_host.cpp); this header knows no host.
 #pragma once
 
 #include <memory>
@@ -18,9 +21,6 @@
 #include "platform/console.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
-#include "platform/posix/terminal_keyboard.h"
-#include "platform/posix/terminal_screen.h"
-#include "platform/posix/terminal_session.h"
 #include "platform/video_driver.h"
 
 namespace keb {
@@ -33,100 +33,18 @@ struct TerminalProfile {
 
 class TerminalHost {
  public:
-  TerminalHost(Console& console, ProgramExit& exit, TerminalProfile profile)
-      : console_(console), exit_(exit), profile_(std::move(profile)) {}
+  TerminalHost(Console& console, ProgramExit& exit, TerminalProfile profile);
   ~TerminalHost();
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
 
-  VideoDriver& video() { return video_; }
-  KeyboardSource& keyboard() { return keys_; }
-  MouseSource& mouse() { return keys_; }
-
-  TerminalScreen& Screen();
-  TerminalKeyboard& Keyboard();
+  VideoDriver& video();
+  KeyboardSource& keyboard();
+  MouseSource& mouse();
 
  private:
-  void Open();
-
-  class Video : public VideoDriver {
-   public:
-    explicit Video(TerminalHost& h) : h_(h) {}
-    int VideoInit(PaletteTable* a, PaletteTable* b, bool m, PaletteTable** act) override {
-      return h_.Screen().VideoInit(a, b, m, act);
-    }
-    void VideoShutdown() override;
-    void GetScreenSize(int* r, int* c) override { h_.Screen().GetScreenSize(r, c); }
-    void ShowCursor() override { h_.Screen().ShowCursor(); }
-    void HideCursor() override { h_.Screen().HideCursor(); }
-    void GetCursorPosition(int* r, int* c, int* s) override {
-      h_.Screen().GetCursorPosition(r, c, s);
-    }
-    void SetCursorPosition(int r, int c) override { h_.Screen().SetCursorPosition(r, c); }
-    void PutText(int r, int c, const uint8_t* t, int n) override { h_.Screen().PutText(r, c, t, n); }
-    void PutTextAttr(int r, int c, const uint8_t* t, uint8_t a, int n) override {
-      h_.Screen().PutTextAttr(r, c, t, a, n);
-    }
-    void ScrollRect(Rect r, uint8_t a, int l, int d) override { h_.Screen().ScrollRect(r, a, l, d); }
-    void FillRect(Rect r, uint8_t ch, uint8_t a) override { h_.Screen().FillRect(r, ch, a); }
-    void FillAttr(Rect r, uint8_t a) override { h_.Screen().FillAttr(r, a); }
-    void SaveRect(Rect r, uint8_t* b, std::size_t s) override { h_.Screen().SaveRect(r, b, s); }
-    void RestoreRect(Rect r, const uint8_t* b, std::size_t s) override {
-      h_.Screen().RestoreRect(r, b, s);
-    }
-    void InputStartHook() override { h_.Screen().InputStartHook(); }
-    void InputStopHook() override { h_.Screen().InputStopHook(); }
-    void BufPutText(CellBuffer b, int r, int c, const uint8_t* t, int n) override {
-      h_.Screen().BufPutText(b, r, c, t, n);
-    }
-    void BufPutTextAttr(CellBuffer b, int r, int c, const uint8_t* t, uint8_t a, int n) override {
-      h_.Screen().BufPutTextAttr(b, r, c, t, a, n);
-    }
-    void BufScrollRect(CellBuffer b, Rect r, uint8_t a, int l, int d) override {
-      h_.Screen().BufScrollRect(b, r, a, l, d);
-    }
-    void BufFillRect(CellBuffer b, Rect r, uint8_t ch, uint8_t a) override {
-      h_.Screen().BufFillRect(b, r, ch, a);
-    }
-    void BufFillAttr(CellBuffer b, Rect r, uint8_t a) override { h_.Screen().BufFillAttr(b, r, a); }
-    void ShowBuffer(CellBuffer b, Rect s, int vr, int vc) override {
-      h_.Screen().ShowBuffer(b, s, vr, vc);
-    }
-    void ReservedPointerEntry(void* p) override { h_.Screen().ReservedPointerEntry(p); }
-    void ResumeDriver() override { h_.Screen().ResumeDriver(); }
-    void SuspendDriver() override { h_.Screen().SuspendDriver(); }
-    int QueryDriverActive() override { return h_.Screen().QueryDriverActive(); }
-    void Flush() override { h_.Screen().Flush(); }
-    void PutTextLiteral(int r, int c, const uint8_t* t, uint8_t a, int n) override {
-      h_.Screen().PutTextLiteral(r, c, t, a, n);
-    }
-
-   private:
-    TerminalHost& h_;
-  };
-
-  class Keys : public KeyboardSource, public MouseSource {
-   public:
-    explicit Keys(TerminalHost& h) : h_(h) {}
-    bool KeyWaiting() override { return h_.Keyboard().KeyWaiting(); }
-    KeyPair ReadKey() override { return h_.Keyboard().ReadKey(); }
-    void WaitForInput(int ms) override { h_.Keyboard().WaitForInput(ms); }
-    bool InputHeld() override { return h_.Keyboard().InputHeld(); }
-    bool Install(MouseNotifyFn n, void* c) override { return h_.Keyboard().Install(n, c); }
-    void Remove() override { h_.Keyboard().Remove(); }
-    void Show() override { h_.Keyboard().Show(); }
-    void Hide() override { h_.Keyboard().Hide(); }
-
-   private:
-    TerminalHost& h_;
-  };
-
-  Console& console_;
-  ProgramExit& exit_;
-  TerminalProfile profile_;
-  TerminalSession session_;
-  std::unique_ptr<TerminalScreen> screen_;
-  std::unique_ptr<TerminalKeyboard> keyboard_;
-  Video video_{*this};
-  Keys keys_{*this};
+  class Backend;
+  std::unique_ptr<Backend> backend_;
 };
 
 }  // namespace keb

@@ -51,7 +51,30 @@ std::optional<std::string> MapEnvironment::Get(const std::string& name) const {
 HostFiles::HostFiles(const Environment* env) : env_(env) {}
 
 HostFiles::~HostFiles() {
-  for (auto& [handle, fd] : fds_) ::close(fd);
+  for (auto& [handle, fd] : fds_) ::close(static_cast<int>(fd));
+}
+
+bool HostFiles::IsRooted(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+bool HostFiles::HasDirectory(const std::string& name) {
+  return name.find('/') != std::string::npos;
+}
+
+std::string HostFiles::JoinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + '/' + name;
+}
+
+std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {
+  std::vector<std::string> elements;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sep = path.find(':', start);
+    elements.push_back(path.substr(start, sep == std::string::npos ? std::string::npos
+                                                                   : sep - start));
+    if (sep == std::string::npos) return elements;
+    start = sep + 1;
+  }
 }
 
 std::string HostFiles::Resolve(const std::string& name) const {
@@ -127,7 +150,7 @@ int HostFiles::Read(int handle, void* buffer, int n) {
   int done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
   while (done < n) {
-    ssize_t got = ::read(it->second, out + done, static_cast<std::size_t>(n - done));
+    ssize_t got = ::read(static_cast<int>(it->second), out + done, static_cast<std::size_t>(n - done));
     if (got < 0) {
       if (errno == EINTR) continue;
       SetLastError(errno, handle);
@@ -146,7 +169,7 @@ int HostFiles::Write(int handle, const void* buffer, int n) {
   int done = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
   while (done < n) {
-    ssize_t put = ::write(it->second, in + done, static_cast<std::size_t>(n - done));
+    ssize_t put = ::write(static_cast<int>(it->second), in + done, static_cast<std::size_t>(n - done));
     if (put < 0) {
       if (errno == EINTR) continue;
       SetLastError(errno, handle);
@@ -162,7 +185,7 @@ long HostFiles::SeekSet(int handle, long position) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end() || position < 0) return -1;
-  off_t reached = ::lseek(it->second, static_cast<off_t>(position), SEEK_SET);
+  off_t reached = ::lseek(static_cast<int>(it->second), static_cast<off_t>(position), SEEK_SET);
   if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
@@ -171,7 +194,7 @@ long HostFiles::SeekEnd(int handle, long offset) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
-  off_t reached = ::lseek(it->second, static_cast<off_t>(offset), SEEK_END);
+  off_t reached = ::lseek(static_cast<int>(it->second), static_cast<off_t>(offset), SEEK_END);
   if (reached < 0) SetLastError(errno, handle);
   return reached < 0 ? -1 : static_cast<long>(reached);
 }
@@ -180,7 +203,7 @@ int HostFiles::Close(int handle) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
-  const int fd = it->second;
+  const int fd = static_cast<int>(it->second);
   fds_.erase(it);
   const bool closed = ::close(fd) == 0;
   if (!closed) SetLastError(errno, handle);
@@ -192,7 +215,7 @@ int HostFiles::Truncate(int handle, long length) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end() || length < 0) return -1;
-  while (::ftruncate(it->second, static_cast<off_t>(length)) != 0) {
+  while (::ftruncate(static_cast<int>(it->second), static_cast<off_t>(length)) != 0) {
     if (errno == EINTR) continue;
     SetLastError(errno, handle);
     return -1;
@@ -207,7 +230,7 @@ int HostFiles::Lock(int handle, int waitMs) {
   // Polled rather than blocking, so that the wait has an end.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
-    if (::flock(it->second, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (::flock(static_cast<int>(it->second), LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
       SetLastError(errno, handle);

@@ -17,8 +17,9 @@ class HostFiles;
 [[nodiscard]] int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
                                   long* base);
 
-// The name unchanged first; then, unless it begins with '/', each PATH
-// element (':'-separated; an empty one means the root). Handle or -1.
+// The name unchanged first; then, unless it starts at a root, the name in
+// each PATH element (split and joined as the host's file services do; an
+// empty element means the root). Handle or -1.
 [[nodiscard]] int OpenOnPath(HostFiles& files, const std::string& name, int mode);
 
 // OpenOnPath, then the name in each of the program's own data directories
