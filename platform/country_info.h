@@ -1,5 +1,5 @@
 // The host's country settings for dates and times, and where they come from:
-// the time locale of the C library on this host.
+// on POSIX the time locale of the C library, on Windows the user's locale.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,11 @@ class CountrySource {
   virtual int Get(CountryInfo* info) = 0;  // 0, or -1 on failure
 };
 
-// Reads the time locale named by LC_ALL, LC_TIME or LANG (the first one set
-// and not empty). "C" and "POSIX" (and their charset forms such as C.UTF-8)
-// are month-day-year with '/' and ':' on a 12-hour clock.
+// On POSIX reads the time locale named by LC_ALL, LC_TIME or LANG (the first
+// one set and not empty); "C" and "POSIX" (and their charset forms such as
+// C.UTF-8) are month-day-year with '/' and ':' on a 12-hour clock. On
+// Windows reads the user's default locale, its short date and time pictures
+// taken as the formats below.
 class LocaleCountrySource : public CountrySource {
  public:
   explicit LocaleCountrySource(const HostFiles* environment = nullptr) : files(environment) {}
@@ -46,7 +48,8 @@ class LocaleCountrySource : public CountrySource {
   // formats such as "%d.%m.%Y" and "%H:%M:%S"; fields not found keep the
   // values already in *info.
   static void FromFormats(const char* dateFormat, const char* timeFormat, CountryInfo* info);
-  // The locale name that decides, from the environment; "C" when none is set.
+  // The locale name that decides: on POSIX from the environment ("C" when
+  // none is set), on Windows the user's default locale.
   static std::string LocaleName(const HostFiles* files);
 
   // The environment is read through these file services (null: "C").
