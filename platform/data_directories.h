@@ -1,7 +1,7 @@
 // Where an installed program finds its own data: a directory relative to the
 // running executable, so that a moved install tree or a package unpacked
 // anywhere still works, then the directory chosen when the build was
-// configured.
+// configured. On Windows it is the executable's own directory alone.
 #pragma once
 
 #include <string>

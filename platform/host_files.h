@@ -109,6 +109,8 @@ class HostFiles {
 
  private:
   void NoteFault(int error, const std::string& path);
+  // Gives an opened host file its handle (from 5 up, as DOS does).
+  int AddHandle(std::intptr_t host, const std::string& path);
 
   const Environment* env_;
   ProcessEnvironment processEnv_;

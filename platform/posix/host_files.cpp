@@ -42,12 +42,6 @@ std::optional<std::string> ProcessEnvironment::Get(const std::string& name) cons
   return std::string(value);
 }
 
-std::optional<std::string> MapEnvironment::Get(const std::string& name) const {
-  auto it = vars.find(name);
-  if (it == vars.end()) return std::nullopt;
-  return it->second;
-}
-
 HostFiles::HostFiles(const Environment* env) : env_(env) {}
 
 HostFiles::~HostFiles() {
@@ -134,13 +128,7 @@ int HostFiles::Open(const std::string& name, int mode) {
   // O_NONBLOCK only kept the open from hanging on a FIFO; regular files
   // ignore it, but clear it anyway.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  while (fds_.count(nextHandle_) || nextHandle_ < 5) {
-    nextHandle_ = nextHandle_ >= 0x7FFF ? 5 : nextHandle_ + 1;
-  }
-  int handle = nextHandle_++;
-  fds_[handle] = fd;
-  paths_[handle] = path;
-  return handle;
+  return AddHandle(fd, path);
 }
 
 int HostFiles::Read(int handle, void* buffer, int n) {
@@ -242,20 +230,6 @@ int HostFiles::Lock(int handle, int waitMs) {
 
 std::string HostFiles::ErrorText(int error) { return std::strerror(error); }
 
-void HostFiles::SetLastError(int error, int handle) {
-  lastError_ = error;
-  NoteFault(error, PathOf(handle));
-}
-
-void HostFiles::NoteFault(int error, const std::string& path) {
-  if (error != 0 && fault_.error == 0) fault_ = Fault{path, error};
-}
-
-std::string HostFiles::PathOf(int handle) const {
-  auto it = paths_.find(handle);
-  return it == paths_.end() ? std::string() : it->second;
-}
-
 bool HostFiles::FindFirstNormal(const std::string& name) {
   std::string path = Resolve(name);
   if (path.empty()) return false;
@@ -264,64 +238,6 @@ bool HostFiles::FindFirstNormal(const std::string& name) {
   if (last.empty() || last[0] == '.') return false;
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::optional<std::string> HostFiles::GetEnv(const std::string& name) const {
-  return env_ ? env_->Get(name) : processEnv_.Get(name);
-}
-
-TextFile::~TextFile() { Close(); }
-
-bool TextFile::Open(HostFiles& files, const std::string& name) {
-  Close();
-  handle_ = files.Open(name, OPEN_READ);
-  if (handle_ < 0) return false;
-  files_ = &files;
-  eof_ = false;
-  len_ = pos_ = 0;
-  return true;
-}
-
-// The next byte with CRs dropped, or -1 at the end (a 1Ah byte is the end).
-int TextFile::ReadByte() {
-  for (;;) {
-    if (eof_ || handle_ < 0) return -1;
-    if (pos_ >= len_) {
-      int got = files_->Read(handle_, buf_, static_cast<int>(sizeof buf_));
-      if (got <= 0) {
-        eof_ = true;
-        return -1;
-      }
-      len_ = got;
-      pos_ = 0;
-    }
-    uint8_t b = buf_[pos_++];
-    if (b == '\r') continue;
-    if (b == 0x1A) {
-      eof_ = true;
-      return -1;
-    }
-    return b;
-  }
-}
-
-bool TextFile::Gets(char* buffer, int limit) {
-  if (!buffer || limit < 0) return false;
-  int n = 0;
-  while (n < limit) {
-    int c = ReadByte();
-    if (c < 0) break;
-    buffer[n++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  buffer[n] = '\0';
-  return n > 0;
-}
-
-void TextFile::Close() {
-  if (handle_ >= 0 && files_) files_->Close(handle_);
-  handle_ = -1;
-  files_ = nullptr;
 }
 
 }  // namespace keb
