@@ -102,6 +102,8 @@ class HostFiles {
   static bool HasDirectory(const std::string& name);
   static std::string JoinPath(const std::string& dir, const std::string& name);
   static std::vector<std::string> SplitSearchPath(const std::string& path);
+  // What separates PATH's elements: ':' on POSIX, ';' on Windows.
+  static char SearchPathSeparator();
 
  protected:
   // Notes the host error of an operation on the handle (-1: none).

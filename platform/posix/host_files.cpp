@@ -59,11 +59,13 @@ std::string HostFiles::JoinPath(const std::string& dir, const std::string& name)
   return dir + '/' + name;
 }
 
+char HostFiles::SearchPathSeparator() { return ':'; }
+
 std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {
   std::vector<std::string> elements;
   std::size_t start = 0;
   for (;;) {
-    std::size_t sep = path.find(':', start);
+    std::size_t sep = path.find(SearchPathSeparator(), start);
     elements.push_back(path.substr(start, sep == std::string::npos ? std::string::npos
                                                                    : sep - start));
     if (sep == std::string::npos) return elements;

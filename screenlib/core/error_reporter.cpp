@@ -133,7 +133,7 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
     return Fallback(detail);
   }
 
-  if (!SeekTo(base_ + static_cast<long>(titleOffset))) return Fallback(detail);
+  if (!SeekTo(PositionAfter(base_, titleOffset))) return Fallback(detail);
   const int got = lib_.files().Read(handle_, title_, kTitleRead);
   if (got < kMinTextRead) {
     if (depth_ >= 2) FatalExit();
@@ -143,7 +143,7 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
   }
   title_[std::min(got, kMaxErrorTitle)] = '\0';
 
-  if (!SeekTo(base_ + static_cast<long>(listOffset))) return Fallback(detail);
+  if (!SeekTo(PositionAfter(base_, listOffset))) return Fallback(detail);
   const int16_t wanted = LowWord(value);
   MessageNumber found = MSG_NO_FURTHER_DETAILS;
   for (;;) {

@@ -1,6 +1,7 @@
 #include "screenlib/core/file_header.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/host_files.h"
 
@@ -21,6 +22,12 @@ int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor
   if (head[at + kHeaderMajorAt] != major || head[at + kHeaderMinorAt] != minor) return -2;
   if (base) *base = at + kHeaderTailSize;
   return 0;
+}
+
+long PositionAfter(long base, uint32_t offset) {
+  constexpr long kMax = std::numeric_limits<long>::max();
+  if (base >= 0 && offset > static_cast<unsigned long long>(kMax - base)) return kMax;
+  return static_cast<long>(static_cast<long long>(base) + offset);
 }
 
 int OpenOnPath(HostFiles& files, const std::string& name, int mode) {

@@ -17,6 +17,11 @@ class HostFiles;
 [[nodiscard]] int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
                                   long* base);
 
+// The position `offset` bytes after `base`. A sum that a long cannot hold
+// (longs have 32 bits on Windows) is LONG_MAX: past the end of any data file,
+// so seeking there and reading finds nothing, as on every host.
+[[nodiscard]] long PositionAfter(long base, uint32_t offset);
+
 // The name unchanged first; then, unless it starts at a root, the name in
 // each PATH element (split and joined as the host's file services do; an
 // empty element means the root). Handle or -1.

@@ -89,7 +89,7 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
   if (offset == 0) {
     return ReportAndFail(false, MSG_NO_TEXT_FOR_NUMBER, 0, KIND_NOTICE, {});
   }
-  long at = base_ + static_cast<long>(offset);
+  long at = PositionAfter(base_, static_cast<uint32_t>(offset));
   if (files.SeekSet(handle_, at) != at) {
     return ReportAndFail(true, ERR_SEEK_FAILURE, -1, KIND_NOTICE, {name});
   }

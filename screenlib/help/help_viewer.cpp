@@ -6,6 +6,7 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
+#include "screenlib/core/file_header.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
@@ -138,7 +139,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
   uint32_t offset = first;
   for (;;) {
     HelpPage page;
-    if (help.ReadHelpPage(file.handle, file.name, file.dataOffset + static_cast<long>(offset),
+    if (help.ReadHelpPage(file.handle, file.name, PositionAfter(file.dataOffset, offset),
                           &page) != 0)
       return;
 

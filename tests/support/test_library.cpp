@@ -1,5 +1,6 @@
 #include "tests/support/test_library.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -14,9 +15,18 @@ std::filesystem::path BinDir() { return KEB_BIN_DIR; }
 std::filesystem::path SourceDir() { return KEB_SOURCE_DIR; }
 
 std::filesystem::path MakeTempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kebtest.XXXXXX").string();
-  char* made = ::mkdtemp(tmpl.data());
-  return made ? std::filesystem::path(made) : std::filesystem::path();
+  // create_directory fails on a name that exists, so the one made is new
+  // (mkdtemp's rule, on every host).
+  static std::mt19937_64 pick{std::random_device{}()};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kebtest.%012llx",
+                  static_cast<unsigned long long>(pick() & 0xFFFFFFFFFFFFull));
+    std::error_code ec;
+    if (std::filesystem::create_directory(base / name, ec)) return base / name;
+  }
+  return std::filesystem::path();
 }
 
 std::string ReadFileBytes(const std::filesystem::path& p) {

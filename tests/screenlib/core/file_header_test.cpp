@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "platform/host_files.h"
@@ -72,6 +73,15 @@ TEST_F(FileHeaderTest, NegativeTypesCompareAsSignedBytes) {
   files.Close(h);
 }
 
+TEST(PositionAfterTest, ASumALongCannotHoldIsPastTheEndOfEveryFile) {
+  constexpr long kMax = std::numeric_limits<long>::max();
+  EXPECT_EQ(PositionAfter(30, 0x10), 0x2E);
+  const long all = static_cast<long long>(kMax) < 0xFFFFFFFFLL ? kMax : static_cast<long>(0xFFFFFFFFLL);
+  EXPECT_EQ(PositionAfter(0, 0xFFFFFFFFu), all);
+  EXPECT_EQ(PositionAfter(kMax - 4, 4), kMax);
+  EXPECT_EQ(PositionAfter(kMax - 4, 5), kMax);
+}
+
 class OpenOnPathTest : public FileHeaderTest {
  protected:
   void SetUp() override {
@@ -80,13 +90,15 @@ class OpenOnPathTest : public FileHeaderTest {
     files.SetCurrentDirectory((dir / "cwd").string());
   }
   std::string P(const char* d) { return (dir / d).string(); }
+  // PATH's separator on this host.
+  const std::string sep{HostFiles::SearchPathSeparator()};
 };
 
 TEST_F(OpenOnPathTest, CurrentDirectoryFirstThenPathInOrder) {
   WriteFileBytes(dir / "p1" / "A.DAT", "p1");
   WriteFileBytes(dir / "p2" / "A.DAT", "p2");
   WriteFileBytes(dir / "p2" / "B.DAT", "p2");
-  env.vars["PATH"] = P("missing") + ":" + P("p1") + ":" + P("p2") + "/";
+  env.vars["PATH"] = P("missing") + sep + P("p1") + sep + P("p2") + "/";
   EXPECT_EQ(Contents(OpenOnPath(files, "A.DAT", OPEN_READ)), "p1");
   EXPECT_EQ(Contents(OpenOnPath(files, "B.DAT", OPEN_READ)), "p2");
   WriteFileBytes(dir / "cwd" / "A.DAT", "cwd");
@@ -99,19 +111,19 @@ TEST_F(OpenOnPathTest, CurrentDirectoryFirstThenPathInOrder) {
 TEST_F(OpenOnPathTest, NamesAreCaseBlindOnPathToo) {
   WriteFileBytes(dir / "p1" / "keb$msg.dat", "lower");
   WriteFileBytes(dir / "p2" / "KEB$MSG.DAT", "exact");
-  env.vars["PATH"] = P("p1") + ":" + P("p2");
+  env.vars["PATH"] = P("p1") + sep + P("p2");
   EXPECT_EQ(Contents(OpenOnPath(files, "KEB$MSG.DAT", OPEN_READ)), "lower");
 }
 
 TEST_F(OpenOnPathTest, AnEmptyElementMeansTheRoot) {
   WriteFileBytes(dir / "p1" / "R.DAT", "root");
-  // The name relative to "/" reaches the file only through the root.
-  std::string fromRoot = (dir / "p1" / "R.DAT").string().substr(1);
-  for (std::string path : {P("missing") + "::" + P("p2"), P("missing") + ":", std::string(":")}) {
+  // The name relative to the root reaches the file only through the root.
+  std::string fromRoot = (dir / "p1" / "R.DAT").relative_path().string();
+  for (std::string path : {P("missing") + sep + sep + P("p2"), P("missing") + sep, sep}) {
     env.vars["PATH"] = path;
     EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "root") << path;
   }
-  env.vars["PATH"] = P("missing") + ":" + P("p2");
+  env.vars["PATH"] = P("missing") + sep + P("p2");
   EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "<none>");
 }
 

@@ -56,6 +56,9 @@ TEST_F(OpenHelpTest, ResultNamesEachFileThatFailed) {
       {"both good", good, true, good, 0},
   };
   for (const Case& c : cases) {
+    // The last case's files are closed first: an open file cannot be
+    // removed on every host.
+    lib().help.CloseHelp();
     std::filesystem::remove(t.tempDir / "USER.HLP");
     std::filesystem::remove(t.tempDir / "KEB$HELP.DAT");
     if (!c.user.empty()) WriteFile("USER.HLP", c.user);

@@ -38,7 +38,7 @@ TEST(DataDirectoriesTest, TheRunningExecutableIsThisTestProgram) {
   std::string exe = RunningExecutable();
   ASSERT_FALSE(exe.empty());
   EXPECT_TRUE(std::filesystem::path(exe).is_absolute());
-  EXPECT_EQ(std::filesystem::path(exe).filename(), "test_platform");
+  EXPECT_EQ(std::filesystem::path(exe).filename(), "test_platform_posix");
   EXPECT_TRUE(std::filesystem::is_regular_file(exe));
 }
 

@@ -1,0 +1,301 @@
+// The file services on Win32 files. Names arrive in UTF-8 and are converted
+// here; errors are noted as the errno values the POSIX back end gives, so
+// the library and its texts see one set of reasons.
+#include "platform/host_files.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/windows/wide_text.h"
+
+namespace keb {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_LOCK_VIOLATION: return EWOULDBLOCK;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_DIRECTORY: return EISDIR;
+    default: return EIO;
+  }
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+DWORD Attributes(const std::string& path) {
+  std::optional<std::wstring> wide = WideFromUtf8(path);
+  return wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
+// The last element of a path.
+std::string LastElement(const std::string& path) {
+  std::size_t at = path.find_last_of("\\/:");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment::Get(const std::string& name) const {
+  std::optional<std::wstring> wide = WideFromUtf8(name);
+  if (!wide) return std::nullopt;
+  DWORD n = ::GetEnvironmentVariableW(wide->c_str(), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring value(n, L'\0');
+  n = ::GetEnvironmentVariableW(wide->c_str(), value.data(), n);
+  value.resize(n);
+  return Utf8FromWide(value);
+}
+
+HostFiles::HostFiles(const Environment* env) : env_(env) {}
+
+HostFiles::~HostFiles() {
+  for (auto& [handle, h] : fds_) ::CloseHandle(AsHandle(h));
+}
+
+bool HostFiles::IsRooted(const std::string& name) {
+  if (!name.empty() && IsSeparator(name[0])) return true;
+  return name.size() >= 2 && name[1] == ':';
+}
+
+bool HostFiles::HasDirectory(const std::string& name) {
+  return name.find_first_of("\\/:") != std::string::npos;
+}
+
+std::string HostFiles::JoinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && (IsSeparator(dir.back()) || (dir.size() == 2 && dir[1] == ':')))
+    return dir + name;
+  return dir + '\\' + name;
+}
+
+char HostFiles::SearchPathSeparator() { return ';'; }
+
+std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {
+  std::vector<std::string> elements;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sep = path.find(SearchPathSeparator(), start);
+    std::string element =
+        path.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    // Windows allows an element in quotes (for one that holds a ';').
+    if (element.size() >= 2 && element.front() == '"' && element.back() == '"')
+      element = element.substr(1, element.size() - 2);
+    elements.push_back(element);
+    if (sep == std::string::npos) return elements;
+    start = sep + 1;
+  }
+}
+
+std::string HostFiles::Resolve(const std::string& name) const {
+  if (name.empty()) return {};
+  std::string path = name;
+  if (!IsRooted(name) && !cwd_.empty()) {
+    path = JoinPath(cwd_, name);
+  } else if (IsSeparator(name[0]) && !(name.size() > 1 && IsSeparator(name[1])) &&
+             cwd_.size() >= 2 && cwd_[1] == ':') {
+    // From the root of the current directory's drive, as DOS takes it.
+    path = cwd_.substr(0, 2) + name;
+  }
+  // The file system matches names without regard to case itself.
+  return Attributes(path) == INVALID_FILE_ATTRIBUTES ? std::string() : path;
+}
+
+int HostFiles::Open(const std::string& name, int mode) {
+  lastError_ = 0;
+  DWORD access;
+  switch (mode) {
+    case OPEN_READ: access = GENERIC_READ; break;
+    case 1: access = GENERIC_WRITE; break;
+    case OPEN_READ_WRITE: access = GENERIC_READ | GENERIC_WRITE; break;
+    default: return -1;
+  }
+  std::string path = Resolve(name);
+  if (path.empty()) {
+    lastError_ = ENOENT;
+    return -1;
+  }
+  if (Attributes(path) & FILE_ATTRIBUTE_DIRECTORY) {
+    lastError_ = EISDIR;
+    NoteFault(lastError_, path);
+    return -1;
+  }
+  std::optional<std::wstring> wide = WideFromUtf8(path);
+  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    lastError_ = ErrnoOf(::GetLastError());
+    NoteFault(lastError_, path);
+    return -1;
+  }
+  // Devices (CON, NUL, a pipe) are not files of the program's.
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    NoteFault(lastError_, path);
+    return -1;
+  }
+  return AddHandle(reinterpret_cast<std::intptr_t>(h), path);
+}
+
+int HostFiles::Read(int handle, void* buffer, int n) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
+  int done = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (done < n) {
+    DWORD got = 0;
+    if (!::ReadFile(AsHandle(it->second), out + done, static_cast<DWORD>(n - done), &got,
+                    nullptr)) {
+      SetLastError(ErrnoOf(::GetLastError()), handle);
+      return done > 0 ? done : -1;
+    }
+    if (got == 0) break;
+    done += static_cast<int>(got);
+  }
+  return done;
+}
+
+int HostFiles::Write(int handle, const void* buffer, int n) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
+  int done = 0;
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  while (done < n) {
+    DWORD put = 0;
+    if (!::WriteFile(AsHandle(it->second), in + done, static_cast<DWORD>(n - done), &put,
+                     nullptr)) {
+      SetLastError(ErrnoOf(::GetLastError()), handle);
+      return done > 0 ? done : -1;
+    }
+    if (put == 0) break;
+    done += static_cast<int>(put);
+  }
+  return done;
+}
+
+namespace {
+
+long SeekTo(HANDLE h, long long offset, DWORD from, DWORD* error) {
+  LARGE_INTEGER want;
+  want.QuadPart = offset;
+  LARGE_INTEGER reached;
+  if (!::SetFilePointerEx(h, want, &reached, from)) {
+    *error = ::GetLastError();
+    return -1;
+  }
+  // The library's positions are longs (32 bits here): farther is a failure.
+  if (reached.QuadPart > 0x7FFFFFFFLL) {
+    *error = ERROR_NEGATIVE_SEEK;
+    return -1;
+  }
+  return static_cast<long>(reached.QuadPart);
+}
+
+}  // namespace
+
+long HostFiles::SeekSet(int handle, long position) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || position < 0) return -1;
+  DWORD error = 0;
+  long reached = SeekTo(AsHandle(it->second), position, FILE_BEGIN, &error);
+  if (reached < 0) SetLastError(error == ERROR_NEGATIVE_SEEK ? EINVAL : ErrnoOf(error), handle);
+  return reached;
+}
+
+long HostFiles::SeekEnd(int handle, long offset) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  DWORD error = 0;
+  long reached = SeekTo(AsHandle(it->second), offset, FILE_END, &error);
+  if (reached < 0) SetLastError(error == ERROR_NEGATIVE_SEEK ? EINVAL : ErrnoOf(error), handle);
+  return reached;
+}
+
+int HostFiles::Close(int handle) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  HANDLE h = AsHandle(it->second);
+  fds_.erase(it);
+  const bool closed = ::CloseHandle(h) != 0;
+  if (!closed) SetLastError(ErrnoOf(::GetLastError()), handle);
+  paths_.erase(handle);
+  return closed ? 0 : -1;
+}
+
+int HostFiles::Truncate(int handle, long length) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || length < 0) return -1;
+  HANDLE h = AsHandle(it->second);
+  // SetEndOfFile cuts at the file position; the position is put back after,
+  // as ftruncate leaves it alone.
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER here{};
+  LARGE_INTEGER want{};
+  want.QuadPart = length;
+  if (!::SetFilePointerEx(h, zero, &here, FILE_CURRENT) ||
+      !::SetFilePointerEx(h, want, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
+    SetLastError(ErrnoOf(::GetLastError()), handle);
+    return -1;
+  }
+  ::SetFilePointerEx(h, here, nullptr, FILE_BEGIN);
+  return 0;
+}
+
+int HostFiles::Lock(int handle, int waitMs) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  // The whole file, polled so that the wait has an end. Windows locks are
+  // mandatory: other programs cannot even read the locked bytes meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    OVERLAPPED at{};
+    if (::LockFileEx(AsHandle(it->second), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                     MAXDWORD, MAXDWORD, &at))
+      return 0;
+    const int error = ErrnoOf(::GetLastError());
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(error, handle);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string HostFiles::ErrorText(int error) {
+  // The C library here has no text for the POSIX-only numbers.
+  if (error == EWOULDBLOCK) return "Resource temporarily unavailable";
+  return std::strerror(error);
+}
+
+bool HostFiles::FindFirstNormal(const std::string& name) {
+  std::string path = Resolve(name);
+  if (path.empty()) return false;
+  std::string last = LastElement(path);
+  if (last.empty() || last[0] == '.') return false;
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+}
+
+}  // namespace keb
