@@ -2,7 +2,10 @@
 # directory; `make test` builds everything and runs every test: the unit and
 # end-to-end tests, the same again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then a bounded run of every fuzz target.
-# `make package` builds the Debian package in build-package.
+# `make package` builds the Debian package in build-package. `make windows`
+# cross-builds the Windows programs in build-windows, `make package-windows`
+# zips them, and `make test-windows` (part of `make test`) runs the unit
+# tests and the end-to-end tests of the Windows build under wine.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 PACKAGE_BUILD ?= build-package
@@ -16,7 +19,18 @@ SANITIZER_ENV := \
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:log_path=$(SANITIZER_REPORTS)/asan \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_REPORTS)/ubsan
 
-.PHONY: all build run test test-unit test-asan test-fuzz reset-demo clean install package
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TEST_BUILD ?= build-windows-test
+WINDOWS_TOOLCHAIN := $(abspath cmake/mingw-w64-x86_64.cmake)
+# The native programs of the Windows build: kebres makes its data files (the
+# same bytes as the cross-built one under wine), kebcolor is what the
+# end-to-end runs compare the Windows program with.
+WINDOWS_NATIVE := $(WINDOWS_BUILD)/native
+# wine keeps its prefix in the test build; no display, no debug chatter.
+WINE_ENV := WINEPREFIX=$(abspath $(WINDOWS_TEST_BUILD))/wineprefix WINEDEBUG=-all DISPLAY=
+
+.PHONY: all build run test test-unit test-asan test-fuzz test-windows reset-demo clean install \
+  package windows windows-native package-windows
 
 all: build
 
@@ -45,6 +59,7 @@ test:
 	$(MAKE) test-unit
 	$(MAKE) test-asan
 	$(MAKE) test-fuzz
+	$(MAKE) test-windows
 
 test-unit:
 	@scripts/ensure-tools.sh test
@@ -79,5 +94,39 @@ package:
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
+windows-native:
+	@scripts/ensure-tools.sh windows
+	cmake -S . -B $(WINDOWS_NATIVE) -G Ninja -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_NATIVE) -j $(JOBS) --target kebres kebcolor keb_data
+
+# Statically linked programs and their data files in build-windows/bin.
+windows: windows-native
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DKEB_HOST_KEBRES=$(abspath $(WINDOWS_NATIVE))/bin/kebres
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	x86_64-w64-mingw32-strip $(WINDOWS_BUILD)/bin/kebcolor.exe $(WINDOWS_BUILD)/bin/kebres.exe
+
+package-windows: windows
+	python3 scripts/package-windows.py $(WINDOWS_BUILD) .
+
+# The wine server is started first with its output detached (else ctest
+# waits on wine's services for good), and stopped at the end.
+test-windows: windows
+	cmake -S . -B $(WINDOWS_TEST_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DBUILD_TESTING=ON -DKEB_HOST_KEBRES=$(abspath $(WINDOWS_NATIVE))/bin/kebres
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS)
+	@$(WINE_ENV) wineserver -p </dev/null >/dev/null 2>&1; \
+	$(WINE_ENV) wine cmd /c exit </dev/null >/dev/null 2>&1; \
+	status=0; \
+	ctest --test-dir $(WINDOWS_TEST_BUILD) --output-on-failure -j $(JOBS) || status=1; \
+	for t in tests/e2e_windows/test_*.py; do \
+	  echo "== $$t"; \
+	  $(WINE_ENV) python3 $$t $(abspath $(WINDOWS_BUILD))/bin $(abspath $(WINDOWS_NATIVE))/bin \
+	    $(abspath $(WINDOWS_TEST_BUILD)) || status=1; \
+	done; \
+	$(WINE_ENV) wineserver -k </dev/null >/dev/null 2>&1; \
+	exit $$status
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

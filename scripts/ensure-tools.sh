@@ -5,16 +5,21 @@
 #   scripts/ensure-tools.sh package  the above, and what cpack's DEB generator uses
 #   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python and groff
 #   scripts/ensure-tools.sh fuzz     the above, and clang with its fuzzer runtime
-#   scripts/ensure-tools.sh          the same as fuzz: everything
+#   scripts/ensure-tools.sh windows  the build tools, the mingw-w64 cross compiler,
+#                                    wine, GoogleTest's sources, tmux and Python
+#   scripts/ensure-tools.sh          the same as fuzz, then windows: everything
 set -euo pipefail
 
-stage=${1:-fuzz}
+stage=${1:-all}
+windows=0
 case "$stage" in
   build) level=0 ;;
   package) level=1 ;;
   test) level=2 ;;
   fuzz) level=3 ;;
-  *) echo "usage: $0 [build|package|test|fuzz]" >&2; exit 2 ;;
+  windows) level=0; windows=1 ;;
+  all) level=3; windows=1 ;;
+  *) echo "usage: $0 [build|package|test|fuzz|windows]" >&2; exit 2 ;;
 esac
 
 install_packages() {
@@ -41,6 +46,18 @@ if [ "$level" -ge 2 ]; then
   command -v python3 >/dev/null || need+=(python3)
   command -v groff >/dev/null || need+=(groff-base)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+fi
+if [ "$windows" -eq 1 ]; then
+  # The Windows build: the cross compiler with the posix thread model (the
+  # plain one lacks std::thread), wine to run its programs, GoogleTest's
+  # sources to cross-compile, and tmux and Python for the end-to-end runs.
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  [ -e /usr/share/mingw-w64/include/windows.h ] || need+=(mingw-w64)
+  command -v wine >/dev/null || need+=(wine)
+  [ -e /usr/lib/wine/wine64 ] || need+=(wine64)
+  [ -e /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+  command -v tmux >/dev/null || need+=(tmux)
+  command -v python3 >/dev/null || need+=(python3)
 fi
 install_packages "${need[@]}"
 [ "$level" -ge 3 ] || exit 0

@@ -86,19 +86,19 @@ std::string HostFiles::JoinPath(const std::string& dir, const std::string& name)
 char HostFiles::SearchPathSeparator() { return ';'; }
 
 std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {
-  std::vector<std::string> elements;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t sep = path.find(SearchPathSeparator(), start);
-    std::string element =
-        path.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-    // Windows allows an element in quotes (for one that holds a ';').
-    if (element.size() >= 2 && element.front() == '"' && element.back() == '"')
-      element = element.substr(1, element.size() - 2);
-    elements.push_back(element);
-    if (sep == std::string::npos) return elements;
-    start = sep + 1;
+  // Windows allows a part of an element in quotes, for a ';' inside it.
+  std::vector<std::string> elements(1);
+  bool quoted = false;
+  for (char c : path) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == SearchPathSeparator() && !quoted) {
+      elements.emplace_back();
+    } else {
+      elements.back() += c;
+    }
   }
+  return elements;
 }
 
 std::string HostFiles::Resolve(const std::string& name) const {
