@@ -107,10 +107,8 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
       "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
       "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in ../share/kebcolor relative to\n"
-      "               the directory of the kebcolor program, then in\n"
-      "               ";
-  text += ConfiguredDataDirectory();
+      "               directory on PATH, then in ";
+  text += DataDirectoriesText("\n               ");
   text +=
       ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"

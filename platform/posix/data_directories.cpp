@@ -19,6 +19,11 @@ std::vector<std::string> ProgramDataDirectories() {
   return DataDirectories(RunningExecutable(), KEB_DATADIR_FROM_BINDIR, KEB_DATADIR);
 }
 
+std::string DataDirectoriesText(const std::string& newline) {
+  return "../share/kebcolor relative to" + newline + "the directory of the kebcolor program, then in" +
+         newline + ConfiguredDataDirectory();
+}
+
 std::string RunningExecutable() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -15,6 +15,10 @@ std::vector<std::string> ProgramDataDirectories() {
   return DataDirectories(RunningExecutable(), ".", "");
 }
 
+std::string DataDirectoriesText(const std::string& newline) {
+  return "the directory of" + newline + "kebcolor.exe itself";
+}
+
 std::string RunningExecutable() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
