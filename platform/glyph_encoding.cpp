@@ -25,12 +25,17 @@ constexpr char kLineNames[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
 // from 80h up that looks like them, or their nearest ASCII.
 uint8_t Cp437Stand(uint8_t ch) {
   switch (ch) {
-    case 0x07: return 0xF9;  // bullet: the bullet operator
-    case 0x08:               // inverse bullet and circle: a block
-    case 0x0A: return 0xDB;
-    case 0x16: return 0xFE;  // black rectangle: the black square
-    case 0x1C: return 0xC0;  // right angle: the corner
-    default: return static_cast<uint8_t>(NearestAscii(ch));
+    case 0x07:
+      return 0xF9;  // bullet: the bullet operator
+    case 0x08:      // inverse bullet and circle: a block
+    case 0x0A:
+      return 0xDB;
+    case 0x16:
+      return 0xFE;  // black rectangle: the black square
+    case 0x1C:
+      return 0xC0;  // right angle: the corner
+    default:
+      return static_cast<uint8_t>(NearestAscii(ch));
   }
 }
 
@@ -56,25 +61,40 @@ char NearestAscii(uint8_t ch) {
   if (ch < 0xB0) {
     static constexpr char kA0[17] = "aiounN??????????";
     switch (ch) {
-      case 0xAD: return '!';
-      case 0xAE: return '<';
-      case 0xAF: return '>';
-      default: return kA0[ch - 0xA0];
+      case 0xAD:
+        return '!';
+      case 0xAE:
+        return '<';
+      case 0xAF:
+        return '>';
+      default:
+        return kA0[ch - 0xA0];
     }
   }
   switch (ch) {
-    case 0xF0: return '=';
-    case 0xF2: return '>';
-    case 0xF3: return '<';
-    case 0xF6: return '/';
-    case 0xF7: return '~';
+    case 0xF0:
+      return '=';
+    case 0xF2:
+      return '>';
+    case 0xF3:
+      return '<';
+    case 0xF6:
+      return '/';
+    case 0xF7:
+      return '~';
     case 0xF9:
-    case 0xFA: return '.';
-    case 0xFC: return 'n';
-    case 0xFD: return '2';
-    case 0xFE: return '#';
-    case 0xFF: return ' ';  // no-break space
-    default: return '?';
+    case 0xFA:
+      return '.';
+    case 0xFC:
+      return 'n';
+    case 0xFD:
+      return '2';
+    case 0xFE:
+      return '#';
+    case 0xFF:
+      return ' ';  // no-break space
+    default:
+      return '?';
   }
 }
 

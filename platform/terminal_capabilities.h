@@ -14,8 +14,8 @@ struct TerminalCapabilities {
   // False when the database does not know TERM (or cannot be read): the
   // terminal is then taken as an ANSI one with sixteen colours.
   bool known = false;
-  int colours = -1;               // tigetnum("colors"); -1: none declared
-  bool cursorAddressing = true;   // has "cup"
+  int colours = -1;              // tigetnum("colors"); -1: none declared
+  bool cursorAddressing = true;  // has "cup"
   // The alternate character set: "acsc" pairs (a VT100 name, the byte that
   // shows it), and the strings that enter, leave and enable it. Empty when
   // the entry has none.

@@ -26,8 +26,7 @@ const AlternateCharacterSet kShiftAcs{
 
 // The single line each frame glyph B0h-DAh is drawn with, by looking at it
 // (the three shades first, as the checkerboard).
-constexpr char32_t kSingleLines[] =
-    U"▒▒▒│┤┤┤┐┐┤│┐┘┘┘┐└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘┌";
+constexpr char32_t kSingleLines[] = U"▒▒▒│┤┤┤┐┐┤│┐┘┘┘┐└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘┌";
 
 // The same in frames of ASCII.
 constexpr char kAsciiLines[] = "###|++++++|+++++++++-++++++++-+++++++++++++";
@@ -71,7 +70,8 @@ bool IsLineGlyph(int b) { return b >= 0xB0 && b <= 0xDA; }
 TEST(GlyphEncoding, Utf8IsWhatTheWriterAlwaysSent) {
   GlyphEncoding utf8;
   for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(utf8.Bytes(static_cast<uint8_t>(b)), std::string(Cp437ToUtf8(static_cast<uint8_t>(b))))
+    EXPECT_EQ(utf8.Bytes(static_cast<uint8_t>(b)),
+              std::string(Cp437ToUtf8(static_cast<uint8_t>(b))))
         << b;
   EXPECT_FALSE(utf8.usesAlternateSet());
 }
@@ -98,13 +98,12 @@ TEST(GlyphEncoding, NearestAsciiByKind) {
     uint8_t ch;
     char ascii;
   } cases[] = {
-      {0x00, ' '}, {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x8E, 'A'}, {0x90, 'E'},
-      {0x99, 'O'}, {0x9A, 'U'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xA0, 'a'}, {0x98, 'y'},
-      {0x18, '^'}, {0x19, 'v'}, {0x1A, '>'}, {0x1B, '<'}, {0x1E, '^'}, {0x1F, 'v'},
-      {0x10, '>'}, {0x11, '<'}, {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'},
-      {0xC9, '+'}, {0xDA, '+'}, {0xCE, '+'}, {0xB0, '#'}, {0xB1, '#'}, {0xB2, '#'},
-      {0xDB, '#'}, {0x01, '?'}, {0x0D, '?'}, {0x7F, '?'}, {0xE0, '?'}, {0x9C, '?'},
-      {0xFF, ' '},
+      {0x00, ' '}, {0x80, 'C'}, {0x81, 'u'}, {0x82, 'e'}, {0x8E, 'A'}, {0x90, 'E'}, {0x99, 'O'},
+      {0x9A, 'U'}, {0xA4, 'n'}, {0xA5, 'N'}, {0xA0, 'a'}, {0x98, 'y'}, {0x18, '^'}, {0x19, 'v'},
+      {0x1A, '>'}, {0x1B, '<'}, {0x1E, '^'}, {0x1F, 'v'}, {0x10, '>'}, {0x11, '<'}, {0xC4, '-'},
+      {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'}, {0xC9, '+'}, {0xDA, '+'}, {0xCE, '+'}, {0xB0, '#'},
+      {0xB1, '#'}, {0xB2, '#'}, {0xDB, '#'}, {0x01, '?'}, {0x0D, '?'}, {0x7F, '?'}, {0xE0, '?'},
+      {0x9C, '?'}, {0xFF, ' '},
   };
   for (const auto& c : cases) EXPECT_EQ(NearestAscii(c.ch), c.ascii) << int(c.ch);
 }
@@ -152,7 +151,10 @@ TEST(GlyphEncoding, AcsEnablesTheSetOnAFullPaintAndLeavesItAfterEveryRender) {
   const uint8_t text[] = {'A', 0xCD, 'B'};
   rig.screen.PutTextAttr(21, 0, text, 0x07, 3);
   rig.Render();
-  EXPECT_NE(rig.sink.all.find("A\x0eq\x0f" "B"), std::string::npos) << rig.sink.all;
+  EXPECT_NE(rig.sink.all.find("A\x0eq\x0f"
+                              "B"),
+            std::string::npos)
+      << rig.sink.all;
   ASSERT_TRUE(rig.model.faults.empty()) << rig.model.faults.front();
 }
 
