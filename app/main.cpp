@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   TerminalFacts facts;
   if (caps.known) facts.terminfoColours = caps.colours;
   facts.codeset = LocaleCodeset(env);
-  facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty();
+  facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty() && !caps.rmacs.empty();
   OptionsOutcome chosen =
       ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts);
   if (!chosen.run) {

@@ -102,7 +102,8 @@ GlyphEncoding::GlyphEncoding(CharacterSet set, AlternateCharacterSet acs)
     : set_(set), acs_(std::move(acs)) {
   // The terminal's byte for each VT100 name it has, printable ASCII only.
   char shows[128] = {};
-  if (set == CharacterSet::ACS && !acs_.smacs.empty()) {
+  // Entering the set is only of use with a way back out of it.
+  if (set == CharacterSet::ACS && !acs_.smacs.empty() && !acs_.rmacs.empty()) {
     for (std::size_t i = 0; i + 1 < acs_.acsc.size(); i += 2) {
       auto name = static_cast<unsigned char>(acs_.acsc[i]);
       auto byte = static_cast<unsigned char>(acs_.acsc[i + 1]);

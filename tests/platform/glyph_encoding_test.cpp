@@ -164,6 +164,10 @@ TEST(GlyphEncoding, AcsWithoutTheTerminalsSetIsAscii) {
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(noSet.Bytes(static_cast<uint8_t>(b)), ascii.Bytes(static_cast<uint8_t>(b))) << b;
   EXPECT_FALSE(noSet.usesAlternateSet());
+  // Without a way back out of the set it is not entered.
+  GlyphEncoding noWayOut(CharacterSet::ACS, {kXtermAcs.acsc, "\x1b(0", "", ""});
+  EXPECT_FALSE(noWayOut.usesAlternateSet());
+  EXPECT_EQ(noWayOut.Bytes(0xC4), "-");
   // A set whose acsc lacks a name draws that glyph in ASCII.
   GlyphEncoding partial(CharacterSet::ACS, {"qqxx", "\x1b(0", "\x1b(B", ""});
   EXPECT_TRUE(partial[0xC4].alternate);
