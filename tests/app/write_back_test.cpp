@@ -18,6 +18,7 @@
 #include "screenlib/core/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
+#include "tests/support/unprivileged_run.h"
 
 namespace keb {
 namespace {
@@ -58,6 +59,12 @@ class WriteBackTest : public ::testing::Test {
   }
   Library& lib() { return t.lib(); }
   fs::path Path(const char* name) { return t.tempDir / name; }
+  // The test's directory (and one below it) open to the ordinary user that
+  // tests of read-only files run as.
+  void ReachableByAnyone() {
+    ::chmod(t.tempDir.c_str(), 0755);
+    if (fs::exists(Path("bin"))) ::chmod(Path("bin").c_str(), 0755);
+  }
   // Saves as the driver does; the status the program ended with, -1 when
   // the save returned.
   int SaveStatus() {
@@ -197,14 +204,17 @@ TEST_F(WriteBackTest, ConfigThatCannotBeOpenedForWritingFails) {
 }
 
 TEST_F(WriteBackTest, ReadOnlyConfigFails) {
+  ReachableByAnyone();
+  ::chmod(Path("$KEB.OVL").c_str(), 0666);
   ::chmod(Path("CONFIG.KEB").c_str(), 0444);
-  if (::access(Path("CONFIG.KEB").c_str(), W_OK) == 0)
-    GTEST_SKIP() << "running with rights that ignore read-only files";
-  WriteBackFault fault;
-  EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
+  const std::string seen = test::RunUnprivileged([&] {
+    WriteBackFault fault;
+    const int result = WriteBack(lib(), app, &fault);
+    return std::to_string(result) + "|" + fault.file + "|" + fault.reason;
+  });
+  EXPECT_EQ(seen, "-2|CONFIG.KEB|Permission denied");
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
-  EXPECT_EQ(fault.file, "CONFIG.KEB");
-  EXPECT_EQ(fault.reason, "Permission denied");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
 }
 
 TEST_F(WriteBackTest, ConfigIsNotSearchedOnPath) {
@@ -249,16 +259,19 @@ TEST_F(WriteBackTest, ReadOnlyLoadedOverlayGivesTheOpenFailure) {
   fs::create_directory(Path("bin"));
   WriteFileBytes(Path("bin") / "$KEB.OVL", overlay);
   t.env.vars["PATH"] = Path("bin").string();
+  ReachableByAnyone();
+  ::chmod((Path("bin") / "$KEB.OVL").c_str(), 0666);
   ::chmod(Path("$KEB.OVL").c_str(), 0444);
-  if (::access(Path("$KEB.OVL").c_str(), W_OK) == 0)
-    GTEST_SKIP() << "running with rights that ignore read-only files";
   t.console.text.clear();
-  const int status = SaveStatus();
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(t.console.text,
-            "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  EXPECT_EQ(t.console.errors, "kebcolor: " + Path("$KEB.OVL").string() + ": Permission denied\n");
+  const std::string seen = test::RunUnprivileged([&] {
+    const int status = SaveStatus();
+    return std::to_string(status) + "|" + t.console.text + "|" + t.console.errors;
+  });
+  EXPECT_EQ(seen, "1|Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n"
+                  "$KEB.OVL Overlay SetUp Failure.\r\n|kebcolor: " +
+                      Path("$KEB.OVL").string() + ": Permission denied\n");
   EXPECT_EQ(Diff(ReadFileBytes(Path("bin") / "$KEB.OVL"), overlay), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
 }
 
 TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
