@@ -229,7 +229,6 @@ int HostFiles::LockUntil(int handle, Deadline deadline) {
       SetLastError(errno, handle);
       return -1;
     }
-    if (waitHook_) waitHook_();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (waitHook_) waitHook_();
   }
