@@ -145,6 +145,25 @@ class SaveFaults(unittest.TestCase):
                     self.assert_restored()
                     self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), config)
 
+    def test_a_file_renamed_over_config_during_the_lock_wait_receives_the_line(self):
+        overlay = kebterm.read(self.path("$KEB.OVL"))
+        config = kebterm.read(self.path("CONFIG.KEB"))
+        fresh = b"Name Other\r\n"
+        with open(self.path("CONFIG.KEB"), "rb+") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            self.edit_and_leave()
+            faultlib.wait_until(
+                lambda: kebterm.read(self.path("$KEB.OVL")) != overlay, "the overlay written")
+            self.write("CONFIG.NEW", fresh)
+            os.rename(self.path("CONFIG.NEW"), self.path("CONFIG.KEB"))
+            fcntl.flock(held, fcntl.LOCK_UN)
+            self.assertEqual(self.term.exit_status(), 0)
+            held.seek(0)
+            self.assertEqual(held.read(), config, "the old, unnamed file was written")
+        after = kebterm.read(self.path("CONFIG.KEB"))
+        self.assertEqual(len(after), len(fresh) + len(LINE))
+        self.assertTrue(after.startswith(fresh + b"KEBColor "), after)
+
     def test_read_only_loaded_overlay_is_not_replaced_by_one_on_path(self):
         other = tempfile.mkdtemp(prefix="kebe2e-path.")
         self.others.append(other)
