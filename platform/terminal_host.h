@@ -17,8 +17,8 @@
 
 #include "platform/character_set.h"
 #include "platform/colour_mode.h"
-#include "platform/glyph_encoding.h"
 #include "platform/console.h"
+#include "platform/glyph_encoding.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
 #include "platform/terminal_keyboard.h"
@@ -50,6 +50,11 @@ class TerminalHost {
 
   TerminalScreen& Screen();
   TerminalKeyboard& Keyboard();
+  // Acts on the signals noted while the terminal is open (see
+  // TerminalScreen::ServiceSignals); for waits outside the keyboard's.
+  void ServiceSignals() {
+    if (screen_) screen_->ServiceSignals();
+  }
 
  private:
   void Open();
