@@ -20,6 +20,32 @@ int HostFiles::AddHandle(std::intptr_t host, const std::string& path) {
   return handle;
 }
 
+int HostFiles::Lock(int handle, int waitMs) {
+  return LockUntil(handle, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs));
+}
+
+int HostFiles::OpenLocked(const std::string& name, int waitMs) {
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const int handle = Open(name, OPEN_READ_WRITE);
+    if (handle < 0) return OPEN_LOCKED_NO_FILE;
+    if (LockUntil(handle, deadline) != 0) {
+      const int error = lastError_;
+      Close(handle);
+      lastError_ = error;
+      return OPEN_LOCKED_BUSY;
+    }
+    if (StillNamed(handle)) return handle;
+    // Locked a file that is no longer there under this name.
+    Close(handle);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      lastError_ = 0;
+      return OPEN_LOCKED_NO_FILE;
+    }
+    if (waitHook_) waitHook_();
+  }
+}
+
 void HostFiles::SetLastError(int error, int handle) {
   lastError_ = error;
   NoteFault(error, PathOf(handle));

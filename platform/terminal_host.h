@@ -7,7 +7,8 @@
 // terminal (or console) is opened on the first call of any video, keyboard or
 // mouse operation; when it cannot be had, its one-line reason is written and
 // the program ends with status 1. A TERM that names no terminal to draw on
-// is refused at the same point, before the terminal is opened.
+// is refused at the same point, before the terminal is opened, and so is one
+// whose terminfo entry has no cursor addressing.
 //
 // Each host's back end defines the inside (platform/posix/terminal_host.cpp,
 // platform/windows/terminal_host.cpp); this header knows no host.
@@ -17,8 +18,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/character_set.h"
 #include "platform/colour_mode.h"
 #include "platform/console.h"
+#include "platform/glyph_encoding.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
 #include "platform/video_driver.h"
@@ -29,6 +32,10 @@ namespace keb {
 struct TerminalProfile {
   std::optional<std::string> term;  // TERM as found
   ColourMode colours = ColourMode::ANSI_16;
+  CharacterSet charset = CharacterSet::UTF8;
+  // From the terminfo entry (terminal_capabilities.h).
+  bool cursorAddressing = true;
+  AlternateCharacterSet acs;
 };
 
 class TerminalHost {
@@ -41,6 +48,10 @@ class TerminalHost {
   VideoDriver& video();
   KeyboardSource& keyboard();
   MouseSource& mouse();
+  // Acts on what the host noted while the terminal is open (on POSIX the
+  // signals, see TerminalScreen::ServiceSignals); for waits outside the
+  // keyboard's.
+  void ServiceSignals();
 
  private:
   class Backend;

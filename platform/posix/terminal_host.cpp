@@ -115,6 +115,10 @@ VideoDriver& TerminalHost::video() { return backend_->video_; }
 KeyboardSource& TerminalHost::keyboard() { return backend_->keys_; }
 MouseSource& TerminalHost::mouse() { return backend_->keys_; }
 
+void TerminalHost::ServiceSignals() {
+  if (backend_->screen_) backend_->screen_->ServiceSignals();
+}
+
 TerminalHost::Backend::~Backend() {
   keyboard_.reset();
   screen_.reset();
@@ -122,7 +126,8 @@ TerminalHost::Backend::~Backend() {
 
 void TerminalHost::Backend::Open() {
   if (screen_) return;
-  if (std::string refusal = TerminalTypeRefusal(profile_.term); !refusal.empty()) {
+  if (std::string refusal = TerminalTypeRefusal(profile_.term, profile_.cursorAddressing);
+      !refusal.empty()) {
     console_.Write(refusal);
     exit_.Exit(1);
   }
@@ -131,7 +136,9 @@ void TerminalHost::Backend::Open() {
     console_.Write(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
-  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours);
+  GlyphEncoding glyphs(profile_.charset, profile_.acs);
+  if (glyphs.usesAlternateSet()) session_.SetLeaveBytes(profile_.acs.rmacs);
+  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours, std::move(glyphs));
   TerminalKeyboardHooks hooks;
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };

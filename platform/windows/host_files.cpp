@@ -135,7 +135,7 @@ int HostFiles::Open(const std::string& name, int mode) {
     return -1;
   }
   std::optional<std::wstring> wide = WideFromUtf8(path);
-  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     lastError_ = ErrnoOf(::GetLastError());
@@ -261,13 +261,24 @@ int HostFiles::Truncate(int handle, long length) {
   return 0;
 }
 
-int HostFiles::Lock(int handle, int waitMs) {
+int HostFiles::Sync(int handle) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
-  // The whole file, polled so that the wait has an end. Windows locks are
-  // mandatory: other programs cannot even read the locked bytes meanwhile.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  if (!::FlushFileBuffers(AsHandle(it->second))) {
+    SetLastError(ErrnoOf(::GetLastError()), handle);
+    return -1;
+  }
+  return 0;
+}
+
+int HostFiles::LockUntil(int handle, Deadline deadline) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  // The whole file, polled so that the wait has an end and the wait hook
+  // runs while it lasts. Windows locks are mandatory: other programs cannot
+  // even read the locked bytes meanwhile.
   for (;;) {
     OVERLAPPED at{};
     if (::LockFileEx(AsHandle(it->second), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
@@ -279,7 +290,27 @@ int HostFiles::Lock(int handle, int waitMs) {
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitHook_) waitHook_();
   }
+}
+
+bool HostFiles::StillNamed(int handle) const {
+  auto h = fds_.find(handle);
+  auto path = paths_.find(handle);
+  if (h == fds_.end() || path == paths_.end()) return false;
+  std::optional<std::wstring> wide = WideFromUtf8(path->second);
+  if (!wide) return false;
+  HANDLE named = ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  // The same file: the same volume and the same file index.
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  const bool same = ::GetFileInformationByHandle(AsHandle(h->second), &a) &&
+                    ::GetFileInformationByHandle(named, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
 }
 
 std::string HostFiles::ErrorText(int error) {

@@ -43,4 +43,8 @@ VideoDriver& TerminalHost::video() { return backend_->screen; }
 KeyboardSource& TerminalHost::keyboard() { return backend_->keyboard; }
 MouseSource& TerminalHost::mouse() { return backend_->keyboard; }
 
+// Ctrl-Break and the close event are handled where they arrive (the control
+// handler restores the console), so nothing waits to be attended to here.
+void TerminalHost::ServiceSignals() {}
+
 }  // namespace keb

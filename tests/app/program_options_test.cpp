@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_directories.h"
 #include "platform/host_files.h"
 
 namespace keb {
@@ -140,9 +141,13 @@ TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
   }
   for (unsigned char ch : text) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
   for (const char* needle : {"--colours=MODE", "--version", "CONFIG.KEB", "$KEB.OVL",
-                             "KEB$MSG.DAT", "KEB$ERR.DAT", "../share/kebcolor", "GLMOUSE",
+                             "KEB$MSG.DAT", "KEB$ERR.DAT", "GLMOUSE",
                              "KEBCOLOR_COLOURS", "COLORTERM", "TERM", "PATH", "Exit status"})
     EXPECT_NE(text.find(needle), std::string::npos) << needle;
+  // The host's data directories, in the host's words.
+  EXPECT_NE(text.find("then in " + DataDirectoriesText("\n               ") + ".\n"),
+            std::string::npos);
+  EXPECT_NE(DataDirectoriesText("\n").find("kebcolor"), std::string::npos);
 }
 
 }  // namespace

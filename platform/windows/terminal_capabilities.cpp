@@ -1,0 +1,11 @@
+// A Windows console has no terminfo entry: it is known to address the
+// cursor and to show the sixteen PC colours, and the back end needs no more.
+#include "platform/terminal_capabilities.h"
+
+namespace keb {
+
+TerminalCapabilities ReadTerminalCapabilities(const std::optional<std::string>&) {
+  return TerminalCapabilities{};
+}
+
+}  // namespace keb
