@@ -2,8 +2,11 @@
 """Checks that includes point down the layers: app/ -> screenlib/ -> platform/.
 
 platform/ and tools/ include neither screenlib/ nor app/; screenlib/ does not
-include app/, nor a header of the host (POSIX, the terminal, the locale),
-which only platform/ may know. Prints each include that breaks a rule and
+include app/, nor a header of the host (POSIX, Win32, the terminal, the
+locale), which only platform/ may know. Within the host layer the two back
+ends, platform/posix/ and platform/windows/, never include each other, and
+app/, screenlib/ and tools/ include neither: they see the host only through
+the shared headers of platform/. Prints each include that breaks a rule and
 exits 1 when there is one.
 
     check-layers.py [SOURCE_DIR]     check the tree (default: this checkout)
@@ -25,6 +28,7 @@ HOST_HEADERS = {
     "grp.h", "pthread.h", "dlfcn.h", "pty.h", "utmp.h", "strings.h",
     "glob.h", "fnmatch.h", "spawn.h", "syslog.h", "termio.h", "curses.h",
     "ncurses.h", "term.h", "iconv.h", "nl_types.h",
+    "windows.h", "winbase.h", "wincon.h", "winnt.h", "io.h", "direct.h", "conio.h",
 }
 HOST_PREFIXES = ("sys/", "arpa/", "netinet/", "net/", "linux/", "asm/", "bits/")
 
@@ -34,9 +38,21 @@ def host_header(name):
 
 
 # (folder, rule text, test on the include: quoted?, name)
+BACK_ENDS = ("platform/posix/", "platform/windows/")
+
 RULES = [
     ("platform", "the host layer includes nothing above it",
      lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
+    ("platform/posix", "the POSIX back end does not include the Windows one",
+     lambda quoted, name: quoted and name.startswith("platform/windows/")),
+    ("platform/windows", "the Windows back end does not include the POSIX one",
+     lambda quoted, name: quoted and name.startswith("platform/posix/")),
+    ("app", "the program sees the host only through platform/'s shared headers",
+     lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
+    ("screenlib", "the library sees the host only through platform/'s shared headers",
+     lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
+    ("tools", "the resource tool sees the host only through platform/'s shared headers",
+     lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
     ("tools", "the resource tool does not use the library or the program",
      lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
     ("screenlib", "the library does not include the program",
@@ -75,6 +91,8 @@ def self_test():
         "tools/t/x.cpp": '#include "platform/cp437.h"\n#include <vector>\n',
         "screenlib/core/c.cpp": '#include "platform/clock.h"\n#include <cstring>\n',
         "app/m.cpp": '#include "screenlib/core/library.h"\n',
+        "platform/posix/p.cpp": '#include "platform/cell_screen.h"\n#include <termios.h>\n',
+        "platform/windows/q.cpp": '#include "platform/cell_screen.h"\n#include <windows.h>\n',
     }
     breaking = {
         "platform/v.h": '#include "screenlib/core/types.h"\n',
@@ -86,6 +104,12 @@ def self_test():
         "screenlib/c.cpp": "#include <sys/ioctl.h>\n",
         "screenlib/d/e.h": "#include <termios.h>\n",
         "screenlib/f.cpp": "#include <clocale>\n",
+        "screenlib/g.cpp": "#include <windows.h>\n",
+        "screenlib/h.h": '#include "platform/posix/terminal_keyboard.h"\n',
+        "app/w.cpp": '#include "platform/windows/console_screen.h"\n',
+        "tools/t/w.cpp": '#include "platform/posix/write_all.h"\n',
+        "platform/posix/x.cpp": '#include "platform/windows/console_api.h"\n',
+        "platform/windows/y.cpp": '#include "platform/posix/terminal_session.h"\n',
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:
@@ -124,7 +148,8 @@ def main(argv):
     if found:
         print(f"{len(found)} include(s) point up or sideways through the layers")
         return 1
-    print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/")
+    print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/; "
+          "platform/posix/ and platform/windows/ apart")
     return 0
 
 
