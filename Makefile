@@ -112,7 +112,7 @@ package-windows: windows
 
 # The wine server is started first with its output detached (else ctest
 # waits on wine's services for good), and stopped at the end.
-test-windows: windows
+test-windows: package-windows
 	cmake -S . -B $(WINDOWS_TEST_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
 	  -DBUILD_TESTING=ON -DKEB_HOST_KEBRES=$(abspath $(WINDOWS_NATIVE))/bin/kebres
 	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS)
