@@ -58,10 +58,11 @@ class WindowsProgramTest(unittest.TestCase):
             with self.subTest(option=option):
                 out = subprocess.run(["wine", os.path.join(winrun.WINDOWS_BIN, "kebcolor.exe"),
                                       option], capture_output=True, timeout=winrun.START_LIMIT,
-                                     env=dict(os.environ, **winrun.wine_environment()),
+                                     env=winrun.option_environment(True),
                                      stdin=subprocess.DEVNULL)
                 ref = subprocess.run([os.path.join(winrun.LINUX_BIN, "kebcolor"), option],
-                                     capture_output=True, timeout=30)
+                                     capture_output=True, timeout=30,
+                                     env=winrun.option_environment(False))
                 self.assertEqual(out.returncode, ref.returncode)
                 # The Windows C library writes its text lines with CR LF, and
                 # the data directory is named the Windows way.
@@ -100,7 +101,7 @@ class WindowsProgramTest(unittest.TestCase):
                                 os.path.join(winrun.SOURCE_DIR, "data", source),
                                 os.path.join(out, name)],
                                check=True, capture_output=True, timeout=winrun.START_LIMIT,
-                               env=dict(os.environ, **winrun.wine_environment()),
+                               env=winrun.option_environment(True),
                                stdin=subprocess.DEVNULL)
                 self.assertEqual(read(os.path.join(out, name)),
                                  read(os.path.join(winrun.LINUX_BIN, name)))

@@ -34,6 +34,17 @@ STEP_LIMIT = 30
 def wine_environment():
     env = {k: os.environ[k] for k in ("WINEPREFIX", "WINEDEBUG") if k in os.environ}
     env["DISPLAY"] = ""
+    # No menu entries or desktop files: wine would make them under HOME.
+    env["WINEDLLOVERRIDES"] = "winemenubuilder.exe=d"
+    return env
+
+
+def option_environment(windows):
+    """A plain environment for option texts: no TERM, no colour or character
+    set settings, a UTF-8 locale, so both builds describe the same choices."""
+    env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": tempfile.gettempdir()}
+    if windows:
+        env.update(wine_environment())
     return env
 
 
@@ -53,6 +64,10 @@ class Run:
         self.windows = windows
         bin_dir = program_dir or (WINDOWS_BIN if windows else LINUX_BIN)
         env = wine_environment() if windows else {}
+        if windows:
+            # wine keeps what it writes under HOME away from the work directory.
+            self.home = tempfile.mkdtemp(prefix="kebwinhome.")
+            env["HOME"] = self.home
         # The data files are found along PATH on Linux; beside the program on
         # Windows, where PATH is left as it is.
         env["PATH"] = ("" if windows else bin_dir + ":") + "/usr/bin:/bin"
@@ -81,6 +96,8 @@ class Run:
 
     def close(self):
         self.term.close()
+        if self.windows:
+            shutil.rmtree(self.home, ignore_errors=True)
 
 
 def edit_and_save(run):
