@@ -174,5 +174,24 @@ TEST_F(WindowsHostFilesTest, ALockWaitsForTheOtherHolderThenGivesUp) {
   files.Close(mine);
 }
 
+TEST_F(WindowsHostFilesTest, OpenLockedGivesTheHandleOrSaysWhyNot) {
+  WriteFileBytes(dir / "CONFIG.KEB", "x");
+  EXPECT_EQ(files.OpenLocked("NONE.KEB", 50), OPEN_LOCKED_NO_FILE);
+  HostFiles other(&env);
+  other.SetCurrentDirectory(dir.string());
+  const int theirs = other.OpenLocked("CONFIG.KEB", 0);
+  ASSERT_GE(theirs, 0);
+  EXPECT_EQ(files.OpenLocked("CONFIG.KEB", 50), OPEN_LOCKED_BUSY);
+  EXPECT_EQ(files.LastError(), EWOULDBLOCK);
+  EXPECT_EQ(other.Close(theirs), 0);
+  const int mine = files.OpenLocked("CONFIG.KEB", 50);
+  ASSERT_GE(mine, 0);
+  EXPECT_EQ(files.SeekEnd(mine, 0), 1);
+  EXPECT_EQ(files.Write(mine, "y", 1), 1);
+  EXPECT_EQ(files.Sync(mine), 0);
+  EXPECT_EQ(files.Close(mine), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "CONFIG.KEB"), "xy");
+}
+
 }  // namespace
 }  // namespace keb
