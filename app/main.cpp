@@ -1,5 +1,4 @@
 // kebcolor: the palette adjuster on this host's terminal.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,16 +15,18 @@
 int main(int argc, char** argv) {
   using namespace keb;
   ProcessEnvironment env;
-  OptionsOutcome chosen = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env);
+  StdoutConsole console("kebcolor");
+  const std::vector<std::string> dataDirectories = ProgramDataDirectories();
+  OptionsOutcome chosen =
+      ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, dataDirectories);
   if (!chosen.run) {
-    std::fwrite(chosen.out.data(), 1, chosen.out.size(), stdout);
-    std::fwrite(chosen.err.data(), 1, chosen.err.size(), stderr);
+    if (!chosen.out.empty() && !WriteStandardOutput("kebcolor", chosen.out)) return 1;
+    console.WriteError(chosen.err);
     return chosen.status;
   }
   HostFiles files(&env);
   RealClock clock;
   LocaleCountrySource country(&files);
-  StdoutConsole console;
   RealProgramExit exit;
   TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
-  platform.dataDirectories = ProgramDataDirectories();
+  platform.dataDirectories = dataDirectories;
   platform.country = &country;
 
   ProgramOptions options;

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/version.h"
-#include "platform/data_directories.h"
+#include "platform/echo_text.h"
 #include "platform/host_files.h"
+#include "platform/version_text.h"
 
 namespace keb {
 
@@ -14,23 +14,6 @@ namespace {
 constexpr std::string_view kColoursOption = "--colours";
 constexpr const char* kTryHelp = "Try 'kebcolor --help'.\n";
 constexpr const char* kModeList = "16, 256 or truecolor";
-
-// Arguments and settings are echoed to a terminal: control bytes in them go
-// out as \xNN so they cannot act on it.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char ch : text) {
-    if (ch < 0x20 || ch == 0x7F) {
-      out += "\\x";
-      out += kHex[ch >> 4];
-      out += kHex[ch & 0x0F];
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out;
-}
 
 OptionsOutcome UsageError(const std::string& line) {
   OptionsOutcome outcome;
@@ -48,13 +31,13 @@ OptionsOutcome Show(std::string text) {
 }
 
 std::string UnknownMode(const std::string& value, const std::string& source) {
-  return "unknown colour mode '" + Printable(value) + "' in " + source + " (use " + kModeList +
+  return "unknown colour mode '" + EchoText(value) + "' in " + source + " (use " + kModeList +
          ")";
 }
 
 std::string ModeInUse(const ColourModeChoice& choice) {
   if (choice.unknown)
-    return "none: " + choice.source + "=" + Printable(*choice.unknown) +
+    return "none: " + choice.source + "=" + EchoText(*choice.unknown) +
            " names no colour mode";
   std::string line = ColourModeName(choice.mode);
   if (choice.source == "--colours") return line + " (from --colours=" + line + ")";
@@ -65,12 +48,8 @@ std::string ModeInUse(const ColourModeChoice& choice) {
 
 }  // namespace
 
-std::string VersionText() {
-  return "kebcolor " KEB_VERSION "\n"
-         "Copyright (c) the KEBColor developers. MIT licence.\n";
-}
-
-std::string UsageText(const ColourModeChoice& choice) {
+std::string UsageText(const ColourModeChoice& choice,
+                      const std::vector<std::string>& dataDirectories) {
   std::string text =
       "Usage: kebcolor [--colours=MODE]\n"
       "       kebcolor --help | --version\n"
@@ -107,12 +86,12 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
       "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
       "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in ../share/kebcolor relative to\n"
-      "               the directory of the kebcolor program, then in\n"
-      "               ";
-  text += ConfiguredDataDirectory();
+      "               directory on PATH, then in the program's data directories:\n"
+      "               ../share/kebcolor from the directory kebcolor runs from,\n"
+      "               then the one it was built for. For this kebcolor:\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
   text +=
-      ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
       "Keys:\n"
@@ -147,20 +126,28 @@ std::string UsageText(const ColourModeChoice& choice) {
   return text;
 }
 
-OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env) {
+OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
+                           const std::vector<std::string>& dataDirectories) {
+  // --help and --version anywhere before "--" win over every other argument
+  // (the first of the two counts): whoever adds --help to a command line
+  // wants to know how to write it. Otherwise the first wrong argument is
+  // reported.
   enum { RUN, HELP, VERSION } action = RUN;
+  std::optional<std::string> error;
+  auto wrong = [&](std::string line) {
+    if (!error) error = std::move(line);
+  };
   std::optional<std::string> colours;
-  auto takeMode = [&](std::string_view value) -> bool {
-    if (!ParseColourMode(value)) return false;
+  auto takeMode = [&](std::string_view value) {
     colours = std::string(value);
-    return true;
+    if (!ParseColourMode(value)) wrong(UnknownMode(*colours, "--colours"));
   };
   bool optionsEnd = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (optionsEnd) {
       // kebcolor takes no operands; after "--" every argument is one.
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     } else if (a == "--") {
       optionsEnd = true;
     } else if (a == "--help" || a == "-h") {
@@ -169,22 +156,23 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
       if (action == RUN) action = VERSION;
     } else if (a.starts_with(kColoursOption) && a.size() > kColoursOption.size() &&
                a[kColoursOption.size()] == '=') {
-      std::string_view value = a.substr(kColoursOption.size() + 1);
-      if (!takeMode(value)) return UsageError(UnknownMode(std::string(value), "--colours"));
+      takeMode(a.substr(kColoursOption.size() + 1));
     } else if (a == kColoursOption) {
       // The mode may also be the next argument, as long options usually allow.
-      if (i + 1 >= args.size())
-        return UsageError(std::string("option '--colours' needs a mode: --colours=") + kModeList);
-      if (!takeMode(args[++i])) return UsageError(UnknownMode(args[i], "--colours"));
+      if (i + 1 < args.size())
+        takeMode(args[++i]);
+      else
+        wrong(std::string("option '--colours' needs a mode: --colours=") + kModeList);
     } else if (a.starts_with("-")) {
-      return UsageError("unknown option '" + Printable(a) + "'");
+      wrong("unknown option '" + EchoText(a) + "'");
     } else {
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     }
   }
   ColourModeChoice choice = ChooseColourMode(colours, env);
-  if (action == HELP) return Show(UsageText(choice));
-  if (action == VERSION) return Show(VersionText());
+  if (action == HELP) return Show(UsageText(choice, dataDirectories));
+  if (action == VERSION) return Show(VersionText("kebcolor"));
+  if (error) return UsageError(*error);
   if (choice.unknown) return UsageError(UnknownMode(*choice.unknown, choice.source));
   OptionsOutcome outcome;
   outcome.colours = choice.mode;

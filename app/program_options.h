@@ -23,13 +23,15 @@ struct OptionsOutcome {
 };
 
 // `args` are the arguments after the program name. With none and no colour
-// setting the program runs as it always has.
-OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env);
+// setting the program runs as it always has. `dataDirectories` are the
+// directories the running program takes its data files from, in the order
+// it searches them, for the --help text.
+OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
+                           const std::vector<std::string>& dataDirectories);
 
-// The --help text, naming the colour mode that `choice` gives.
-std::string UsageText(const ColourModeChoice& choice);
-
-// The --version text: "kebcolor VERSION" and the copyright line.
-std::string VersionText();
+// The --help text, naming the colour mode that `choice` gives and the data
+// directories.
+std::string UsageText(const ColourModeChoice& choice,
+                      const std::vector<std::string>& dataDirectories);
 
 }  // namespace keb

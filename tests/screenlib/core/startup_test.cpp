@@ -111,6 +111,22 @@ TEST(StartupTest, AFileTheHostRefusesAddsItsReasonOnTheErrorStreamOnly) {
   }
 }
 
+TEST(StartupTest, TheReasonLineShowsControlBytesOfAPathDirectoryInHex) {
+  // An overlay refused in a PATH directory whose name holds an escape
+  // sequence and an encoded C1 control: the line names it without sending
+  // either to the terminal.
+  TestLibrary t;
+  const auto dir = t.UseTempDir();
+  const auto bin = dir / "bin\x1b[2J\xc2\x9b";
+  std::filesystem::create_directories(bin / "$KEB.OVL");
+  std::filesystem::remove(dir / "$KEB.OVL");
+  t.env.vars["PATH"] = bin.string();
+  t.lib().config.programName = "kebcolor";
+  EXPECT_EQ(StartStatus(t), 1);
+  EXPECT_EQ(t.console.errors,
+            "kebcolor: " + dir.string() + "/bin\\x1B[2J\\xC2\\x9B/$KEB.OVL: Is a directory\n");
+}
+
 TEST(StartupTest, OverlayFailuresWriteTheirFileMessageBeforeInputOrScreen) {
   struct Case {
     const char* what;
