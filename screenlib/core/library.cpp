@@ -8,6 +8,7 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
+#include "platform/echo_text.h"
 #include "screenlib/core/formatter.h"
 
 namespace keb {
@@ -178,7 +179,8 @@ void Library::FailStartup() {
 
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
   const std::string name = config.programName.empty() ? "" : config.programName + ": ";
-  console().WriteError(name + file + ": " + reason + "\n");
+  // The file's name may come from PATH: shown, never sent raw.
+  console().WriteError(name + EchoText(file) + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {
