@@ -14,9 +14,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kebinstall  # noqa: E402
 
 BUILD = None
+SOURCE = None
 
 
-class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
+class InstallTree(unittest.TestCase, kebinstall.InstalledSession, kebinstall.InstalledDocuments):
     @classmethod
     def setUpClass(cls):
         cls.top = tempfile.mkdtemp(prefix="kebprefix.")
@@ -32,6 +33,9 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
         self.assertEqual(kebinstall.files_under(self.prefix), kebinstall.LAYOUT)
         for program in ("kebcolor", "kebres"):
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK))
+
+    def test_documents(self):
+        self.check_documents(self.prefix, BUILD, SOURCE)
 
     def test_started_by_path_finds_its_data_and_saves_only_here(self):
         self.edit_and_save(self.prefix)
@@ -88,5 +92,5 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv.pop(1))
-    sys.argv.pop(1)  # the source directory: not needed here
+    SOURCE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
