@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   LocaleCountrySource country(&files);
   RealProgramExit exit;
   TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
+  // A signal that ends the program ends it during the save's lock wait too.
+  files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
   Platform platform;
   platform.files = &files;
