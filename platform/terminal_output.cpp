@@ -1,9 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/terminal_attr.h"
 #include "platform/terminal_modes.h"
 
@@ -56,8 +54,6 @@ int AbsoluteCost(int row, int col) {
   return 3 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
 }
 
-std::size_t GlyphLength(uint8_t ch) { return std::strlen(Cp437ToUtf8(ch)); }
-
 }  // namespace
 
 void TerminalOutput::SetTerminalSize(int rows, int cols) {
@@ -71,10 +67,18 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
 
 void TerminalOutput::Invalidate() { fullRepaint_ = true; }
 
+void TerminalOutput::ShiftTo(std::string& out, bool alternate) {
+  if (alternate == alternate_) return;
+  out += alternate ? glyphs_.alternateSet().smacs : glyphs_.alternateSet().rmacs;
+  alternate_ = alternate;
+}
+
 void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
   AppendSgrChange(out, curAttr_, cell.attr, colours_);
   curAttr_ = cell.attr;
-  out += Cp437ToUtf8(cell.ch);
+  const GlyphEncoding::Glyph& glyph = glyphs_[cell.ch];
+  ShiftTo(out, glyph.alternate);
+  out.append(glyph.bytes, glyph.length);
   shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);
   curRow_ = row;
   // With autowrap off the cursor sticks at the last column, and terminals
@@ -106,8 +110,9 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
         if (mayRewrite) {
           int cost = 0;
           for (int c = curCol_; c < col && cost < best; ++c)
-            cost = rowCells[c].attr == curAttr_
-                       ? cost + static_cast<int>(GlyphLength(rowCells[c].ch))
+            cost = rowCells[c].attr == curAttr_ &&
+                           glyphs_[rowCells[c].ch].alternate == alternate_
+                       ? cost + glyphs_[rowCells[c].ch].length
                        : best;
           consider(cost, REWRITE);
         }
@@ -137,7 +142,7 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
       if (col > 0) AppendRelative(out, col, 'C');
       break;
     case REWRITE:
-      for (int c = curCol_; c < col; ++c) out += Cp437ToUtf8(rowCells[c].ch);
+      for (int c = curCol_; c < col; ++c) out += glyphs_.Bytes(rowCells[c].ch);
       break;
     case VERTICAL:
       AppendRelative(out, dr > 0 ? dr : -dr, dr > 0 ? 'B' : 'A');
@@ -169,6 +174,13 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
     // terminal) are the terminal's own blank.
     out += kDefaultAttributes;
     out += kClearScreen;
+    if (glyphs_.usesAlternateSet()) {
+      // Whatever the terminal's shift state was: the normal set, with the
+      // alternate one enabled where the terminal asks for that.
+      out += glyphs_.alternateSet().enacs;
+      out += glyphs_.alternateSet().rmacs;
+      alternate_ = false;
+    }
     curAttr_ = -1;
     curRow_ = curCol_ = -1;
     cursorShown_ = -1;
@@ -186,6 +198,10 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
       Put(out, r, c, rowCells[c]);
     }
   }
+
+  // Between renders the terminal is in its normal character set, so nothing
+  // else written to it (or a signal's restore) finds it shifted.
+  ShiftTo(out, false);
 
   bool showCursor = cursorVisible && cursorRow >= 0 && cursorCol >= 0 &&
                     cursorRow < visibleRows && cursorCol < visibleCols;

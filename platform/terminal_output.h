@@ -4,6 +4,8 @@
 //
 // It draws on the terminal's top-left rows x cols cells and never past the
 // terminal's real size (so nothing scrolls), with autowrap assumed off.
+// Glyphs go as the GlyphEncoding says; when it uses the terminal's alternate
+// character set, every Render that enters it leaves it again at its end.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/colour_mode.h"
+#include "platform/glyph_encoding.h"
 
 namespace keb {
 
@@ -26,8 +29,9 @@ class OutputSink {
 
 class TerminalOutput {
  public:
-  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16)
-      : sink_(sink), colours_(colours) {}
+  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16,
+                          GlyphEncoding glyphs = GlyphEncoding())
+      : sink_(sink), colours_(colours), glyphs_(std::move(glyphs)) {}
 
   // The terminal's real size. A change forces a full repaint.
   void SetTerminalSize(int rows, int cols);
@@ -47,9 +51,13 @@ class TerminalOutput {
   static int Code(const Cell& c) { return c.attr << 8 | c.ch; }
   void MoveTo(std::string& out, int row, int col, const Cell* rowCells, bool mayRewrite);
   void Put(std::string& out, int row, int col, const Cell& cell);
+  // Enters or leaves the alternate character set as `alternate` asks.
+  void ShiftTo(std::string& out, bool alternate);
 
   OutputSink& sink_;
   ColourMode colours_;
+  GlyphEncoding glyphs_;
+  bool alternate_ = false;  // the terminal is in its alternate character set
   int termRows_ = 0;
   int termCols_ = 0;
   int gridRows_ = -1;

@@ -11,7 +11,9 @@
 namespace keb {
 
 // Empty when TERM names a terminal to draw on; otherwise the one console line
-// (with its newline) that says why not.
-std::string TerminalTypeRefusal(const std::optional<std::string>& term);
+// (with its newline) that says why not. `cursorAddressing` is false when the
+// terminal's terminfo entry declares no cursor addressing.
+std::string TerminalTypeRefusal(const std::optional<std::string>& term,
+                                bool cursorAddressing = true);
 
 }  // namespace keb

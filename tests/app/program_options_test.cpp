@@ -16,7 +16,7 @@ const std::vector<std::string> kDataDirectories = {"/opt/keb/share/kebcolor",
                                                     "/usr/share/kebcolor"};
 
 OptionsOutcome Read(std::vector<std::string> args, MapEnvironment env = {}) {
-  return ReadOptions(args, env, kDataDirectories);
+  return ReadOptions(args, env, TerminalFacts{}, kDataDirectories);
 }
 
 const std::string kVersion =
@@ -48,6 +48,7 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceOnStandardOutput) {
       {{"stray", "-h"}, "Usage: kebcolor [--colours=MODE]"},
       {{"--bogus", "--help", "--colours=8"}, "Usage: kebcolor [--colours=MODE]"},
       {{"--help", "--colours"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--charset=zz", "-h", "--charset"}, "Usage: kebcolor [--colours=MODE]"},
       {{"--version", "--nope"}, "kebcolor 0.50"},
       {{"--help", "--", "x"}, "Usage: kebcolor [--colours=MODE]"},
   };
@@ -186,7 +187,7 @@ TEST(ProgramOptions, HelpNamesTheDataDirectoriesThatTheProgramSearches) {
        "                 /tmp/\\x1B]0;t\\x07/share/kebcolor\n"},
   };
   for (const auto& c : cases) {
-    std::string text = ReadOptions({"--help"}, MapEnvironment{}, c.dirs).out;
+    std::string text = ReadOptions({"--help"}, MapEnvironment{}, TerminalFacts{}, c.dirs).out;
     EXPECT_NE(text.find(intro + c.listed + "  Names match"), std::string::npos) << c.listed;
   }
 }

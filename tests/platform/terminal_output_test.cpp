@@ -214,6 +214,35 @@ TEST(TerminalOutput, EveryPcColourInEveryModeReachesTheTerminal) {
   }
 }
 
+TEST(TerminalOutput, MonochromeSendsNoColourAndShowsEachAttributesLook) {
+  // Every attribute once: row = high nibble, column = low nibble.
+  Rig rig(16, 16, 25, 80, ColourMode::MONOCHROME);
+  for (int a = 0; a < 256; ++a) Text(rig.screen, a >> 4, a & 15, "x", static_cast<uint8_t>(a));
+  rig.Render();
+  rig.ExpectModelShowsScreen();  // the terminal's own colours everywhere
+  for (int a = 0; a < 256; ++a)
+    EXPECT_EQ(rig.model.At(a >> 4, a & 15).look, test::MonoLookOf(static_cast<uint8_t>(a))) << a;
+  // Every SGR sent holds only 0, 1, 4, 5 and 7: no colour at all.
+  const std::string& sent = rig.sink.last;
+  int sgrs = 0;
+  for (std::size_t at = sent.find("\x1b["); at != std::string::npos;
+       at = sent.find("\x1b[", at + 1)) {
+    std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    if (sent[end] != 'm') continue;
+    ++sgrs;
+    std::string params = sent.substr(at + 2, end - at - 2);
+    for (std::size_t p = 0; p <= params.size();) {
+      std::size_t q = std::min(params.find(';', p), params.size());
+      std::string param = params.substr(p, q - p);
+      EXPECT_TRUE(param == "0" || param == "1" || param == "4" || param == "5" || param == "7")
+          << "SGR parameter " << param;
+      p = q + 1;
+    }
+  }
+  EXPECT_GT(sgrs, 10);
+}
+
 TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
   // The terminal's colour is what was written last, so the whole screen is
   // in the run's colour first.
