@@ -29,6 +29,7 @@ void TerminalHost::Open() {
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
   hooks.repaint = [this] { screen_->Repaint(); };
   hooks.inputHeld = [this] { return screen_->tooSmall(); };
+  hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };
   keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);
