@@ -14,12 +14,12 @@ TerminalHost::~TerminalHost() {
 void TerminalHost::Open() {
   if (screen_) return;
   if (std::string refusal = TerminalTypeRefusal(profile_.term); !refusal.empty()) {
-    console_.Write(refusal);
+    console_.WriteError(refusal);
     exit_.Exit(1);
   }
   int rc = session_.Open();
   if (rc != TERMINAL_OK) {
-    console_.Write(TerminalSession::FailureText(rc));
+    console_.WriteError(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
   screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours);

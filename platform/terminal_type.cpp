@@ -13,7 +13,7 @@ std::string TerminalTypeRefusal(const std::optional<std::string>& term) {
   } else {
     return {};
   }
-  return std::string("kebcolor needs a terminal with cursor addressing, but ") + why + ".\n";
+  return std::string("kebcolor: needs a terminal with cursor addressing, but ") + why + ".\n";
 }
 
 }  // namespace keb

@@ -10,8 +10,8 @@
 
 namespace keb {
 
-// Empty when TERM names a terminal to draw on; otherwise the one console line
-// (with its newline) that says why not.
+// Empty when TERM names a terminal to draw on; otherwise the one line for the
+// error stream (with the program's name and a newline) that says why not.
 std::string TerminalTypeRefusal(const std::optional<std::string>& term);
 
 }  // namespace keb

@@ -13,9 +13,9 @@ TEST(TerminalType, TerminalsWithoutCursorAddressingAreRefused) {
     std::optional<std::string> term;
     const char* line;
   } cases[] = {
-      {std::nullopt, "kebcolor needs a terminal with cursor addressing, but TERM is not set.\n"},
-      {"", "kebcolor needs a terminal with cursor addressing, but TERM is empty.\n"},
-      {"dumb", "kebcolor needs a terminal with cursor addressing, but TERM is \"dumb\".\n"},
+      {std::nullopt, "kebcolor: needs a terminal with cursor addressing, but TERM is not set.\n"},
+      {"", "kebcolor: needs a terminal with cursor addressing, but TERM is empty.\n"},
+      {"dumb", "kebcolor: needs a terminal with cursor addressing, but TERM is \"dumb\".\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(TerminalTypeRefusal(c.term), c.line);
 }
