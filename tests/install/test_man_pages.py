@@ -12,7 +12,7 @@ BUILD = None
 
 SECTIONS = {
     "kebcolor.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT",
-                   "EXIT STATUS", "EXAMPLES"],
+                   "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES"],
     "kebres.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                  "EXIT STATUS", "EXAMPLES"],
 }
