@@ -13,7 +13,8 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::Open() {
   if (screen_) return;
-  if (std::string refusal = TerminalTypeRefusal(profile_.term); !refusal.empty()) {
+  if (std::string refusal = TerminalTypeRefusal(profile_.term, profile_.cursorAddressing);
+      !refusal.empty()) {
     console_.WriteError(refusal);
     exit_.Exit(1);
   }
@@ -22,7 +23,9 @@ void TerminalHost::Open() {
     console_.WriteError(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
-  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours);
+  GlyphEncoding glyphs(profile_.charset, profile_.acs);
+  if (glyphs.usesAlternateSet()) session_.SetLeaveBytes(profile_.acs.rmacs);
+  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours, std::move(glyphs));
   TerminalKeyboardHooks hooks;
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };

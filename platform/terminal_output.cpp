@@ -1,9 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/terminal_attr.h"
 #include "platform/terminal_modes.h"
 
@@ -56,8 +54,6 @@ int AbsoluteCost(int row, int col) {
   return 3 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
 }
 
-std::size_t GlyphLength(uint8_t ch) { return std::strlen(Cp437ToUtf8(ch)); }
-
 // Around a screen smaller than the terminal: blanks in black on black, in
 // whatever colours the mode names black, never the terminal's own background.
 constexpr uint8_t kMarginAttr = 0x00;
@@ -75,6 +71,12 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
 
 void TerminalOutput::Invalidate() { fullRepaint_ = true; }
 
+void TerminalOutput::ShiftTo(std::string& out, bool alternate) {
+  if (alternate == alternate_) return;
+  out += alternate ? glyphs_.alternateSet().smacs : glyphs_.alternateSet().rmacs;
+  alternate_ = alternate;
+}
+
 void TerminalOutput::AfterGlyph(int row, int col) {
   curRow_ = row;
   // With autowrap off the cursor sticks at the last column, and terminals
@@ -86,7 +88,9 @@ void TerminalOutput::AfterGlyph(int row, int col) {
 void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
   AppendSgrChange(out, curAttr_, cell.attr, colours_);
   curAttr_ = cell.attr;
-  out += Cp437ToUtf8(cell.ch);
+  const GlyphEncoding::Glyph& glyph = glyphs_[cell.ch];
+  ShiftTo(out, glyph.alternate);
+  out.append(glyph.bytes, glyph.length);
   shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);
   AfterGlyph(place_.top + row, place_.left + col);
 }
@@ -96,6 +100,7 @@ void TerminalOutput::PutMargin(std::string& out, int row, int from, int to) {
   MoveTo(out, row, from, nullptr);
   AppendSgrChange(out, curAttr_, kMarginAttr, colours_);
   curAttr_ = kMarginAttr;
+  ShiftTo(out, false);
   out.append(static_cast<std::size_t>(to - from), ' ');
   AfterGlyph(row, to - 1);
 }
@@ -123,8 +128,9 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
         if (rowCells && curCol_ >= place_.left) {
           int cost = 0;
           for (int c = curCol_; c < col && cost < best; ++c)
-            cost = rowCells[c - place_.left].attr == curAttr_
-                       ? cost + static_cast<int>(GlyphLength(rowCells[c - place_.left].ch))
+            cost = rowCells[c - place_.left].attr == curAttr_ &&
+                           glyphs_[rowCells[c - place_.left].ch].alternate == alternate_
+                       ? cost + glyphs_[rowCells[c - place_.left].ch].length
                        : best;
           consider(cost, REWRITE);
         }
@@ -154,7 +160,7 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
       if (col > 0) AppendRelative(out, col, 'C');
       break;
     case REWRITE:
-      for (int c = curCol_; c < col; ++c) out += Cp437ToUtf8(rowCells[c - place_.left].ch);
+      for (int c = curCol_; c < col; ++c) out += glyphs_.Bytes(rowCells[c - place_.left].ch);
       break;
     case VERTICAL:
       AppendRelative(out, dr > 0 ? dr : -dr, dr > 0 ? 'B' : 'A');
@@ -187,6 +193,13 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
     // since not every terminal erases in the current background colour.
     out += kDefaultAttributes;
     out += kClearScreen;
+    if (glyphs_.usesAlternateSet()) {
+      // Whatever the terminal's shift state was: the normal set, with the
+      // alternate one enabled where the terminal asks for that.
+      out += glyphs_.alternateSet().enacs;
+      out += glyphs_.alternateSet().rmacs;
+      alternate_ = false;
+    }
     curAttr_ = -1;
     curRow_ = curCol_ = -1;
     cursorShown_ = -1;
@@ -214,6 +227,10 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
   }
   if (repaint)
     for (int r = top + visibleRows; r < termRows_; ++r) PutMargin(out, r, 0, termCols_);
+
+  // Between renders the terminal is in its normal character set, so nothing
+  // else written to it (or a signal's restore) finds it shifted.
+  ShiftTo(out, false);
 
   bool showCursor = cursorVisible && cursorRow >= 0 && cursorCol >= 0 &&
                     cursorRow < visibleRows && cursorCol < visibleCols;

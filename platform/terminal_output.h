@@ -5,7 +5,9 @@
 // It draws the grid where ScreenPlacement puts it (centred on a larger
 // terminal, the margin around it blanks in PC colour 0 on 0, sent only with
 // a full repaint) and never past the terminal's real size (so nothing
-// scrolls), with autowrap assumed off.
+// scrolls), with autowrap assumed off. Glyphs go as the GlyphEncoding says;
+// when it uses the terminal's alternate character set, every Render that
+// enters it leaves it again at its end.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/colour_mode.h"
+#include "platform/glyph_encoding.h"
 #include "platform/screen_placement.h"
 
 namespace keb {
@@ -29,8 +32,9 @@ class OutputSink {
 
 class TerminalOutput {
  public:
-  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16)
-      : sink_(sink), colours_(colours) {}
+  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16,
+                          GlyphEncoding glyphs = GlyphEncoding())
+      : sink_(sink), colours_(colours), glyphs_(std::move(glyphs)) {}
 
   // The terminal's real size. A change forces a full repaint.
   void SetTerminalSize(int rows, int cols);
@@ -59,9 +63,13 @@ class TerminalOutput {
   void PutMargin(std::string& out, int row, int from, int to);
   // Notes where the cursor is after a glyph was written at (row, col).
   void AfterGlyph(int row, int col);
+  // Enters or leaves the alternate character set as `alternate` asks.
+  void ShiftTo(std::string& out, bool alternate);
 
   OutputSink& sink_;
   ColourMode colours_;
+  GlyphEncoding glyphs_;
+  bool alternate_ = false;  // the terminal is in its alternate character set
   int termRows_ = 0;
   int termCols_ = 0;
   int gridRows_ = -1;

@@ -6,12 +6,13 @@
 
 namespace keb {
 
-TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours)
+TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours,
+                               GlyphEncoding glyphs)
     : CellScreen(session.gridRows(), session.gridCols()),
       session_(session),
       sink_(session),
-      output_(sink_, colours) {
-  activeTable = 2;
+      output_(sink_, colours, std::move(glyphs)) {
+  activeTable = colours == ColourMode::MONOCHROME ? 1 : 2;
   animationOverride = kAnimationSteps;
 }
 

@@ -24,12 +24,15 @@ class TerminalScreen : public CellScreen {
   // The animation step count this back end asks for.
   static constexpr int kAnimationSteps = 6;
 
-  // The session must outlive the screen.
-  explicit TerminalScreen(TerminalSession& session, ColourMode colours = ColourMode::ANSI_16);
+  // The session must outlive the screen. In the monochrome colour mode the
+  // screen is a monochrome one: VideoInit makes the first table active.
+  explicit TerminalScreen(TerminalSession& session, ColourMode colours = ColourMode::ANSI_16,
+                          GlyphEncoding glyphs = GlyphEncoding());
   ~TerminalScreen() override;
 
-  // Enters full-screen mode; the second table (colour screens) becomes the
-  // active one, and the result asks for kAnimationSteps.
+  // Enters full-screen mode; the second table (colour screens) or the first
+  // (monochrome) becomes the active one, and the result asks for
+  // kAnimationSteps.
   int VideoInit(PaletteTable* first, PaletteTable* second, bool mousePresent,
                 PaletteTable** active) override;
   // Hands the terminal back: main screen, cursor, colours, modes, settings.

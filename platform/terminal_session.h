@@ -76,6 +76,10 @@ class TerminalSession {
   void Leave();
   bool fullScreen() const { return restore_.fullScreen(); }
 
+  // Bytes written on leaving before the restore bytes (the alternate
+  // character set's leave string); set before Enter.
+  void SetLeaveBytes(std::string bytes) { leaveBytes_ = std::move(bytes); }
+
   void SetMouseTracking(bool on);
   bool mouseTracking() const { return mouse_; }
 
@@ -98,6 +102,7 @@ class TerminalSession {
   int wakeWrite_ = -1;
   int gridRows_ = kMinRows;
   bool mouse_ = false;
+  std::string leaveBytes_;
   termios saved_{};
   termios raw_{};
   TerminalRestore restore_;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the tools a stage needs from Debian's packages when one is missing.
 #
-#   scripts/ensure-tools.sh build    CMake, Ninja and g++: enough for the program
+#   scripts/ensure-tools.sh build    CMake, Ninja, g++, pkg-config and the terminfo
+#                                    library's headers: enough for the program
 #   scripts/ensure-tools.sh package  the above, and what cpack's DEB generator uses
 #   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python and groff
 #   scripts/ensure-tools.sh fuzz     the above, and clang with its fuzzer runtime
@@ -30,6 +31,8 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -e /usr/include/term.h ] || need+=(libncurses-dev)
 if [ "$level" -ge 1 ]; then
   # cpack's DEB generator: dpkg-shlibdeps computes the dependencies, file
   # finds the programs among the packaged files.

@@ -120,6 +120,9 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   animationOverride = video().VideoInit(&overlay.first, &overlay.second,
                                         mouse.MousePresent() != 0, &active);
   windows.SetActiveTable(active);
+  // A driver that answers with the first table runs a monochrome screen:
+  // text written with literal attributes is mapped for it too.
+  directText.settings.monoMap = active == &overlay.first ? 1 : 0;
   startStage_ = kScreenTaken;
   windows.PushWindowPalette(1);
   video().SetCursorPosition(0, 0);

@@ -20,7 +20,7 @@ class Term:
         Term._count += 1
         self.sock = "kebe2e-%d-%d" % (os.getpid(), Term._count)
         self.cwd = cwd
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                        "HOME": cwd, "LANG": "C.UTF-8", "PS1": "$ ",
                        # The shell keeps no history file in the work directory,
                        # whose contents the tests compare.

@@ -79,7 +79,15 @@ class Options(unittest.TestCase):
 
     def test_help_names_the_colour_mode_in_use(self):
         cases = [
-            ({}, b"Colour mode in use: 16 (the default)\n"),
+            # The pane's TERM, xterm-256color, declares 256 colours.
+            ({}, b"Colour mode in use: 256 (from the terminfo entry of TERM: 256 colours)\n"),
+            ({"TERM": "xterm"}, b"Colour mode in use: 16 (from the terminfo entry of TERM: "
+                                b"8 colours)\n"),
+            ({"TERM": "vt100"}, b"Colour mode in use: monochrome (from the terminfo entry of "
+                                b"TERM: no colours)\n"),
+            ({"TERM": "kebcolor-unknown"}, b"Colour mode in use: 16 (the default)\n"),
+            ({"KEBCOLOR_COLORS": "TrueColor"},
+             b"Colour mode in use: truecolor (from KEBCOLOR_COLORS=truecolor)\n"),
             ({"COLORTERM": "truecolor"}, b"Colour mode in use: truecolor (from COLORTERM)\n"),
             ({"COLORTERM": "truecolor", "KEBCOLOR_COLOURS": "256"},
              b"Colour mode in use: 256 (from KEBCOLOR_COLOURS=256)\n"),
@@ -92,6 +100,32 @@ class Options(unittest.TestCase):
         status, out, _ = self.piped(["--colours=256", "--help"], self.empty,
                                     KEBCOLOR_COLOURS="16")
         self.assertIn(b"Colour mode in use: 256 (from --colours=256)\n", out)
+        status, out, _ = self.piped(["--colors", "24BIT", "--help"], self.empty)
+        self.assertIn(b"Colour mode in use: truecolor (from --colors=truecolor)\n", out)
+
+    def test_help_names_the_character_set_in_use(self):
+        cases = [
+            ({}, b"Character set in use: utf-8 (from the locale's codeset UTF-8)\n"),
+            ({"LC_ALL": "C"},
+             b"Character set in use: acs (from the locale's codeset ANSI_X3.4-1968)\n"),
+            ({"LC_ALL": "C", "TERM": "kebcolor-unknown"},
+             b"Character set in use: ascii (from the locale's codeset ANSI_X3.4-1968: acs, but "
+             b"the terminal has no alternate character set)\n"),
+            ({"KEBCOLOR_CHARSET": "CP437"},
+             b"Character set in use: cp437 (from KEBCOLOR_CHARSET=cp437)\n"),
+        ]
+        for extra, line in cases:
+            with self.subTest(env=extra):
+                status, out, _ = self.piped(["--help"], self.empty, **extra)
+                self.assertEqual(status, 0)
+                self.assertIn(line, out)
+        status, out, _ = self.piped(["--charset=ascii", "--help"], self.empty,
+                                    KEBCOLOR_CHARSET="utf-8")
+        self.assertIn(b"Character set in use: ascii (from --charset=ascii)\n", out)
+        status, out, err = self.piped(["--charset=latin1"], self.empty)
+        self.assertEqual((status, out), (2, b""))
+        self.assertEqual(err, b"kebcolor: unknown character set 'latin1' in --charset "
+                              b"(use utf-8, acs, ascii or cp437)\n" + TRY)
 
     def test_on_a_terminal_nothing_but_the_text_reaches_it_and_no_file_changes(self):
         before = snapshot(self.full)

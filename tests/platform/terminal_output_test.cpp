@@ -11,6 +11,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
+#include "platform/glyph_encoding.h"
 #include "tests/platform/terminal_model.h"
 
 namespace keb {
@@ -65,6 +66,7 @@ struct Rig {
         ASSERT_TRUE(cell.written) << r << "," << c;
         ASSERT_EQ(cell.glyph, U' ') << r << "," << c;
         ASSERT_EQ(cell.colour, ColourOf(0x00, colours)) << r << "," << c;
+        ASSERT_EQ(cell.look, test::MonoLookOf(0x00)) << r << "," << c;
       }
   }
 
@@ -128,7 +130,10 @@ TEST(TerminalOutput, FirstPaintCentresTheScreenInABlackMarginWrittenOnce) {
 }
 
 TEST(TerminalOutput, TheMarginIsBlackInEveryColourMode) {
-  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
+  // Monochrome names no colour: its black is plain text, as for attribute 0
+  // on the screen.
+  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR,
+                          ColourMode::MONOCHROME}) {
     SCOPED_TRACE(ColourModeName(mode));
     Rig rig(50, 80, 60, 200, mode);
     Fill(rig.screen, {0, 0, 50, 80}, 0xB1, 0x1F);
@@ -138,6 +143,40 @@ TEST(TerminalOutput, TheMarginIsBlackInEveryColourMode) {
     rig.ExpectModelShowsScreen();
     rig.ExpectBlackMargin();
     EXPECT_EQ(rig.model.printed, 60 * 200);
+  }
+}
+
+TEST(TerminalOutput, TheMarginIsSentInTheNormalCharacterSet) {
+  // A screen of double lines, drawn from a terminal's alternate set, framed
+  // by the margin on a wider terminal.
+  const AlternateCharacterSet acs{"qqxx", "\x1b(0", "\x1b(B", ""};
+  CaptureSink sink;
+  TerminalOutput output(sink, ColourMode::ANSI_16, GlyphEncoding(CharacterSet::ACS, acs));
+  output.SetTerminalSize(27, 101);
+  CellScreen screen(25, 80);
+  screen.FillRect({0, 0, 25, 80}, 0xCD, 0x1F);
+  struct Cells : CellScreen {
+    static const Cell* Of(const CellScreen& s) { return static_cast<const Cells&>(s).cells_.data(); }
+  };
+  output.Render(Cells::Of(screen), 25, 80, 0, 0, false);
+  TerminalModel model(27, 101);
+  model.autowrap = false;
+  model.Feed(sink.last);
+  ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_FALSE(model.alternateShown());
+  for (int r = 0; r < 27; ++r)
+    for (int c = 0; c < 101; ++c) {
+      const bool onScreen = r >= 1 && r < 26 && c >= 10 && c < 90;
+      EXPECT_EQ(model.At(r, c).alternate, onScreen) << r << "," << c;
+      EXPECT_EQ(model.At(r, c).glyph, onScreen ? U'─' : U' ') << r << "," << c;
+      EXPECT_EQ(model.At(r, c).colour, ColourOf(onScreen ? 0x1F : 0x00)) << r << "," << c;
+    }
+  // No blank goes out while the terminal is shifted.
+  for (std::size_t in = sink.last.find("\x1b(0"); in != std::string::npos;
+       in = sink.last.find("\x1b(0", in + 1)) {
+    const std::size_t out = sink.last.find("\x1b(B", in);
+    ASSERT_NE(out, std::string::npos);
+    EXPECT_EQ(sink.last.substr(in, out - in).find(' '), std::string::npos);
   }
 }
 
@@ -293,6 +332,37 @@ TEST(TerminalOutput, EveryPcColourInEveryModeReachesTheTerminal) {
     rig.Render();
     rig.ExpectModelShowsScreen();
   }
+}
+
+TEST(TerminalOutput, MonochromeSendsNoColourAndShowsEachAttributesLook) {
+  // Every attribute once: row = high nibble, column = low nibble.
+  Rig rig(16, 16, 25, 80, ColourMode::MONOCHROME);
+  for (int a = 0; a < 256; ++a) Text(rig.screen, a >> 4, a & 15, "x", static_cast<uint8_t>(a));
+  rig.Render();
+  rig.ExpectModelShowsScreen();  // the terminal's own colours everywhere
+  for (int a = 0; a < 256; ++a)
+    EXPECT_EQ(rig.model.At(rig.top() + (a >> 4), rig.left() + (a & 15)).look,
+              test::MonoLookOf(static_cast<uint8_t>(a)))
+        << a;
+  // Every SGR sent holds only 0, 1, 4, 5 and 7: no colour at all.
+  const std::string& sent = rig.sink.last;
+  int sgrs = 0;
+  for (std::size_t at = sent.find("\x1b["); at != std::string::npos;
+       at = sent.find("\x1b[", at + 1)) {
+    std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    if (sent[end] != 'm') continue;
+    ++sgrs;
+    std::string params = sent.substr(at + 2, end - at - 2);
+    for (std::size_t p = 0; p <= params.size();) {
+      std::size_t q = std::min(params.find(';', p), params.size());
+      std::string param = params.substr(p, q - p);
+      EXPECT_TRUE(param == "0" || param == "1" || param == "4" || param == "5" || param == "7")
+          << "SGR parameter " << param;
+      p = q + 1;
+    }
+  }
+  EXPECT_GT(sgrs, 10);
 }
 
 TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {

@@ -25,5 +25,18 @@ TEST(TerminalType, OtherTerminalsAreAccepted) {
     EXPECT_EQ(TerminalTypeRefusal(std::string(term)), "") << term;
 }
 
+TEST(TerminalType, AnEntryWithoutCursorAddressingIsRefused) {
+  EXPECT_EQ(TerminalTypeRefusal(std::string("glass"), false),
+            "kebcolor: needs a terminal with cursor addressing, but TERM \"glass\" has none in "
+            "the terminfo database.\n");
+  // The name goes to the terminal: no control byte of it does.
+  EXPECT_EQ(TerminalTypeRefusal(std::string("a\x1b[2Jb"), false),
+            "kebcolor: needs a terminal with cursor addressing, but TERM \"a?[2Jb\" has none in "
+            "the terminfo database.\n");
+  EXPECT_EQ(TerminalTypeRefusal(std::string("dumb"), false),
+            "kebcolor: needs a terminal with cursor addressing, but TERM is \"dumb\".\n");
+  EXPECT_EQ(TerminalTypeRefusal(std::string("xterm"), true), "");
+}
+
 }  // namespace
 }  // namespace keb

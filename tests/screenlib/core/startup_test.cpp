@@ -259,6 +259,21 @@ TEST(StartupTest, TheDriverOverrideReplacesTheCalibratedSteps) {
   EXPECT_EQ(t.lib().animation.animationSteps, 9);
 }
 
+TEST(StartupTest, AMonochromeScreenTakesTheFirstTableAndMapsDirectText) {
+  for (int table : {1, 2}) {
+    TestLibrary t;
+    t.screen.activeTable = table;
+    t.Start();
+    Library& lib = t.lib();
+    EXPECT_EQ(lib.windows.ActiveTable(), table == 1 ? &lib.overlay.first : &lib.overlay.second);
+    EXPECT_EQ(lib.directText.settings.monoMap, table == 1 ? 1 : 0) << table;
+    // A message colour written on it: yellow on blue shows as white on black
+    // on the monochrome screen, and unchanged on the colour one.
+    lib.directText.WriteTextAt(10, 5, 0x1E, "x");
+    EXPECT_EQ(t.screen.AttrAt(10, 5), table == 1 ? 0x0F : 0x1E) << table;
+  }
+}
+
 // A clock whose hundredths move on by one every `readsPerTick` reads (never
 // when 0), and that can call back at its first read.
 class CountingClock : public Clock {
