@@ -182,8 +182,9 @@ void Library::FailStartup() {
     WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
   } else if (!missingFile_.empty()) {
     // Found nowhere: say where it was looked for, in order.
-    WriteHostReason(missingFile_, "not found in " + DescribeDataFileSearch(files(), missingFile_,
-                                                                           platform.dataDirectories));
+    WriteHostReason(
+        missingFile_,
+        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories));
   }
   hotKeys.CallExitHook(1);
   Exit(1);

@@ -30,18 +30,21 @@ TEST(DataFileSearch, TheNameThenPathThenTheDataDirectoriesAndTheLineThatNamesThe
     Names candidates;
     std::string described;
   } cases[] = {
-      {"/usr/bin:/bin", "KEB$MSG.DAT",
+      {"/usr/bin:/bin",
+       "KEB$MSG.DAT",
        {"KEB$MSG.DAT", "/usr/bin/KEB$MSG.DAT", "/bin/KEB$MSG.DAT",
         "/opt/x/share/kebcolor/KEB$MSG.DAT", "/usr/local/share/kebcolor/KEB$MSG.DAT"},
        "the current directory, PATH (/usr/bin:/bin), /opt/x/share/kebcolor, "
        "/usr/local/share/kebcolor/"},
       // An empty element is the root; a trailing slash is not doubled.
-      {":/opt/", "A.DAT",
+      {":/opt/",
+       "A.DAT",
        {"A.DAT", "/A.DAT", "/opt/A.DAT", "/opt/x/share/kebcolor/A.DAT",
         "/usr/local/share/kebcolor/A.DAT"},
        "the current directory, PATH (:/opt/), /opt/x/share/kebcolor, /usr/local/share/kebcolor/"},
       // No PATH: it is not searched, nor named.
-      {std::nullopt, "A.DAT",
+      {std::nullopt,
+       "A.DAT",
        {"A.DAT", "/opt/x/share/kebcolor/A.DAT", "/usr/local/share/kebcolor/A.DAT"},
        "the current directory, /opt/x/share/kebcolor, /usr/local/share/kebcolor/"},
       // A directory part: PATH still, the data directories not.
@@ -64,7 +67,9 @@ TEST(DataFileSearch, TheNameThenPathThenTheDataDirectoriesAndTheLineThatNamesThe
 
 TEST(DataFileSearch, ControlBytesInPathOrADirectoryAreShownAsHex) {
   Search s("/usr/bin:/tmp/\x1b[2J\x07:/home/j\xc3\xbcrgen/bin");
-  EXPECT_EQ(DescribeDataFileSearch(s.files, "KEB$ERR.DAT", {"/opt/\x9b" "31m"}),
+  EXPECT_EQ(DescribeDataFileSearch(s.files, "KEB$ERR.DAT",
+                                   {"/opt/\x9b"
+                                    "31m"}),
             "the current directory, PATH (/usr/bin:/tmp/\\x1B[2J\\x07:/home/j\\xC3\\xBCrgen/bin), "
             "/opt/\\x9B31m");
 }

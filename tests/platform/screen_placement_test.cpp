@@ -12,11 +12,16 @@ TEST(ScreenPlacement, CentredOnALargerTerminalRoundedDown) {
     int termRows, termCols, screenRows, screenCols;
     int top, left;
   } cases[] = {
-      {25, 80, 25, 80, 0, 0},   {25, 81, 25, 80, 0, 0},  {25, 83, 25, 80, 0, 1},
-      {30, 100, 30, 80, 0, 10}, {60, 200, 50, 80, 5, 60}, {51, 80, 50, 80, 0, 0},
+      {25, 80, 25, 80, 0, 0},
+      {25, 81, 25, 80, 0, 0},
+      {25, 83, 25, 80, 0, 1},
+      {30, 100, 30, 80, 0, 10},
+      {60, 200, 50, 80, 5, 60},
+      {51, 80, 50, 80, 0, 0},
       {53, 99, 50, 80, 1, 9},
       // A terminal smaller than the screen shows its top left.
-      {20, 60, 25, 80, 0, 0},   {0, 0, 25, 80, 0, 0},
+      {20, 60, 25, 80, 0, 0},
+      {0, 0, 25, 80, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.termCols) + "x" + std::to_string(c.termRows));
@@ -35,10 +40,17 @@ TEST(ScreenPlacement, TerminalCellsOutsideTheScreenAreOnNoScreenCell) {
     int row, col;
     ScreenCell want;
   } cases[] = {
-      {5, 60, {0, 0}},       {54, 139, {49, 79}},  {20, 100, {15, 40}},
-      {4, 60, {kOff, kOff}}, {5, 59, {kOff, kOff}}, {55, 139, {kOff, kOff}},
-      {54, 140, {kOff, kOff}}, {0, 0, {kOff, kOff}}, {-1, -1, {kOff, kOff}},
-      {59, 199, {kOff, kOff}}, {100000, 100000, {kOff, kOff}},
+      {5, 60, {0, 0}},
+      {54, 139, {49, 79}},
+      {20, 100, {15, 40}},
+      {4, 60, {kOff, kOff}},
+      {5, 59, {kOff, kOff}},
+      {55, 139, {kOff, kOff}},
+      {54, 140, {kOff, kOff}},
+      {0, 0, {kOff, kOff}},
+      {-1, -1, {kOff, kOff}},
+      {59, 199, {kOff, kOff}},
+      {100000, 100000, {kOff, kOff}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(p.ScreenCellAt(c.row, c.col), c.want) << c.row << "," << c.col;
