@@ -8,6 +8,7 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
+#include "platform/data_file_search.h"
 #include "platform/echo_text.h"
 #include "screenlib/core/formatter.h"
 
@@ -89,6 +90,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     const std::string& name = config.messageFile;
     if (opened == -2) {
       console().Write("The system message library file \"" + name + "\" could not be opened.");
+      missingFile_ = name;
     } else if (opened == -3) {
       console().Write("The system message library file \"" + name +
                       "\" is the wrong\nversion for this utility.");
@@ -144,6 +146,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     startStage_ = kNotStarted;
     WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
                      config.errorFile);
+    if (errors.errorFileMissing()) missingFile_ = config.errorFile;
     FailStartup();
   }
 
@@ -175,7 +178,14 @@ void Library::FailStartup() {
   // The console lines stay as they are; the host's reason, when there is
   // one, goes to the error stream.
   const HostFiles::Fault& fault = files().FirstFault();
-  if (fault.error != 0) WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
+  if (fault.error != 0) {
+    WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
+  } else if (!missingFile_.empty()) {
+    // Found nowhere: say where it was looked for, in order.
+    WriteHostReason(
+        missingFile_,
+        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories));
+  }
   hotKeys.CallExitHook(1);
   Exit(1);
 }

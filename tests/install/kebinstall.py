@@ -33,6 +33,15 @@ LAYOUT = {
 CLEAN_PATH = "/usr/bin:/bin"
 
 
+def configured_prefix(build):
+    """The install prefix a build directory was configured with."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_INSTALL_PREFIX:"):
+                return line.split("=", 1)[1].strip()
+    raise AssertionError("no install prefix in " + build)
+
+
 def files_under(root):
     found = set()
     for dirpath, _, names in os.walk(root):
@@ -62,10 +71,15 @@ def reader_dir(prefix):
 
 def run_piped(program, cwd):
     """Starts the program with no terminal: (status, stdout bytes)."""
+    return run_piped_apart(program, cwd)[:2]
+
+
+def run_piped_apart(program, cwd):
+    """Starts the program with no terminal: (status, stdout bytes, stderr bytes)."""
     p = subprocess.run([program], cwd=cwd, env={"PATH": CLEAN_PATH, "LANG": "C", "TERM": "xterm"},
                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        timeout=30, start_new_session=True)
-    return p.returncode, p.stdout
+    return p.returncode, p.stdout, p.stderr
 
 
 class InstalledSession:

@@ -49,13 +49,20 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession, kebinstall.Ins
         program = os.path.join(moved, "bin", "kebcolor")
         # Without a terminal the program gets as far as the screen: both
         # data files it reads before that were found.
-        self.assertEqual(kebinstall.run_piped(program, work),
-                         (1, b"kebcolor needs a terminal to run in.\n"))
-        # Without its data directory it stops at the message library.
+        self.assertEqual(kebinstall.run_piped_apart(program, work),
+                         (1, b"", b"kebcolor: needs a terminal to run in.\n"))
+        # Without its data directory it stops at the message library, and
+        # says on the error stream where it looked for it, in order: here,
+        # PATH, beside the program, and where the build was configured.
         shutil.rmtree(os.path.join(moved, "share", "kebcolor"))
-        status, out = kebinstall.run_piped(program, work)
+        status, out, err = kebinstall.run_piped_apart(program, work)
         self.assertEqual(status, 1)
         self.assertTrue(out.startswith(b'The system message library file "KEB$MSG.DAT"'), out)
+        configured = os.path.join(kebinstall.configured_prefix(BUILD), "share", "kebcolor")
+        self.assertEqual(err, ("kebcolor: KEB$MSG.DAT: not found in the current directory, "
+                               "PATH (%s), %s, %s\n" % (kebinstall.CLEAN_PATH,
+                                                        os.path.join(moved, "share", "kebcolor"),
+                                                        configured)).encode())
 
     def test_data_directory_holds_no_reader_files(self):
         # The overlay and CONFIG.KEB are looked for in the current directory

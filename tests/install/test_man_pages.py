@@ -14,7 +14,7 @@ BUILD = None
 
 SECTIONS = {
     "kebcolor.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT",
-                   "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
+                   "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
     "kebres.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                  "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
 }
