@@ -1,5 +1,4 @@
 // kebcolor: the palette adjuster on this host's terminal.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +19,8 @@
 int main(int argc, char** argv) {
   using namespace keb;
   ProcessEnvironment env;
+  StdoutConsole console("kebcolor");
+  const std::vector<std::string> dataDirectories = ProgramDataDirectories();
   // What the terminfo entry and the locale say: read before anything else,
   // with nothing written to the terminal.
   const std::optional<std::string> term = env.Get("TERM");
@@ -29,16 +30,15 @@ int main(int argc, char** argv) {
   facts.codeset = LocaleCodeset(env);
   facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty() && !caps.rmacs.empty();
   OptionsOutcome chosen =
-      ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts);
+      ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts, dataDirectories);
   if (!chosen.run) {
-    std::fwrite(chosen.out.data(), 1, chosen.out.size(), stdout);
-    std::fwrite(chosen.err.data(), 1, chosen.err.size(), stderr);
+    if (!chosen.out.empty() && !WriteStandardOutput("kebcolor", chosen.out)) return 1;
+    console.WriteError(chosen.err);
     return chosen.status;
   }
   HostFiles files(&env);
   RealClock clock;
   LocaleCountrySource country(&files);
-  StdoutConsole console;
   RealProgramExit exit;
   TerminalProfile profile;
   profile.term = term;
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
-  platform.dataDirectories = ProgramDataDirectories();
+  platform.dataDirectories = dataDirectories;
   platform.country = &country;
 
   ProgramOptions options;

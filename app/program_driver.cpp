@@ -13,7 +13,7 @@ namespace keb {
 const char* const kProgramMessages[4] = {
     "KEBColor Palette Adjuster",
     "KEBColor",
-    "v" KEB_VERSION,
+    KEB_TITLE_VERSION,
     "Select Palette",
 };
 

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/version.h"
 #include "platform/data_directories.h"
+#include "platform/echo_text.h"
 #include "platform/host_files.h"
+#include "platform/version_text.h"
 
 namespace keb {
 
@@ -17,23 +18,6 @@ constexpr std::string_view kCharsetOption = "--charset";
 constexpr const char* kCharsetList = "utf-8, acs, ascii or cp437";
 constexpr const char* kTryHelp = "Try 'kebcolor --help'.\n";
 constexpr const char* kModeList = "16, 256 or truecolor";
-
-// Arguments and settings are echoed to a terminal: control bytes in them go
-// out as \xNN so they cannot act on it.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char ch : text) {
-    if (ch < 0x20 || ch == 0x7F) {
-      out += "\\x";
-      out += kHex[ch >> 4];
-      out += kHex[ch & 0x0F];
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out;
-}
 
 OptionsOutcome UsageError(const std::string& line) {
   OptionsOutcome outcome;
@@ -51,18 +35,18 @@ OptionsOutcome Show(std::string text) {
 }
 
 std::string UnknownMode(const std::string& value, const std::string& source) {
-  return "unknown colour mode '" + Printable(value) + "' in " + source + " (use " + kModeList +
+  return "unknown colour mode '" + EchoText(value) + "' in " + source + " (use " + kModeList +
          ")";
 }
 
 std::string UnknownCharset(const std::string& value, const std::string& source) {
-  return "unknown character set '" + Printable(value) + "' in " + source + " (use " +
+  return "unknown character set '" + EchoText(value) + "' in " + source + " (use " +
          kCharsetList + ")";
 }
 
 std::string ModeInUse(const ColourModeChoice& choice) {
   if (choice.unknown)
-    return "none: " + choice.spelling + "=" + Printable(*choice.unknown) +
+    return "none: " + choice.spelling + "=" + EchoText(*choice.unknown) +
            " names no colour mode";
   std::string line = ColourModeName(choice.mode);
   switch (choice.source) {
@@ -86,11 +70,11 @@ std::string CharsetInUse(const CharacterSetChoice& choice) {
                      : choice.source == CharacterSetSource::SETTING ? "KEBCOLOR_CHARSET"
                                                                     : nullptr;
   if (choice.unknown)
-    return std::string("none: ") + from + "=" + Printable(*choice.unknown) +
+    return std::string("none: ") + from + "=" + EchoText(*choice.unknown) +
            " names no character set";
   std::string line = CharacterSetName(choice.set);
   std::string why = from ? std::string("from ") + from
-                         : "from the locale's codeset " + Printable(choice.codeset);
+                         : "from the locale's codeset " + EchoText(choice.codeset);
   if (choice.noAlternateSet)
     return line + " (" + why + ": acs, but the terminal has no alternate character set)";
   if (from) why += "=" + line;
@@ -99,12 +83,8 @@ std::string CharsetInUse(const CharacterSetChoice& choice) {
 
 }  // namespace
 
-std::string VersionText() {
-  return "kebcolor " KEB_VERSION "\n"
-         "Copyright (c) the KEBColor developers. MIT licence.\n";
-}
-
-std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& charset) {
+std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& charset,
+                      const std::vector<std::string>& dataDirectories) {
   std::string text =
       "Usage: kebcolor [--colours=MODE]\n"
       "       kebcolor --help | --version\n"
@@ -157,10 +137,13 @@ std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& 
       "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
       "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
       "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in ";
+      "               directory on PATH, then in the program's data directories:\n"
+      "               ";
   text += DataDirectoriesText("\n               ");
+  text += ". For this kebcolor:\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
   text +=
-      ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
       "Keys:\n"
@@ -201,8 +184,17 @@ std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& 
 }
 
 OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
-                           const TerminalFacts& facts) {
+                           const TerminalFacts& facts,
+                           const std::vector<std::string>& dataDirectories) {
+  // --help and --version anywhere before "--" win over every other argument
+  // (the first of the two counts): whoever adds --help to a command line
+  // wants to know how to write it. Otherwise the first wrong argument is
+  // reported.
   enum { RUN, HELP, VERSION } action = RUN;
+  std::optional<std::string> error;
+  auto wrong = [&](std::string line) {
+    if (!error) error = std::move(line);
+  };
   std::optional<std::string> colours;
   std::string coloursSpelling(kColoursOption);
   std::optional<std::string> charset;
@@ -211,6 +203,7 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
   std::size_t i = 0;
   bool missing = false;
   auto valueOf = [&](std::string_view a, std::string_view name) -> std::optional<std::string> {
+    missing = false;
     if (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=')
       return std::string(a.substr(name.size() + 1));
     if (a != name) return std::nullopt;
@@ -226,7 +219,7 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     std::string_view a = args[i];
     if (optionsEnd) {
       // kebcolor takes no operands; after "--" every argument is one.
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     } else if (a == "--") {
       optionsEnd = true;
     } else if (a == "--help" || a == "-h") {
@@ -236,29 +229,32 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     } else if (auto mode = a.starts_with(kColorsOption) ? valueOf(a, kColorsOption)
                                                         : valueOf(a, kColoursOption)) {
       std::string spelling(a.starts_with(kColorsOption) ? kColorsOption : kColoursOption);
-      if (missing)
-        return UsageError("option '" + spelling + "' needs a mode: " + spelling + "=" +
-                          kModeList);
-      if (!ParseColourMode(*mode)) return UsageError(UnknownMode(*mode, spelling));
-      colours = *mode;
-      coloursSpelling = spelling;
+      if (missing) {
+        wrong("option '" + spelling + "' needs a mode: " + spelling + "=" + kModeList);
+      } else {
+        if (!ParseColourMode(*mode)) wrong(UnknownMode(*mode, spelling));
+        colours = *mode;
+        coloursSpelling = spelling;
+      }
     } else if (auto set = valueOf(a, kCharsetOption)) {
-      if (missing)
-        return UsageError(std::string("option '--charset' needs a set: --charset=") +
-                          kCharsetList);
-      if (!ParseCharacterSet(*set)) return UsageError(UnknownCharset(*set, "--charset"));
-      charset = *set;
+      if (missing) {
+        wrong(std::string("option '--charset' needs a set: --charset=") + kCharsetList);
+      } else {
+        if (!ParseCharacterSet(*set)) wrong(UnknownCharset(*set, "--charset"));
+        charset = *set;
+      }
     } else if (a.starts_with("-")) {
-      return UsageError("unknown option '" + Printable(a) + "'");
+      wrong("unknown option '" + EchoText(a) + "'");
     } else {
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     }
   }
   ColourModeChoice choice = ChooseColourMode(colours, env, facts.terminfoColours, coloursSpelling);
   CharacterSetChoice charsetChoice =
       ChooseCharacterSet(charset, env, facts.codeset, facts.hasAlternateSet);
-  if (action == HELP) return Show(UsageText(choice, charsetChoice));
-  if (action == VERSION) return Show(VersionText());
+  if (action == HELP) return Show(UsageText(choice, charsetChoice, dataDirectories));
+  if (action == VERSION) return Show(VersionText("kebcolor"));
+  if (error) return UsageError(*error);
   if (choice.unknown) return UsageError(UnknownMode(*choice.unknown, choice.spelling));
   if (charsetChoice.unknown)
     return UsageError(UnknownCharset(*charsetChoice.unknown, "KEBCOLOR_CHARSET"));

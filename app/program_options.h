@@ -37,14 +37,16 @@ struct TerminalFacts {
 
 // `args` are the arguments after the program name. With none, no setting
 // and the default facts the program runs as it always has.
+// `dataDirectories` are the directories the running program takes its data
+// files from, in the order it searches them, for the --help text.
 OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
-                           const TerminalFacts& facts = {});
+                           const TerminalFacts& facts = {},
+                           const std::vector<std::string>& dataDirectories = {});
 
-// The --help text, naming the colour mode and character set in use.
+// The --help text, naming the colour mode and character set in use and the
+// data directories.
 std::string UsageText(const ColourModeChoice& choice,
-                      const CharacterSetChoice& charset = CharacterSetChoice{});
-
-// The --version text: "kebcolor VERSION" and the copyright line.
-std::string VersionText();
+                      const CharacterSetChoice& charset = CharacterSetChoice{},
+                      const std::vector<std::string>& dataDirectories = {});
 
 }  // namespace keb

@@ -25,8 +25,8 @@ std::vector<std::string> ProgramDataDirectories();
 // the build names none).
 const char* ConfiguredDataDirectory();
 
-// The program's data directories in words, for the usage text: the words
-// that end a sentence "... then in " (lines broken with `newline`).
+// The program's data directories in words, for the usage text: what follows
+// "then in the program's data directories:" (lines broken with `newline`).
 std::string DataDirectoriesText(const std::string& newline);
 
 // The running executable's absolute path; empty when the host cannot say.

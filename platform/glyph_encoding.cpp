@@ -128,12 +128,14 @@ GlyphEncoding::GlyphEncoding(CharacterSet set, AlternateCharacterSet acs)
         one(static_cast<char>(ch >= 0x20 && ch != 0x7F ? ch : Cp437Stand(ch)));
         break;
       case CharacterSet::ACS: {
+        // The byte the terminal's set shows for a name (0: none).
+        auto shown = [&shows](char n) { return shows[static_cast<unsigned char>(n)]; };
         char name = AlternateName(ch);
         // The light shade is the board where the set has one.
-        if (ch == 0xB0 && shows['h']) name = 'h';
-        if (name == 'a' && !shows['a'] && shows['h']) name = 'h';
-        if (name && shows[static_cast<unsigned char>(name)]) {
-          one(shows[static_cast<unsigned char>(name)]);
+        if (ch == 0xB0 && shown('h')) name = 'h';
+        if (name == 'a' && !shown('a') && shown('h')) name = 'h';
+        if (name && shown(name)) {
+          one(shown(name));
           g.alternate = true;
           usesAlternate_ = true;
         } else {

@@ -118,6 +118,9 @@ class HostFiles {
   static bool IsRooted(const std::string& name);
   static bool HasDirectory(const std::string& name);
   static std::string JoinPath(const std::string& dir, const std::string& name);
+  // The directory part of a name that has one ("a/b/c" gives "a/b", "/c"
+  // the root itself).
+  static std::string DirectoryPart(const std::string& name);
   static std::vector<std::string> SplitSearchPath(const std::string& path);
   // What separates PATH's elements: ':' on POSIX, ';' on Windows.
   static char SearchPathSeparator();

@@ -5,10 +5,11 @@
 // screen or the keyboard, and their failures must reach standard output
 // without any terminal (the program may run with no terminal at all). So the
 // terminal (or console) is opened on the first call of any video, keyboard or
-// mouse operation; when it cannot be had, its one-line reason is written and
-// the program ends with status 1. A TERM that names no terminal to draw on
-// is refused at the same point, before the terminal is opened, and so is one
-// whose terminfo entry has no cursor addressing.
+// mouse operation; when it cannot be had, its one-line reason
+// ("kebcolor: ...") goes to the error stream and the program ends with status
+// 1. A TERM that names no terminal to draw on is refused at the same point,
+// before the terminal is opened, and so is one whose terminfo entry has no
+// cursor addressing.
 //
 // Each host's back end defines the inside (platform/posix/terminal_host.cpp,
 // platform/windows/terminal_host.cpp); this header knows no host.

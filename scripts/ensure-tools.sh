@@ -4,7 +4,8 @@
 #   scripts/ensure-tools.sh build    CMake, Ninja, g++, pkg-config and the terminfo
 #                                    library's headers: enough for the program
 #   scripts/ensure-tools.sh package  the above, and what cpack's DEB generator uses
-#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python and groff
+#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python, groff, mandoc
+#                                    and lintian
 #   scripts/ensure-tools.sh fuzz     the above, and clang with its fuzzer runtime
 #   scripts/ensure-tools.sh windows  the build tools, the mingw-w64 cross compiler,
 #                                    wine, GoogleTest's sources, tmux and Python
@@ -47,7 +48,11 @@ fi
 if [ "$level" -ge 2 ]; then
   command -v tmux >/dev/null || need+=(tmux)
   command -v python3 >/dev/null || need+=(python3)
+  # The man page checks render with groff and lint with mandoc; the package
+  # check runs lintian on the package.
   command -v groff >/dev/null || need+=(groff-base)
+  command -v mandoc >/dev/null || need+=(mandoc)
+  command -v lintian >/dev/null || need+=(lintian)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 fi
 if [ "$windows" -eq 1 ]; then

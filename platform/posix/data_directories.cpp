@@ -20,8 +20,8 @@ std::vector<std::string> ProgramDataDirectories() {
 }
 
 std::string DataDirectoriesText(const std::string& newline) {
-  return "../share/kebcolor relative to" + newline + "the directory of the kebcolor program, then in" +
-         newline + ConfiguredDataDirectory();
+  return "../share/kebcolor from the directory kebcolor runs from," + newline +
+         "then the one it was built for";
 }
 
 std::string RunningExecutable() {

@@ -59,6 +59,12 @@ std::string HostFiles::JoinPath(const std::string& dir, const std::string& name)
   return dir + '/' + name;
 }
 
+std::string HostFiles::DirectoryPart(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 char HostFiles::SearchPathSeparator() { return ':'; }
 
 std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {

@@ -128,12 +128,12 @@ void TerminalHost::Backend::Open() {
   if (screen_) return;
   if (std::string refusal = TerminalTypeRefusal(profile_.term, profile_.cursorAddressing);
       !refusal.empty()) {
-    console_.Write(refusal);
+    console_.WriteError(refusal);
     exit_.Exit(1);
   }
   int rc = session_.Open();
   if (rc != TERMINAL_OK) {
-    console_.Write(TerminalSession::FailureText(rc));
+    console_.WriteError(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
   GlyphEncoding glyphs(profile_.charset, profile_.acs);
@@ -145,6 +145,7 @@ void TerminalHost::Backend::Open() {
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
   hooks.repaint = [this] { screen_->Repaint(); };
   hooks.inputHeld = [this] { return screen_->tooSmall(); };
+  hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };
   keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);

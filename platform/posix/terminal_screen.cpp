@@ -47,6 +47,10 @@ void TerminalScreen::Repaint() {
     Flush();
 }
 
+ScreenCell TerminalScreen::ScreenCellAt(int termRow, int termCol) const {
+  return ScreenPlacement::On(termRows_, termCols_, rows_, cols_).ScreenCellAt(termRow, termCol);
+}
+
 bool TerminalScreen::ReadTerminalSize() {
   int rows = 0;
   int cols = 0;

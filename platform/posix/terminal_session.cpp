@@ -38,8 +38,8 @@ std::string_view TerminalSession::RestoreBytes() { return FullScreenRestoreBytes
 
 const char* TerminalSession::FailureText(int code) {
   if (code == TERMINAL_TOO_SMALL)
-    return "kebcolor needs a terminal of at least 80 columns and 24 rows.\n";
-  return "kebcolor needs a terminal to run in.\n";
+    return "kebcolor: needs a terminal of at least 80 columns and 24 rows.\n";
+  return "kebcolor: needs a terminal to run in.\n";
 }
 
 int TerminalSession::Open(const char* path) {

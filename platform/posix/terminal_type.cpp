@@ -18,7 +18,7 @@ std::string TerminalTypeRefusal(const std::optional<std::string>& term, bool cur
   } else {
     return {};
   }
-  return std::string("kebcolor needs a terminal with cursor addressing, but ") + why + ".\n";
+  return std::string("kebcolor: needs a terminal with cursor addressing, but ") + why + ".\n";
 }
 
 }  // namespace keb

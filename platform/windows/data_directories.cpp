@@ -16,7 +16,8 @@ std::vector<std::string> ProgramDataDirectories() {
 }
 
 std::string DataDirectoriesText(const std::string& newline) {
-  return "the directory of" + newline + "kebcolor.exe itself";
+  (void)newline;
+  return "the directory of kebcolor.exe itself";
 }
 
 std::string RunningExecutable() {

@@ -83,6 +83,14 @@ std::string HostFiles::JoinPath(const std::string& dir, const std::string& name)
   return dir + '\\' + name;
 }
 
+std::string HostFiles::DirectoryPart(const std::string& name) {
+  const std::size_t at = name.find_last_of("\\/:");
+  if (at == std::string::npos) return {};
+  // "\\x" and "C:\\x" are in the root itself, "C:x" in drive C's current one.
+  if (name[at] == ':' || at == 0 || (at == 2 && name[1] == ':')) return name.substr(0, at + 1);
+  return name.substr(0, at);
+}
+
 char HostFiles::SearchPathSeparator() { return ';'; }
 
 std::vector<std::string> HostFiles::SplitSearchPath(const std::string& path) {

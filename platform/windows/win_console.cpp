@@ -21,7 +21,7 @@ bool WinConsole::Open() {
       user_ == INVALID_HANDLE_VALUE || !::GetConsoleMode(user_, &userMode_)) {
     if (user_ != INVALID_HANDLE_VALUE && user_) ::CloseHandle(user_);
     user_ = nullptr;
-    console_.Write(FailureText());
+    console_.WriteError(FailureText());
     exit_.Exit(1);
   }
   open_ = true;

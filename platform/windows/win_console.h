@@ -1,5 +1,5 @@
 // The console calls themselves. The console is taken on the first Open:
-// when the program has none, its reason goes to the console lines and the
+// when the program has none, its reason goes to the error stream and the
 // program ends with status 1, as on a terminal.
 #pragma once
 
@@ -26,7 +26,7 @@ class WinConsole : public ConsoleApi {
   DWORD PendingInput() override;
   DWORD ReadInput(INPUT_RECORD* records, DWORD n) override;
 
-  static const char* FailureText() { return "kebcolor needs a console to run in.\n"; }
+  static const char* FailureText() { return "kebcolor: needs a console to run in.\n"; }
 
  private:
   // Sets the program's input mode (again, after the screen was left).

@@ -50,6 +50,7 @@ int ErrorReporter::OpenErrorFile() {
   HostFiles& files = lib_.files();
   handle_ = OpenDataFile(files, lib_.config.errorFile,
                          lib_.platform.dataDirectories, OPEN_READ);
+  missing_ = handle_ < 0;
   if (handle_ < 0) {
     handle_ = -1;
     return -1;

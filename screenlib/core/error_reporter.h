@@ -29,6 +29,8 @@ class ErrorReporter {
 
   int errorWindow() const { return window_; }
   int depth() const { return depth_; }
+  // The last OpenErrorFile found no file of its name in any place searched.
+  bool errorFileMissing() const { return missing_; }
 
  private:
   // Raises the reporting depth for one report and puts it back, also when
@@ -51,6 +53,7 @@ class ErrorReporter {
 
   Library& lib_;
   int handle_ = -1;
+  bool missing_ = false;
   long base_ = 0;
   int window_ = -1;
   char title_[42] = {};

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/data_file_search.h"
 #include "platform/host_files.h"
 
 namespace keb {
@@ -31,26 +32,13 @@ long PositionAfter(long base, uint32_t offset) {
 }
 
 int OpenOnPath(HostFiles& files, const std::string& name, int mode) {
-  int handle = files.Open(name, mode);
-  if (handle >= 0) return handle;
-  if (name.empty() || HostFiles::IsRooted(name)) return -1;
-  auto path = files.GetEnv("PATH");
-  if (!path) return -1;
-  // An empty element is the root, as on DOS.
-  for (const std::string& element : HostFiles::SplitSearchPath(*path)) {
-    handle = files.Open(HostFiles::JoinPath(element, name), mode);
-    if (handle >= 0) return handle;
-  }
-  return -1;
+  return OpenDataFile(files, name, {}, mode);
 }
 
 int OpenDataFile(HostFiles& files, const std::string& name,
                  const std::vector<std::string>& dataDirectories, int mode) {
-  int handle = OpenOnPath(files, name, mode);
-  if (handle >= 0 || name.empty() || HostFiles::HasDirectory(name)) return handle;
-  for (const std::string& dir : dataDirectories) {
-    if (dir.empty()) continue;
-    handle = files.Open(HostFiles::JoinPath(dir, name), mode);
+  for (const std::string& candidate : DataFileCandidates(files, name, dataDirectories)) {
+    const int handle = files.Open(candidate, mode);
     if (handle >= 0) return handle;
   }
   return -1;

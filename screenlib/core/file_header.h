@@ -23,8 +23,8 @@ class HostFiles;
 [[nodiscard]] long PositionAfter(long base, uint32_t offset);
 
 // The name unchanged first; then, unless it starts at a root, the name in
-// each PATH element (split and joined as the host's file services do; an
-// empty element means the root). Handle or -1.
+// each PATH element (an empty one means the root). Handle or -1. The host's
+// list of places is DataFileCandidates (platform/data_file_search.h).
 [[nodiscard]] int OpenOnPath(HostFiles& files, const std::string& name, int mode);
 
 // OpenOnPath, then the name in each of the program's own data directories

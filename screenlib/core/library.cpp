@@ -8,6 +8,8 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
+#include "platform/data_file_search.h"
+#include "platform/echo_text.h"
 #include "screenlib/core/formatter.h"
 
 namespace keb {
@@ -88,6 +90,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     const std::string& name = config.messageFile;
     if (opened == -2) {
       console().Write("The system message library file \"" + name + "\" could not be opened.");
+      missingFile_ = name;
     } else if (opened == -3) {
       console().Write("The system message library file \"" + name +
                       "\" is the wrong\nversion for this utility.");
@@ -143,6 +146,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     startStage_ = kNotStarted;
     WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
                      config.errorFile);
+    if (errors.errorFileMissing()) missingFile_ = config.errorFile;
     FailStartup();
   }
 
@@ -174,14 +178,22 @@ void Library::FailStartup() {
   // The console lines stay as they are; the host's reason, when there is
   // one, goes to the error stream.
   const HostFiles::Fault& fault = files().FirstFault();
-  if (fault.error != 0) WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
+  if (fault.error != 0) {
+    WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
+  } else if (!missingFile_.empty()) {
+    // Found nowhere: say where it was looked for, in order.
+    WriteHostReason(
+        missingFile_,
+        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories));
+  }
   hotKeys.CallExitHook(1);
   Exit(1);
 }
 
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
   const std::string name = config.programName.empty() ? "" : config.programName + ": ";
-  console().WriteError(name + file + ": " + reason + "\n");
+  // The file's name may come from PATH: shown, never sent raw.
+  console().WriteError(name + EchoText(file) + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {

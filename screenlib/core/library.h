@@ -88,6 +88,8 @@ struct Library {
   [[noreturn]] void FailStartup();
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
+  // The file's bytes outside printable ASCII (a path may hold any) are
+  // shown as \xNN; the reason is the host's own text.
   void WriteHostReason(const std::string& file, const std::string& reason);
 
   // Shorthands used everywhere.
@@ -148,6 +150,9 @@ struct Library {
   long CalibrateReads();
 
   int startStage_ = kNotStarted;
+  // The data file that start-up found nowhere, for the line that says
+  // where it was looked for; empty when none.
+  std::string missingFile_;
   ApplicationState* appState_ = nullptr;
 };
 

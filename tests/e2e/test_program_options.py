@@ -15,6 +15,10 @@ import ptyrun  # noqa: E402
 
 BIN = None
 TRY = b"Try 'kebcolor --help'.\n"
+VERSION = (b"kebcolor 0.50\n"
+           b"Copyright (C) 2026 the KEBColor developers.\n"
+           b"MIT License: you are free to use, change and redistribute this software.\n"
+           b"There is NO WARRANTY, to the extent permitted by law.\n")
 
 
 def snapshot(d):
@@ -51,25 +55,46 @@ class Options(unittest.TestCase):
         cases = [
             (["--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
             (["-h"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
-            (["--version"], 0,
-             b"kebcolor 0.50\nCopyright (c) the KEBColor developers. MIT licence.\n", b""),
+            (["--version"], 0, VERSION, b""),
             (["--bogus"], 2, b"", b"kebcolor: unknown option '--bogus'\n" + TRY),
             (["stray"], 2, b"", b"kebcolor: unexpected argument 'stray'\n" + TRY),
             (["--colours=8"], 2, b"",
              b"kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n" + TRY),
-            (["--version", "--nope"], 2, b"", b"kebcolor: unknown option '--nope'\n" + TRY),
+            (["--version", "--nope"], 0, VERSION, b""),
+            (["stray", "--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
+            (["--", "--help"], 2, b"", b"kebcolor: unexpected argument '--help'\n" + TRY),
         ]
         for args, status, out, err in cases:
             with self.subTest(args=args):
                 got_status, got_out, got_err = self.piped(args, self.empty)
                 self.assertEqual(got_status, status)
-                if status == 0 and args[0] != "--version":
+                if status == 0 and out != VERSION:
                     self.assertTrue(got_out.startswith(out), got_out[:200])
                     self.assertIn(b"\nExit status:\n", got_out)
                 else:
                     self.assertEqual(got_out, out)
                 self.assertEqual(got_err, err)
         self.assertEqual(os.listdir(self.empty), [])
+
+    def test_output_that_cannot_be_written_is_a_write_error(self):
+        # Standard output on a full device: the text is lost, and so it is
+        # said on standard error, with status 1.
+        for args, cwd in [(["--help"], self.empty), (["--version"], self.empty),
+                          ([], self.empty)]:  # the missing CONFIG.KEB line
+            with self.subTest(args=args):
+                with open("/dev/full", "wb") as full:
+                    p = subprocess.run([os.path.join(BIN, "kebcolor")] + args, cwd=cwd,
+                                       env=self.env(), stdin=subprocess.DEVNULL, stdout=full,
+                                       stderr=subprocess.PIPE, timeout=30,
+                                       start_new_session=True)
+                self.assertEqual((p.returncode, p.stderr),
+                                 (1, b"kebcolor: write error: No space left on device\n"))
+
+    def test_help_names_the_data_directories_of_the_running_program(self):
+        status, out, _ = self.piped(["--help"], self.empty)
+        self.assertEqual(status, 0)
+        beside = os.path.normpath(os.path.join(BIN, "..", "share", "kebcolor")).encode()
+        self.assertIn(b"For this kebcolor:\n                 " + beside + b"\n", out)
 
     def test_unknown_colour_setting_is_a_usage_error_before_the_config_check(self):
         status, out, err = self.piped([], self.empty, KEBCOLOR_COLOURS="many")

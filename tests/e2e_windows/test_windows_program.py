@@ -72,7 +72,8 @@ class WindowsProgramTest(unittest.TestCase):
                     win_text, ref_text = (t[:t.index(b"directory on PATH, then in")] +
                                           t[t.index(b"  Names match"):]
                                           for t in (win_text, ref_text))
-                    self.assertIn(b"then in the directory of\n               kebcolor.exe itself.\n",
+                    self.assertIn(b"data directories:\n               the directory of kebcolor.exe "
+                                  b"itself. For this kebcolor:\n",
                                   out.stdout.replace(b"\r\n", b"\n"))
                 self.assertEqual(win_text, ref_text)
                 self.assertTrue(ref.stdout)
