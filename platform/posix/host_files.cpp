@@ -146,7 +146,8 @@ int HostFiles::Read(int handle, void* buffer, int n) {
   int done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
   while (done < n) {
-    ssize_t got = ::read(static_cast<int>(it->second), out + done, static_cast<std::size_t>(n - done));
+    ssize_t got =
+        ::read(static_cast<int>(it->second), out + done, static_cast<std::size_t>(n - done));
     if (got < 0) {
       if (errno == EINTR) continue;
       SetLastError(errno, handle);
@@ -165,7 +166,8 @@ int HostFiles::Write(int handle, const void* buffer, int n) {
   int done = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
   while (done < n) {
-    ssize_t put = ::write(static_cast<int>(it->second), in + done, static_cast<std::size_t>(n - done));
+    ssize_t put =
+        ::write(static_cast<int>(it->second), in + done, static_cast<std::size_t>(n - done));
     if (put < 0) {
       if (errno == EINTR) continue;
       SetLastError(errno, handle);

@@ -38,11 +38,15 @@ class TerminalHost::Backend {
       h_.Screen().GetCursorPosition(r, c, s);
     }
     void SetCursorPosition(int r, int c) override { h_.Screen().SetCursorPosition(r, c); }
-    void PutText(int r, int c, const uint8_t* t, int n) override { h_.Screen().PutText(r, c, t, n); }
+    void PutText(int r, int c, const uint8_t* t, int n) override {
+      h_.Screen().PutText(r, c, t, n);
+    }
     void PutTextAttr(int r, int c, const uint8_t* t, uint8_t a, int n) override {
       h_.Screen().PutTextAttr(r, c, t, a, n);
     }
-    void ScrollRect(Rect r, uint8_t a, int l, int d) override { h_.Screen().ScrollRect(r, a, l, d); }
+    void ScrollRect(Rect r, uint8_t a, int l, int d) override {
+      h_.Screen().ScrollRect(r, a, l, d);
+    }
     void FillRect(Rect r, uint8_t ch, uint8_t a) override { h_.Screen().FillRect(r, ch, a); }
     void FillAttr(Rect r, uint8_t a) override { h_.Screen().FillAttr(r, a); }
     void SaveRect(Rect r, uint8_t* b, std::size_t s) override { h_.Screen().SaveRect(r, b, s); }

@@ -23,8 +23,8 @@ bool WriteBytes(DWORD which, std::string_view bytes) {
     std::wstring wide;
     for (char c : bytes) {
       const auto b = static_cast<uint8_t>(c);
-      wide += b < 0x20 || b == 0x7F ? static_cast<wchar_t>(b)
-                                    : static_cast<wchar_t>(Cp437ToUnicode(b));
+      wide +=
+          b < 0x20 || b == 0x7F ? static_cast<wchar_t>(b) : static_cast<wchar_t>(Cp437ToUnicode(b));
     }
     DWORD done = 0;
     for (std::size_t at = 0; at < wide.size(); at += done) {
@@ -37,8 +37,7 @@ bool WriteBytes(DWORD which, std::string_view bytes) {
   }
   DWORD done = 0;
   for (std::size_t at = 0; at < bytes.size(); at += done) {
-    if (!::WriteFile(h, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &done,
-                     nullptr) ||
+    if (!::WriteFile(h, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &done, nullptr) ||
         done == 0)
       return false;
   }

@@ -90,9 +90,9 @@ void ConsoleKeyboard::TakeMouse(const MOUSE_EVENT_RECORD& mouse) {
   if (mouse.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) return;
   // Left, right and middle: the console's first three bits are the mouse
   // driver's (bit 0 left, bit 1 right, bit 2 middle).
-  const DWORD buttons = mouse.dwButtonState &
-                        (FROM_LEFT_1ST_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED |
-                         FROM_LEFT_2ND_BUTTON_PRESSED);
+  const DWORD buttons =
+      mouse.dwButtonState &
+      (FROM_LEFT_1ST_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED | FROM_LEFT_2ND_BUTTON_PRESSED);
   const bool moved = mouse.dwEventFlags & MOUSE_MOVED;
   // Presses, releases and moves with a button held, as the mouse driver
   // reports them; a plain move is nothing.

@@ -14,20 +14,34 @@ struct NavScans {
 
 std::optional<NavScans> NavScansOf(WORD vk) {
   switch (vk) {
-    case VK_UP: return NavScans{0x48, 0x48, 0x8D, 0x98};
-    case VK_DOWN: return NavScans{0x50, 0x50, 0x91, 0xA0};
-    case VK_LEFT: return NavScans{0x4B, 0x4B, 0x73, 0x9B};
-    case VK_RIGHT: return NavScans{0x4D, 0x4D, 0x74, 0x9D};
-    case VK_HOME: return NavScans{0x47, 0x47, 0x77, 0x97};
-    case VK_END: return NavScans{0x4F, 0x4F, 0x75, 0x9F};
-    case VK_PRIOR: return NavScans{0x49, 0x49, 0x84, 0x99};
-    case VK_NEXT: return NavScans{0x51, 0x51, 0x76, 0xA1};
-    case VK_INSERT: return NavScans{0x52, 0x52, 0x92, 0xA2};
-    case VK_DELETE: return NavScans{0x53, 0x53, 0x93, 0xA3};
-    case VK_CLEAR: return NavScans{0x4C, 0x4C, 0x8F, 0x00};
-    case VK_F11: return NavScans{0x85, 0x87, 0x89, 0x8B};
-    case VK_F12: return NavScans{0x86, 0x88, 0x8A, 0x8C};
-    default: break;
+    case VK_UP:
+      return NavScans{0x48, 0x48, 0x8D, 0x98};
+    case VK_DOWN:
+      return NavScans{0x50, 0x50, 0x91, 0xA0};
+    case VK_LEFT:
+      return NavScans{0x4B, 0x4B, 0x73, 0x9B};
+    case VK_RIGHT:
+      return NavScans{0x4D, 0x4D, 0x74, 0x9D};
+    case VK_HOME:
+      return NavScans{0x47, 0x47, 0x77, 0x97};
+    case VK_END:
+      return NavScans{0x4F, 0x4F, 0x75, 0x9F};
+    case VK_PRIOR:
+      return NavScans{0x49, 0x49, 0x84, 0x99};
+    case VK_NEXT:
+      return NavScans{0x51, 0x51, 0x76, 0xA1};
+    case VK_INSERT:
+      return NavScans{0x52, 0x52, 0x92, 0xA2};
+    case VK_DELETE:
+      return NavScans{0x53, 0x53, 0x93, 0xA3};
+    case VK_CLEAR:
+      return NavScans{0x4C, 0x4C, 0x8F, 0x00};
+    case VK_F11:
+      return NavScans{0x85, 0x87, 0x89, 0x8B};
+    case VK_F12:
+      return NavScans{0x86, 0x88, 0x8A, 0x8C};
+    default:
+      break;
   }
   if (vk >= VK_F1 && vk <= VK_F10) {
     const int f = vk - VK_F1;
@@ -39,9 +53,21 @@ std::optional<NavScans> NavScansOf(WORD vk) {
 
 bool IsModifierOnly(WORD vk) {
   switch (vk) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL:
-    case VK_NUMLOCK: case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_APPS:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
       return true;
     default:
       return false;
@@ -68,11 +94,16 @@ std::optional<KeyPair> PcKeyOf(const KEY_EVENT_RECORD& key) {
     return KeyPair{0, pc ? pc : s->plain};
   }
   switch (key.wVirtualKeyCode) {
-    case VK_ESCAPE: return KeyPair{0x1B, 0x01};
-    case VK_RETURN: return KeyPair{static_cast<uint8_t>(ctrl ? 0x0A : 0x0D), 0x1C};
-    case VK_BACK: return KeyPair{static_cast<uint8_t>(ctrl ? 0x7F : 0x08), 0x0E};
-    case VK_TAB: return KeyPair{static_cast<uint8_t>(shift ? 0x00 : 0x09), 0x0F};
-    default: break;
+    case VK_ESCAPE:
+      return KeyPair{0x1B, 0x01};
+    case VK_RETURN:
+      return KeyPair{static_cast<uint8_t>(ctrl ? 0x0A : 0x0D), 0x1C};
+    case VK_BACK:
+      return KeyPair{static_cast<uint8_t>(ctrl ? 0x7F : 0x08), 0x0E};
+    case VK_TAB:
+      return KeyPair{static_cast<uint8_t>(shift ? 0x00 : 0x09), 0x0F};
+    default:
+      break;
   }
   if (alt && !altGr) {
     // Alt with a letter, digit or punctuation key: character 0, the key's

@@ -21,8 +21,10 @@ int ConsoleScreen::VideoInit(PaletteTable* first, PaletteTable* second, bool mou
   if (shown_ || !api_.Open()) return steps;
   int rows = 25;
   int cols = kColumns;
-  if (api_.WindowSize(&rows, &cols)) rows = std::clamp(rows, kMinRows, kMaxRows);
-  else rows = 25;
+  if (api_.WindowSize(&rows, &cols))
+    rows = std::clamp(rows, kMinRows, kMaxRows);
+  else
+    rows = 25;
   if (rows != rows_) Resize(rows, kColumns);
   shown_ = api_.EnterScreen(rows_, cols_);
   onScreenValid_ = false;

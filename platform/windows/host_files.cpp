@@ -24,15 +24,22 @@ int ErrnoOf(DWORD error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_INVALID_DRIVE:
+      return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: return EACCES;
-    case ERROR_LOCK_VIOLATION: return EWOULDBLOCK;
+    case ERROR_SHARING_VIOLATION:
+      return EACCES;
+    case ERROR_LOCK_VIOLATION:
+      return EWOULDBLOCK;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_DIRECTORY: return EISDIR;
-    default: return EIO;
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_DIRECTORY:
+      return EISDIR;
+    default:
+      return EIO;
   }
 }
 
@@ -127,10 +134,17 @@ int HostFiles::Open(const std::string& name, int mode) {
   lastError_ = 0;
   DWORD access;
   switch (mode) {
-    case OPEN_READ: access = GENERIC_READ; break;
-    case 1: access = GENERIC_WRITE; break;
-    case OPEN_READ_WRITE: access = GENERIC_READ | GENERIC_WRITE; break;
-    default: return -1;
+    case OPEN_READ:
+      access = GENERIC_READ;
+      break;
+    case 1:
+      access = GENERIC_WRITE;
+      break;
+    case OPEN_READ_WRITE:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      return -1;
   }
   std::string path = Resolve(name);
   if (path.empty()) {
@@ -143,8 +157,9 @@ int HostFiles::Open(const std::string& name, int mode) {
     return -1;
   }
   std::optional<std::wstring> wide = WideFromUtf8(path);
-  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     lastError_ = ErrnoOf(::GetLastError());
     NoteFault(lastError_, path);
@@ -308,8 +323,9 @@ bool HostFiles::StillNamed(int handle) const {
   if (h == fds_.end() || path == paths_.end()) return false;
   std::optional<std::wstring> wide = WideFromUtf8(path->second);
   if (!wide) return false;
-  HANDLE named = ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE named =
+      ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   // The same file: the same volume and the same file index.
   BY_HANDLE_FILE_INFORMATION a{}, b{};

@@ -4,8 +4,8 @@
 #include "platform/terminal_host.h"
 
 #include "platform/windows/console_keyboard.h"
-#include "platform/windows/console_screen.h"
 #include "platform/windows/console_restore.h"
+#include "platform/windows/console_screen.h"
 #include "platform/windows/win_console.h"
 
 namespace keb {

@@ -17,8 +17,9 @@ bool WinConsole::Open() {
   input_ = ::GetStdHandle(STD_INPUT_HANDLE);
   user_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input_ == INVALID_HANDLE_VALUE || input_ == nullptr || !::GetConsoleMode(input_, &inputMode_) ||
-      user_ == INVALID_HANDLE_VALUE || !::GetConsoleMode(user_, &userMode_)) {
+  if (input_ == INVALID_HANDLE_VALUE || input_ == nullptr ||
+      !::GetConsoleMode(input_, &inputMode_) || user_ == INVALID_HANDLE_VALUE ||
+      !::GetConsoleMode(user_, &userMode_)) {
     if (user_ != INVALID_HANDLE_VALUE && user_) ::CloseHandle(user_);
     user_ = nullptr;
     console_.WriteError(FailureText());

@@ -8,8 +8,7 @@
 
 namespace keb {
 
-int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor,
-                    long* base) {
+int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor, long* base) {
   uint8_t head[kMaxHeaderSize];
   int got = files.Read(handle, head, kMaxHeaderSize);
   if (got < 1) return -3;

@@ -55,8 +55,8 @@ class ConsoleKeyboardTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleKeyboardTest, KeyPressesQueueAsPairsInOrderAndRepeat) {
-  api.input = {KeyRecord('A', 0x1E, L'a'),       KeyRecord('A', 0x1E, L'a', 0, false),
-               KeyRecord(VK_SHIFT, 0x2A, 0),     KeyRecord(VK_DOWN, 0x50, 0, ENHANCED_KEY, true, 3),
+  api.input = {KeyRecord('A', 0x1E, L'a'), KeyRecord('A', 0x1E, L'a', 0, false),
+               KeyRecord(VK_SHIFT, 0x2A, 0), KeyRecord(VK_DOWN, 0x50, 0, ENHANCED_KEY, true, 3),
                KeyRecord(VK_RETURN, 0x1C, L'\r')};
   EXPECT_EQ(Keys(), "611E 0050 0050 0050 0D1C ");
   EXPECT_FALSE(keys.KeyWaiting());
@@ -66,11 +66,11 @@ TEST_F(ConsoleKeyboardTest, MouseRecordsReachTheRoutineInEighthsOfACell) {
   std::vector<MouseSeen> seen;
   ASSERT_TRUE(keys.Install(Note, &seen));
   api.input = {
-      MouseRecord(10, 5, 0, MOUSE_MOVED),                               // a plain move
-      MouseRecord(10, 5, FROM_LEFT_1ST_BUTTON_PRESSED),                 // press
-      MouseRecord(12, 6, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED),    // drag
-      MouseRecord(12, 6, 0),                                            // release
-      MouseRecord(3, 2, RIGHTMOST_BUTTON_PRESSED),                      // right press
+      MouseRecord(10, 5, 0, MOUSE_MOVED),                             // a plain move
+      MouseRecord(10, 5, FROM_LEFT_1ST_BUTTON_PRESSED),               // press
+      MouseRecord(12, 6, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED),  // drag
+      MouseRecord(12, 6, 0),                                          // release
+      MouseRecord(3, 2, RIGHTMOST_BUTTON_PRESSED),                    // right press
       MouseRecord(3, 2, RIGHTMOST_BUTTON_PRESSED | 0x00780000, MOUSE_WHEELED),
       MouseRecord(200, 90, FROM_LEFT_2ND_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED),
   };

@@ -71,8 +71,10 @@ TEST(WindowsPathNames, PathSplitsOnSemicolonsAndJoinsWithBackslashes) {
   const struct {
     const char* dir;
     const char* joined;
-  } joins[] = {{"C:\\bin", "C:\\bin\\A.DAT"}, {"C:\\bin\\", "C:\\bin\\A.DAT"},
-               {"C:/bin/", "C:/bin/A.DAT"},   {"C:", "C:A.DAT"},
+  } joins[] = {{"C:\\bin", "C:\\bin\\A.DAT"},
+               {"C:\\bin\\", "C:\\bin\\A.DAT"},
+               {"C:/bin/", "C:/bin/A.DAT"},
+               {"C:", "C:A.DAT"},
                {"", "\\A.DAT"}};
   for (const auto& j : joins) EXPECT_EQ(HostFiles::JoinPath(j.dir, "A.DAT"), j.joined) << j.dir;
   for (const char* rooted : {"\\x\\A.DAT", "/x/A.DAT", "C:\\A.DAT", "c:A.DAT"})

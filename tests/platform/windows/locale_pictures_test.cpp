@@ -12,10 +12,12 @@ TEST(LocalePictures, PicturesBecomeStrftimeFormats) {
     const char* picture;
     const char* format;
   } cases[] = {
-      {"M/d/yyyy", "%m/%d/%Y"},      {"dd.MM.yyyy", "%d.%m.%Y"}, {"yyyy-MM-dd", "%Y-%m-%d"},
-      {"dd/MM/yy", "%d/%m/%y"},      {"d MMM yyyy", "%d %b %Y"}, {"dddd, d. MMMM yyyy", ", %d. %b %Y"},
-      {"h:mm:ss tt", "%I:%M:%S %p"}, {"HH:mm:ss", "%H:%M:%S"},   {"H.mm' Uhr'", "%H.%M Uhr"},
-      {"'100%' H", "100%% %H"},       {"gg yyyy/MM/dd", " %Y/%m/%d"},
+      {"M/d/yyyy", "%m/%d/%Y"},       {"dd.MM.yyyy", "%d.%m.%Y"},
+      {"yyyy-MM-dd", "%Y-%m-%d"},     {"dd/MM/yy", "%d/%m/%y"},
+      {"d MMM yyyy", "%d %b %Y"},     {"dddd, d. MMMM yyyy", ", %d. %b %Y"},
+      {"h:mm:ss tt", "%I:%M:%S %p"},  {"HH:mm:ss", "%H:%M:%S"},
+      {"H.mm' Uhr'", "%H.%M Uhr"},    {"'100%' H", "100%% %H"},
+      {"gg yyyy/MM/dd", " %Y/%m/%d"},
   };
   for (const auto& c : cases) EXPECT_EQ(StrftimeOfPicture(c.picture), c.format) << c.picture;
 }
