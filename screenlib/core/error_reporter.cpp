@@ -87,12 +87,11 @@ void ErrorReporter::CloseErrorFile() {
 // ---- GetError ----
 
 void ErrorReporter::FatalExit() {
-  lib_.hotKeys.CallExitHook(1);
-  lib_.LibraryShutdown();
-  lib_.console().Write("GetError unable to access the system error file \"" +
-                       lib_.config.errorFile + "\".\r\n");
-  lib_.console().Write("The system error file is probably not the most current version.\r\n");
-  lib_.Exit(1);
+  ProgramEnd end;
+  end.consoleLines = {
+      "GetError unable to access the system error file \"" + lib_.config.errorFile + "\".\r\n",
+      "The system error file is probably not the most current version.\r\n"};
+  lib_.EndProgram(end);
 }
 
 const char* ErrorReporter::Fallback(MessageNumber* detail) {
@@ -245,11 +244,7 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   lib_.messageWindows.Beep();
   lib_.input.WaitForCancel();
 
-  if (kind == KIND_FATAL) {
-    lib_.hotKeys.CallExitHook(1);
-    lib_.LibraryShutdown();
-    lib_.Exit(1);
-  }
+  if (kind == KIND_FATAL) lib_.EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
   wm.ReselectWindow(previous);
   lib_.help.PopHelpContext();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
@@ -62,9 +64,9 @@ void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::s
   slot = name.substr(0, limit);
 }
 
-void Library::WriteFileMessage(MessageNumber m, const std::string& argument) {
+std::string Library::FileMessage(MessageNumber m, const std::string& argument) {
   const char* format = GetMessage(m);
-  console().Write(ConsoleText(FormatMessage(format ? format : "", {argument})));
+  return ConsoleText(FormatMessage(format ? format : "", {argument}));
 }
 
 void Library::ClearScreen() {
@@ -86,17 +88,15 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   const int opened = messages.OpenMessageLibrary();
   if (opened != 0) {
     const std::string& name = config.messageFile;
-    if (opened == -2) {
-      console().Write("The system message library file \"" + name + "\" could not be opened.");
-    } else if (opened == -3) {
-      console().Write("The system message library file \"" + name +
-                      "\" is the wrong\nversion for this utility.");
-    } else {
-      console().Write("A Read error occurred while attempting to initialize\n"
-                      "the system message library file \"" + name + "\".");
-    }
-    FailStartup();
+    if (opened == -2)
+      FailStartup({"The system message library file \"" + name + "\" could not be opened."});
+    if (opened == -3)
+      FailStartup({"The system message library file \"" + name +
+                   "\" is the wrong\nversion for this utility."});
+    FailStartup({"A Read error occurred while attempting to initialize\n"
+                 "the system message library file \"" + name + "\"."});
   }
+  startStage_ = kMessagesOpen;
 
   std::string prefix;
   files().ClearFault();
@@ -105,8 +105,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     MessageNumber m = MSG_OVERLAY_READ_ERROR;
     if (loaded == -2) m = MSG_OVERLAY_NOT_FOUND;
     if (loaded == -3) m = MSG_OVERLAY_WRONG_VERSION;
-    WriteFileMessage(m, prefix);
-    FailStartup();
+    FailStartup({FileMessage(m, prefix)});
   }
 
   input.StartInput(INPUT_ALL);
@@ -132,15 +131,10 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   files().ClearFault();
   const int errorFile = errors.OpenErrorFile();
   if (errorFile != 0) {
-    // The terminal is given back before the line is written, so that it
+    // The line is written after the terminal is given back, so that it
     // stays readable in the shell.
-    ClearScreen();
-    input.StopInput();
-    video().VideoShutdown();
-    startStage_ = kNotStarted;
-    WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
-                     config.errorFile);
-    FailStartup();
+    FailStartup({FileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
+                             config.errorFile)});
   }
 
   windows.SelectPaletteEntry(1);
@@ -148,12 +142,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   const int titleResult = titleLine.OpenTitleLine(title, version, titleStyle);
   if (titleResult < 0) {
     errors.ReportError(ERR_TITLE_LINE_FAILED, titleResult, KIND_ERROR);
-    ClearScreen();
-    errors.CloseErrorFile();
-    input.StopInput();
-    video().VideoShutdown();
-    startStage_ = kNotStarted;
-    FailStartup();
+    FailStartup({});
   }
 
   help.OpenHelp(helpFile);
@@ -165,15 +154,28 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   dateTime.LoadTimeNames();
 }
 
-void Library::FailStartup() {
-  messages.CloseMessageLibrary();
-  console().Write(kFailureLine);
+void Library::FailStartup(std::vector<std::string> lines) {
+  ProgramEnd end;
+  end.consoleLines = std::move(lines);
+  end.consoleLines.emplace_back(kFailureLine);
+  end.hook = ProgramEnd::Hook::kLast;
   // The console lines stay as they are; the host's reason, when there is
   // one, goes to the error stream.
   const HostFiles::Fault& fault = files().FirstFault();
-  if (fault.error != 0) WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
-  hotKeys.CallExitHook(1);
-  Exit(1);
+  if (fault.error != 0) {
+    end.reasonFile = fault.path;
+    end.reason = HostFiles::ErrorText(fault.error);
+  }
+  EndProgram(end);
+}
+
+void Library::EndProgram(const ProgramEnd& end) {
+  if (end.hook == ProgramEnd::Hook::kFirst) hotKeys.CallExitHook(end.status);
+  LibraryShutdown();
+  for (const std::string& line : end.consoleLines) console().Write(line);
+  if (!end.reason.empty()) WriteHostReason(end.reasonFile, end.reason);
+  if (end.hook == ProgramEnd::Hook::kLast) hotKeys.CallExitHook(end.status);
+  Exit(end.status);
 }
 
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
@@ -188,8 +190,10 @@ void Library::LibraryShutdown() {
     const int stage = startStage_;
     startStage_ = kNotStarted;
     if (stage >= kScreenTaken) ClearScreen();
-    errors.CloseErrorFile();
-    input.StopInput();
+    if (stage >= kInputStarted) {
+      errors.CloseErrorFile();
+      input.StopInput();
+    }
     if (stage >= kScreenTaken) video().VideoShutdown();
     messages.CloseMessageLibrary();
     return;

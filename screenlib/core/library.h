@@ -17,6 +17,7 @@
 #include "screenlib/core/error_reporter.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
+#include "screenlib/core/program_end.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/help/help_file.h"
 #include "screenlib/help/help_viewer.h"
@@ -74,7 +75,7 @@ struct LibraryConfig {
   static void StoreName(std::string& slot, const std::string& name, std::size_t limit);
 };
 
-struct Library {
+struct Library final : ProgramEnder {
   explicit Library(const Platform& p);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -85,7 +86,9 @@ struct Library {
   void LibraryShutdown();
   void ShowSignOn(MessageNumber title, MessageNumber version);
   void SetExitHotKey(MessageNumber exitName);
-  [[noreturn]] void FailStartup();
+  // Ends the program: the exit hook, the shut-down of whatever start-up
+  // reached, the console lines and the host's reason, then the exit.
+  [[noreturn]] void EndProgram(const ProgramEnd& end) override;
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
   void WriteHostReason(const std::string& file, const std::string& reason);
@@ -138,10 +141,13 @@ struct Library {
  private:
   // How far an unfinished start-up has taken the host, so that a fatal exit
   // during it can give the keyboard and the screen back.
-  enum : int { kNotStarted = 0, kInputStarted = 1, kScreenTaken = 2 };
+  enum : int { kNotStarted = 0, kMessagesOpen = 1, kInputStarted = 2, kScreenTaken = 3 };
 
-  // Writes a message of the message file, formatted with one text, to the console.
-  void WriteFileMessage(MessageNumber m, const std::string& argument);
+  // A message of the message file, formatted with one text, as the console shows it.
+  std::string FileMessage(MessageNumber m, const std::string& argument);
+  // Ends a failed start-up: the shut-down of what it reached, the lines,
+  // the failure line and the host's reason, then the exit hook and status 1.
+  [[noreturn]] void FailStartup(std::vector<std::string> lines);
   // Palette entry 0, blanks over the whole screen, cursor home.
   void ClearScreen();
   // Time-of-day reads in about one second (or the 500 that found no tick).

@@ -142,13 +142,12 @@ const char* MessageLibrary::Fail() {
 
 void MessageLibrary::FatalExit() {
   exiting_ = true;
-  lib_.hotKeys.CallExitHook(1);
-  lib_.LibraryShutdown();
-  lib_.console().Write(FormatMessage(
-      "GetMessage unable to access the system message file \"%s\".\r\n",
-      {lib_.config.messageFile}));
-  lib_.console().Write("The system message file is probably not the most current version.\r\n");
-  lib_.Exit(1);
+  ProgramEnd end;
+  end.consoleLines = {
+      FormatMessage("GetMessage unable to access the system message file \"%s\".\r\n",
+                    {lib_.config.messageFile}),
+      "The system message file is probably not the most current version.\r\n"};
+  lib_.EndProgram(end);
 }
 
 }  // namespace keb

@@ -75,9 +75,9 @@ void HotKeys::ExitKey() {
   const int answer = ConfirmExit();
   lib_.help.PopHelpContext();
   if (answer == 1) {
-    CallExitHook(0);
-    lib_.LibraryShutdown();
-    lib_.Exit(0);
+    ProgramEnd end;
+    end.status = 0;
+    lib_.EndProgram(end);
   }
   if (switched) AppHotKeys();
 }
