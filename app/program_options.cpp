@@ -5,7 +5,7 @@
 
 #include "app/version.h"
 #include "platform/data_directories.h"
-#include "platform/host_files.h"
+#include "platform/environment.h"
 
 namespace keb {
 

@@ -36,18 +36,6 @@ void SplitLast(const std::string& path, std::string* dir, std::string* last) {
 
 }  // namespace
 
-std::optional<std::string> ProcessEnvironment::Get(const std::string& name) const {
-  const char* value = std::getenv(name.c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
-}
-
-std::optional<std::string> MapEnvironment::Get(const std::string& name) const {
-  auto it = vars.find(name);
-  if (it == vars.end()) return std::nullopt;
-  return it->second;
-}
-
 HostFiles::HostFiles(const Environment* env) : env_(env) {}
 
 HostFiles::~HostFiles() {

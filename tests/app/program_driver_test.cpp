@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/palette_menus.h"
+#include "app/program_config.h"
 #include "tests/app/app_session.h"
 
 namespace keb::apptest {

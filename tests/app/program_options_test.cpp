@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "platform/environment.h"
 
 namespace keb {
 namespace {

@@ -17,16 +17,13 @@
 
 namespace keb {
 
-// The application's four texts, as the program has them.
-extern const char* const kTestProgramMessages[4];
-
 struct TestLibrary {
   explicit TestLibrary(int rows = 25, int cols = 80);
   ~TestLibrary();
 
-  // Library with this program's file names and texts, not started.
+  // Library configured as the program configures it, not started.
   Library& lib() { return *library; }
-  // LibraryStartup(0, 2, 1, 0, null): title line, error window, menus ready.
+  // The program's start-up: title line, error window, menus ready.
   void Start();
   // Copies the built data files (and any extra files) into a fresh temporary
   // directory and makes it the current directory of the file services.
