@@ -14,6 +14,11 @@
 namespace keb::apptest {
 namespace {
 
+using test::FakeClock;
+using test::ProgramEnded;
+using test::ScriptedInput;
+namespace keys = test::keys;
+
 namespace fs = std::filesystem;
 
 // The clock of the run; on each read it notes the sign-on screen while that

@@ -1,6 +1,6 @@
 // A whole screen library on fakes: an in-memory 25x80 screen, a fake clock,
 // scripted keys and mouse, a captured console and an exit that throws
-// ProgramEnded. The data files are the ones the build made (build/bin), or
+// test::ProgramEnded. The data files are the ones the build made (build/bin), or
 // copies of them in a temporary directory when a test writes files.
 #pragma once
 
@@ -30,10 +30,10 @@ struct TestLibrary {
   std::filesystem::path UseTempDir();
 
   CellScreen screen;
-  FakeClock clock;
-  ScriptedInput input{&clock};
-  CapturedConsole console;
-  ThrowingProgramExit exit;
+  test::FakeClock clock;
+  test::ScriptedInput input{&clock};
+  test::CapturedConsole console;
+  test::ThrowingProgramExit exit;
   MapEnvironment env;
   HostFiles files{&env};
   std::unique_ptr<Library> library;

@@ -16,6 +16,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 namespace fs = std::filesystem;
 
 class OpenDataFileTest : public TempDirTest {

@@ -16,6 +16,9 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+namespace keys = test::keys;
+
 using test::ErrorBytes;
 using test::ErrorEntry;
 using test::Poke32;

@@ -13,6 +13,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 namespace fs = std::filesystem;
 using test::MessageBytes;
 using test::Poke32;

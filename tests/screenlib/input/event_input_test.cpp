@@ -9,6 +9,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 // A library with input started and the mouse scale of library start-up.
 struct Rig {
   Rig() {

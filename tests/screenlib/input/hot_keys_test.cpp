@@ -12,6 +12,9 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+namespace keys = test::keys;
+
 int AppIdle(Library&) { return 0; }
 
 class HotKeysTest : public test::LoggedLibraryTest {

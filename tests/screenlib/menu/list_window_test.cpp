@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 class ListWindowTest : public MenuFixture {
  protected:
   void NumberedEntries(int count) {

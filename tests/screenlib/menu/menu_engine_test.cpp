@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 using MenuEngineTest = MenuFixture;
 
 constexpr uint16_t kAppStyle = MS_HOTKEY_SELECTS | MS_WRAP | MS_NO_SORT;

@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 std::string Words(int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += i ? " word" : "word";

@@ -9,6 +9,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 // The caller's own list stays current and untouched around every prompt.
 class PromptTest : public MenuFixture {
  protected:
