@@ -34,6 +34,7 @@ using MenuCallback = int (*)(Library&, int value, ListEntry** current, const Pas
 // at a time. Menus nest through callbacks, so every menu keeps its own.
 class MenuRun {
  public:
+  // The run keeps its own copy of the words, so a temporary may be given.
   MenuRun(Library& lib, uint16_t style, int helpContext, MenuCallback callback,
           const PassWords& words)
       : lib_(lib), style_(style), helpContext_(helpContext), callback_(callback), words_(words) {}
@@ -85,7 +86,7 @@ class MenuRun {
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;
-  const PassWords& words_;
+  PassWords words_;
 
   ListEntry** currentRef_ = nullptr;
   int handle_ = -1;

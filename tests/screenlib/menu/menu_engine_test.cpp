@@ -420,5 +420,19 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   EXPECT_EQ(current, items[2]);
 }
 
+int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return words[3]; }
+
+// The words given when the run was made are the callback's, even when they
+// were a temporary long gone by the choice (AddressSanitizer sees a run
+// that kept only a reference to them).
+TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
+  MenuRun run(lib, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
+  ASSERT_NE(OpenOverThreeItems(run), nullptr);
+  const Event select = CommandEvent(KEY_SELECT);
+  run.HandleEvent(select.kind, select);
+  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_EQ(run.Close(), 77);
+}
+
 }  // namespace
 }  // namespace keb
