@@ -22,7 +22,7 @@ class LoggedLibraryTest : public ::testing::Test {
     t.Start();
     lib().SetApplicationState(&exitReasons);
     lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      if (ExitReasons* r = l.ApplicationStateAs<ExitReasons>()) r->reasons.push_back(reason);
+      StateOf<ExitReasons>(l).reasons.push_back(reason);
     });
   }
 

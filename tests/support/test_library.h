@@ -4,6 +4,7 @@
 // copies of them in a temporary directory when a test writes files.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,17 @@ struct TestLibrary {
   std::unique_ptr<Library> library;
   std::filesystem::path tempDir;
 };
+
+namespace test {
+// The test's own state, set on the library before the callback that asks
+// for it; a test that forgot it stops at once.
+template <class State>
+State& StateOf(Library& lib) {
+  State* state = lib.ApplicationStateAs<State>();
+  if (state == nullptr) std::abort();
+  return *state;
+}
+}  // namespace test
 
 // The folder of the built program, tool and data files.
 std::filesystem::path BinDir();

@@ -48,7 +48,7 @@ struct Rig {
   int& calls = counter.n;
 };
 
-int& Calls(Library& lib) { return lib.ApplicationStateAs<Rig::CallCount>()->n; }
+int& Calls(Library& lib) { return test::StateOf<Rig::CallCount>(lib).n; }
 void CountingHandler(Library& lib) { ++Calls(lib); }
 
 TEST(EventQueue, PrimitivesWrapAndKnowFullAndEmpty) {

@@ -140,11 +140,11 @@ TEST_F(MessageWindowTest, LongFormattedTextIsCutToTheBuffer) {
   const int handle = lib.messageWindows.OpenMessageWindow(0, 0, -2, {big, big});
   ASSERT_GE(handle, 0);
   Window* w = lib.windows.WindowAt(handle);
-  int shown = 0;
+  int ys = 0;
   for (int r = 0; r < w->innerHeight; ++r) {
-    for (char c : InnerRow(w, r)) shown += c == 'y';
+    for (char c : InnerRow(w, r)) ys += c == 'y';
   }
-  EXPECT_EQ(shown, 399 - 1);  // the buffer less its line feed and terminator
+  EXPECT_EQ(ys, 399 - 1);  // the buffer less its line feed and terminator
   lib.messageWindows.CloseMessageWindow(handle);
 }
 
