@@ -84,6 +84,8 @@ void ErrorReporter::CloseErrorFile() {
   }
 }
 
+void ErrorReporter::End(const ProgramEnd& end) { lib_.EndProgram(end); }
+
 // ---- GetError ----
 
 void ErrorReporter::FatalExit() {
@@ -91,7 +93,7 @@ void ErrorReporter::FatalExit() {
   end.consoleLines = {
       "GetError unable to access the system error file \"" + lib_.config.errorFile + "\".\r\n",
       "The system error file is probably not the most current version.\r\n"};
-  lib_.EndProgram(end);
+  EndProgram(end);
 }
 
 const char* ErrorReporter::Fallback(MessageNumber* detail) {
@@ -244,7 +246,7 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   lib_.messageWindows.Beep();
   lib_.input.WaitForCancel();
 
-  if (kind == KIND_FATAL) lib_.EndProgram(ProgramEnd{});
+  if (kind == KIND_FATAL) EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
   wm.ReselectWindow(previous);
   lib_.help.PopHelpContext();

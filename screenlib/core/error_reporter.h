@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/types.h"
 
 namespace keb {
 
 struct Library;
 
-enum : int { KIND_FATAL = 1, KIND_ERROR = 2, KIND_NOTICE = 3 };
-
-class ErrorReporter {
+class ErrorReporter final : public ErrorSink {
  public:
   explicit ErrorReporter(Library& lib) : lib_(lib) {}
 
@@ -21,13 +20,14 @@ class ErrorReporter {
   void CloseErrorFile();
   // Title text of the error; *detail receives the detail message number.
   const char* GetError(ErrorNumber e, int value, MessageNumber* detail);
-  void ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args = {});
-  void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {});
+  void ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args = {}) override;
+  void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {}) override;
+  using ErrorSink::EndProgram;
   void ShowErrorWindow(const char* header, const char* detail, int kind);
   // Next free row, -1 no room left, -2 no current window.
   int WriteWrapped(int row, int col, const char* text, int attrIndex);
 
-  int errorWindow() const { return window_; }
+  int errorWindow() const override { return window_; }
   int depth() const { return depth_; }
 
  private:
@@ -41,6 +41,8 @@ class ErrorReporter {
   };
   bool EnterReport();
   void LeaveReport(bool switchedHotKeys);
+  // The library's one way out.
+  void End(const ProgramEnd& end) override;
   std::string Text(MessageNumber n);
   [[noreturn]] void FatalExit();
   const char* Fallback(MessageNumber* detail);

@@ -41,24 +41,24 @@ int16_t ClampSteps(long n) { return static_cast<int16_t>(std::clamp<long>(n, -32
 
 Library::Library(const Platform& p)
     : platform(p),
-      overlay(*this),
-      messages(*this),
+      overlay(platform, config),
+      messages(platform, config, errors),
       errors(*this),
-      windows(*this),
-      directText(*this),
-      animation(*this),
-      titleLine(*this),
-      input(*this),
-      mouse(*this),
+      windows(platform, overlay, errors),
+      directText(platform),
+      animation(platform, messages, errors, mouse, overlay, windows),
+      titleLine(platform, messages, errors, dateTime, input, windows),
+      input(*this, platform, overlay, mouse),
+      mouse(platform, input),
       hotKeys(*this),
-      lists(*this),
+      lists(messages),
       menus(*this),
       messageWindows(*this),
       listWindow(*this),
       prompt(*this),
       help(*this),
       helpViewer(*this),
-      dateTime(*this) {}
+      dateTime(platform, messages, errors) {}
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {
   slot = name.substr(0, limit);

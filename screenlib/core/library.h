@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/country_info.h"
-#include "platform/host_files.h"
-#include "platform/keyboard_source.h"
-#include "platform/mouse_source.h"
-#include "platform/video_driver.h"
 #include "screenlib/core/application_state.h"
 #include "screenlib/core/error_reporter.h"
+#include "screenlib/core/library_config.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
+#include "screenlib/core/platform.h"
 #include "screenlib/core/program_end.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/help/help_file.h"
@@ -36,46 +31,7 @@
 
 namespace keb {
 
-// The host services. Every pointer must be set before start-up.
-struct Platform {
-  HostFiles* files = nullptr;
-  Clock* clock = nullptr;
-  KeyboardSource* keyboard = nullptr;
-  MouseSource* mouse = nullptr;  // may be null: no mouse
-  VideoDriver* video = nullptr;
-  Console* console = nullptr;
-  ProgramExit* exit = nullptr;
-  // Where the installed program keeps its message library and error file,
-  // searched after the current directory and PATH. Empty in a build tree
-  // run and in tests unless a test sets it.
-  std::vector<std::string> dataDirectories;
-  CountrySource* country = nullptr;  // may be null: month-day-year, 12-hour clock
-};
-
-// What the application stores before start-up.
-struct LibraryConfig {
-  // File names; each holds at most as many characters as its default.
-  std::string errorFile = "SYS$ERR.DAT";
-  std::string helpFile = "SYS$HELP.DAT";
-  std::string messageFile = "SYS$MSG.DAT";
-  std::string overlayFile = "$RUN.OVL";
-  // The two sign-on lines, 80 characters each.
-  std::string signOn[2] = {
-      std::string(80, ' '),
-      std::string(80, ' '),
-  };
-  // The application's own texts, message numbers 0 and up.
-  const char* const* programMessages = nullptr;
-  int programMessageCount = 0;
-  // Names the program in the line that gives the host's reason for a failed
-  // file operation on the error stream ("kebcolor: FILE: reason").
-  std::string programName;
-
-  // Stores a name, cut to the length of the library default it replaces.
-  static void StoreName(std::string& slot, const std::string& name, std::size_t limit);
-};
-
-struct Library final : ProgramEnder {
+struct Library {
   explicit Library(const Platform& p);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -88,7 +44,7 @@ struct Library final : ProgramEnder {
   void SetExitHotKey(MessageNumber exitName);
   // Ends the program: the exit hook, the shut-down of whatever start-up
   // reached, the console lines and the host's reason, then the exit.
-  [[noreturn]] void EndProgram(const ProgramEnd& end) override;
+  [[noreturn]] void EndProgram(const ProgramEnd& end);
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
   void WriteHostReason(const std::string& file, const std::string& reason);

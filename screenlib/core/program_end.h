@@ -1,7 +1,7 @@
 // How the program ends when it cannot go on (or the user leaves it with the
 // exit key): the status, the console lines and when the application's exit
 // hook hears of it. The library ends the program in one place, so every way
-// out gives the terminal back in the same order.
+// out gives the terminal back in the same order (Library::EndProgram).
 #pragma once
 
 #include <string>
@@ -26,16 +26,6 @@ struct ProgramEnd {
   // the reason is empty.
   std::string reasonFile;
   std::string reason;
-};
-
-// The one way to end the program; the library implements it, the parts
-// that may end the program receive it.
-class ProgramEnder {
- public:
-  [[noreturn]] virtual void EndProgram(const ProgramEnd& end) = 0;
-
- protected:
-  ~ProgramEnder() = default;
 };
 
 }  // namespace keb

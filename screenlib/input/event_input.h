@@ -7,10 +7,13 @@
 #include "platform/keyboard_source.h"
 #include "screenlib/core/types.h"
 #include "screenlib/input/key_definition.h"
+#include "screenlib/input/mouse.h"
 
 namespace keb {
 
 struct Library;
+struct Platform;
+class Overlay;
 
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
@@ -49,9 +52,9 @@ struct HotKeyPair {
   uint8_t key;
 };
 
-class EventInput {
+class EventInput final : public MouseRecordQueue {
  public:
-  explicit EventInput(Library& lib) : lib_(lib) {}
+  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse) : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);
@@ -133,7 +136,8 @@ class EventInput {
 
   // For the mouse notification routine: queues a mouse record in the mouse
   // driver's coordinates. False, and nothing queued, when it does not fit.
-  bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y);
+  bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y) override;
+  bool MouseStarted() const override { return Started(INPUT_MOUSE); }
 
   // What is queued, for tests that look at the records' bytes.
   const EventQueue& Queue() const { return queue_; }
@@ -150,7 +154,10 @@ class EventInput {
   int WriteRecord(const Event& e, bool front);
   KeyDefinition KeyDef(int n) const;
 
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  const Platform& platform_;
+  Overlay& overlay_;
+  Mouse& mouse_;
   // The mouse notification routine appends its records here too.
   EventQueue queue_;
   uint8_t keyStates_[kKeyCount] = {};
