@@ -6,14 +6,24 @@
 
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/types.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+struct Platform;
+struct LibraryConfig;
+class MessageLibrary;
+class WindowManager;
+class Animation;
+class EventInput;
+class MessageWindows;
+class Help;
+class ProgramEnder;
 
 class ErrorReporter final : public ErrorSink {
  public:
-  explicit ErrorReporter(Library& lib) : lib_(lib) {}
+  ErrorReporter(const Platform& platform, const LibraryConfig& config, MessageLibrary& messages, WindowManager& windows, Animation& animation, EventInput& input, MessageWindows& messageWindows, Help& help, HotKeyService& hotKeys, WrappedText& wrapped, ProgramEnder& ender) : platform_(platform), config_(config), messages_(messages), windows_(windows), animation_(animation), input_(input), messageWindows_(messageWindows), help_(help), hotKeys_(hotKeys), wrapped_(wrapped), ender_(ender) {}
 
   // 0, -1 file missing or wrong, -2 error window not created.
   [[nodiscard]] int OpenErrorFile();
@@ -24,8 +34,11 @@ class ErrorReporter final : public ErrorSink {
   void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {}) override;
   using ErrorSink::EndProgram;
   void ShowErrorWindow(const char* header, const char* detail, int kind);
-  // Next free row, -1 no room left, -2 no current window.
-  int WriteWrapped(int row, int col, const char* text, int attrIndex);
+  // Next free row, -1 no room left, -2 no current window (the wrapped
+  // text the error box writes through).
+  int WriteWrapped(int row, int col, const char* text, int attrIndex) {
+    return wrapped_.WriteWrapped(row, col, text, attrIndex);
+  }
 
   int errorWindow() const override { return window_; }
   int depth() const { return depth_; }
@@ -48,10 +61,18 @@ class ErrorReporter final : public ErrorSink {
   const char* Fallback(MessageNumber* detail);
   bool SeekTo(long position);
   bool ReadExactly(void* buffer, int count, int atLeast);
-  // Notes that the window's text ran out of room; -1, WriteWrapped's "no room left".
-  int MarkFull(int window);
 
-  Library& lib_;
+  const Platform& platform_;
+  const LibraryConfig& config_;
+  MessageLibrary& messages_;
+  WindowManager& windows_;
+  Animation& animation_;
+  EventInput& input_;
+  MessageWindows& messageWindows_;
+  Help& help_;
+  HotKeyService& hotKeys_;
+  WrappedText& wrapped_;
+  ProgramEnder& ender_;
   int handle_ = -1;
   long base_ = 0;
   int window_ = -1;
@@ -59,8 +80,6 @@ class ErrorReporter final : public ErrorSink {
   char fallbackTitle_[257] = {};
   int depth_ = 0;
   uint8_t saveBuffer_[2 * 18 * 70] = {};
-  bool wrappedFull_ = false;
-  int fullWindow_ = -1;
 };
 
 }  // namespace keb

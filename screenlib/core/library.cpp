@@ -43,21 +43,25 @@ Library::Library(const Platform& p)
     : platform(p),
       overlay(platform, config),
       messages(platform, config, errors),
-      errors(*this),
+      errors(platform, config, messages, windows, animation, input, messageWindows, help, hotKeys,
+             wrappedText, *this),
       windows(platform, overlay, errors),
       directText(platform),
+      wrappedText(windows, errors),
       animation(platform, messages, errors, mouse, overlay, windows),
       titleLine(platform, messages, errors, dateTime, input, windows),
       input(*this, platform, overlay, mouse),
       mouse(platform, input),
-      hotKeys(*this),
+      hotKeys(*this, platform, messages, errors, dateTime, help, input, prompt, windows),
       lists(messages),
-      menus(*this),
-      messageWindows(*this),
-      listWindow(*this),
-      prompt(*this),
-      help(*this),
-      helpViewer(*this),
+      menus(*this, messages, animation, errors, help, input, lists, messageWindows, overlay,
+            windows),
+      messageWindows(platform, messages, animation, errors, hotKeys, input, windows),
+      listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay, windows),
+      prompt(errors, listWindow, lists, windows),
+      help(platform, config, errors, helpViewer, hotKeys, input, windows),
+      helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay, windows,
+                 wrappedText),
       dateTime(platform, messages, errors) {}
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {
@@ -169,7 +173,7 @@ void Library::FailStartup(std::vector<std::string> lines) {
   EndProgram(end);
 }
 
-void Library::EndProgram(const ProgramEnd& end) {
+void Library::End(const ProgramEnd& end) {
   if (end.hook == ProgramEnd::Hook::kFirst) hotKeys.CallExitHook(end.status);
   LibraryShutdown();
   for (const std::string& line : end.consoleLines) console().Write(line);

@@ -28,10 +28,11 @@
 #include "screenlib/video/direct_text.h"
 #include "screenlib/video/title_line.h"
 #include "screenlib/video/window_manager.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
-struct Library {
+struct Library final : ProgramEnder {
   explicit Library(const Platform& p);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -42,9 +43,9 @@ struct Library {
   void LibraryShutdown();
   void ShowSignOn(MessageNumber title, MessageNumber version);
   void SetExitHotKey(MessageNumber exitName);
-  // Ends the program: the exit hook, the shut-down of whatever start-up
-  // reached, the console lines and the host's reason, then the exit.
-  [[noreturn]] void EndProgram(const ProgramEnd& end);
+  // EndProgram ends the program: the exit hook, the shut-down of whatever
+  // start-up reached, the console lines and the host's reason, then the exit.
+  using ProgramEnder::EndProgram;
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
   void WriteHostReason(const std::string& file, const std::string& reason);
@@ -80,6 +81,7 @@ struct Library {
   ErrorReporter errors;
   WindowManager windows;
   DirectText directText;
+  WrappedText wrappedText;
   Animation animation;
   TitleLine titleLine;
   EventInput input;
@@ -95,6 +97,7 @@ struct Library {
   DateTime dateTime;
 
  private:
+  void End(const ProgramEnd& end) override;
   // How far an unfinished start-up has taken the host, so that a fatal exit
   // during it can give the keyboard and the screen back.
   enum : int { kNotStarted = 0, kMessagesOpen = 1, kInputStarted = 2, kScreenTaken = 3 };

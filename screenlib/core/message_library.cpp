@@ -3,7 +3,6 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/host_files.h"
-#include "screenlib/core/error_reporter.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"

@@ -6,7 +6,16 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/help/help_page.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_key_service.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
@@ -59,12 +68,12 @@ bool IsRightRelease(const Event& e) {
 }  // namespace
 
 std::string HelpViewer::Text(MessageNumber n) {
-  const char* t = lib_.GetMessage(n);
+  const char* t = messages_.GetMessage(n);
   return t ? std::string(t) : std::string();
 }
 
 int HelpViewer::NextCommand() {
-  EventInput& input = lib_.input;
+  EventInput& input = input_;
   for (;;) {
     Event e;
     const int kind = input.ReadEvent(&e);
@@ -86,32 +95,32 @@ int HelpViewer::NextCommand() {
 }
 
 void HelpViewer::ShowWindow() {
-  lib_.animation.ExplodeWindow(' ', kTextAttr);
-  lib_.windows.RefreshWindow();
+  animation_.ExplodeWindow(' ', kTextAttr);
+  windows_.RefreshWindow();
 }
 
 void HelpViewer::ShortNotice(MessageNumber m) {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   const int kept = windows.DimCurrentFrame();
-  const int notice = lib_.messageWindows.OpenMessageWindow(0, 0, m);
-  lib_.messageWindows.Beep();
-  lib_.hotKeys.WaitSeconds(2);
-  if (notice >= 0) lib_.messageWindows.CloseMessageWindow(notice);
+  const int notice = messageWindows_.OpenMessageWindow(0, 0, m);
+  messageWindows_.Beep();
+  hotKeys_.WaitSeconds(2);
+  if (notice >= 0) messageWindows_.CloseMessageWindow(notice);
   windows.ReselectWindow(kept);
 }
 
 int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle) {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   int top = 0;
   int left = 0;
   if (windows.PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR, {height, width});
+    errors_.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR, {height, width});
     return -1;
   }
   const int handle = windows.OpenWindow(top, left, height, width, height - 2, width - 2, 1,
                                         nullptr, titleAttr, frameStyle, 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
+    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
     return -1;
   }
   windows.SelectWindow(handle);
@@ -130,10 +139,10 @@ bool HelpViewer::PageFits(const WindowParams& p) const {
 }
 
 void HelpViewer::ShowHelpPage(uint32_t first) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
-  Help& help = lib_.help;
-  const HelpFileState file = help.selected;
+  WindowManager& windows = windows_;
+  ErrorSink& errors = errors_;
+  HelpPages& help = help_;
+  const HelpFileState file = help.SelectedHelpFile();
 
   uint32_t offset = first;
   for (;;) {
@@ -170,7 +179,7 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
     const char* text = page.text.c_str();
     if (*text != '\0') {
       // An empty text area holds nothing, and the wrap could not advance in it.
-      const int next = rows > 0 && cols > 0 ? errors.WriteWrapped(0, 0, text, kTextAttr) : -1;
+      const int next = rows > 0 && cols > 0 ? wrapped_.WriteWrapped(0, 0, text, kTextAttr) : -1;
       if (next < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, next, KIND_NOTICE);
     }
     ShowWindow();
@@ -220,11 +229,11 @@ void HelpViewer::ShowHelpPage(uint32_t first) {
 }
 
 void HelpViewer::ShowNoHelp() {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   const int handle = OpenCentred(7, 40, 0, 1);
   if (handle < 0) return;
-  if (lib_.errors.WriteWrapped(0, 0, Text(MSG_NO_HELP).c_str(), kTextAttr) < 0)
-    lib_.errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, -1, KIND_NOTICE);
+  if (wrapped_.WriteWrapped(0, 0, Text(MSG_NO_HELP).c_str(), kTextAttr) < 0)
+    errors_.ReportError(ERR_HELP_TEXT_TOO_LARGE, -1, KIND_NOTICE);
   ShowWindow();
 
   for (;;) {
@@ -252,13 +261,13 @@ void HelpViewer::ShowNoHelp() {
 }
 
 void HelpViewer::ShowHelpUsage(int withLegendLine) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
+  WindowManager& windows = windows_;
+  ErrorSink& errors = errors_;
   const int rows = withLegendLine ? 13 : 11;
   const int handle = OpenCentred(rows, 50, 0, 1);
   if (handle < 0) return;
 
-  int line = errors.WriteWrapped(0, 0, Text(MSG_HELP_KEYS_TITLE).c_str(), kTextAttr);
+  int line = wrapped_.WriteWrapped(0, 0, Text(MSG_HELP_KEYS_TITLE).c_str(), kTextAttr);
   if (line >= 0) ++line;
   struct KeyLine {
     MessageNumber name;
@@ -274,11 +283,11 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
   for (const KeyLine& k : kKeyLines) {
     if (line < 0) break;
     if (k.legendOnly && !withLegendLine) continue;
-    if (errors.WriteWrapped(line, 2, Text(k.name).c_str(), kTextAttr) < 0) {
+    if (wrapped_.WriteWrapped(line, 2, Text(k.name).c_str(), kTextAttr) < 0) {
       line = -1;
       break;
     }
-    line = errors.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
+    line = wrapped_.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
   }
   if (line < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, line, KIND_NOTICE);
 
@@ -289,31 +298,30 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
   windows.WinPutTextAttr(rows - 3, (width - footLength) / 2, foot.c_str(), kTextAttr, footLength);
 
   ShowWindow();
-  lib_.messageWindows.Beep();
-  lib_.input.WaitForCancel();
+  messageWindows_.Beep();
+  input_.WaitForCancel();
   windows.CloseWindow(handle);
 }
 
 int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
-  lib_.animation.ShowBusyNoticeReverse(0, 0);
+  WindowManager& windows = windows_;
+  animation_.ShowBusyNoticeReverse(0, 0);
   windows.WinFill(0, 0, bufferRows, bufferCols, ' ', kTextAttr);
 
-  int line = errors.WriteWrapped(0, 0, Text(MSG_KEY_LEGEND).c_str(), kTextAttr);
+  int line = wrapped_.WriteWrapped(0, 0, Text(MSG_KEY_LEGEND).c_str(), kTextAttr);
   if (line >= 0) ++line;
 
   int row = firstRow;
   while (row < kLegendRows && line >= 0 && line < bufferRows) {
-    const char* label = lib_.overlay.KeyLabel(row);
-    const int afterName = errors.WriteWrapped(line, kLegendNameCol,
+    const char* label = overlay_.KeyLabel(row);
+    const int afterName = wrapped_.WriteWrapped(line, kLegendNameCol,
                                               Text(kLegend[row].name).c_str(), kTextAttr);
     const int afterLabel = afterName < 0 ? -1
-                                         : errors.WriteWrapped(line, kLegendLabelCol,
+                                         : wrapped_.WriteWrapped(line, kLegendLabelCol,
                                                                label ? label : "", kTextAttr);
     const int afterDescription =
         afterLabel < 0 ? -1
-                       : errors.WriteWrapped(line, kLegendDescriptionCol,
+                       : wrapped_.WriteWrapped(line, kLegendDescriptionCol,
                                              Text(kLegend[row].description).c_str(), kTextAttr);
     if (afterDescription < 0) {
       // The row that did not fit starts the next page; what it wrote goes.
@@ -324,12 +332,12 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
     line = std::max({line + 1, afterName, afterLabel, afterDescription});
     ++row;
   }
-  lib_.animation.CloseBusyNotice();
+  animation_.CloseBusyNotice();
   return row;
 }
 
 void HelpViewer::ShowKeyLegend() {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   const ScreenGeometry& g = windows.Geometry();
   const int top = g.firstRow;
   const int height = g.rows - g.firstRow;
@@ -339,7 +347,7 @@ void HelpViewer::ShowKeyLegend() {
     handle = windows.OpenWindow(top, 0, height, width, height - 2, width - 2, 1, nullptr, 2, 2,
                                 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
+    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
     return;
   }
   windows.SelectWindow(handle);
@@ -357,7 +365,7 @@ void HelpViewer::ShowKeyLegend() {
       pageEnd = DrawLegendPage(pageStarts[page], bufferRows, bufferCols);
       // A page that holds no row at all cannot lead anywhere: treat it as the last.
       if (pageEnd == pageStarts[page]) pageEnd = kLegendRows;
-      if (firstDraw) lib_.animation.ExplodeWindow(' ', kTextAttr);
+      if (firstDraw) animation_.ExplodeWindow(' ', kTextAttr);
       firstDraw = false;
       windows.RefreshWindow();
       redraw = false;

@@ -8,11 +8,20 @@
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+class HelpPages;
+class WrappedText;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class EventInput;
+class MessageWindows;
+class Overlay;
+class WindowManager;
 
 class HelpViewer {
  public:
-  explicit HelpViewer(Library& lib) : lib_(lib) {}
+  HelpViewer(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpPages& help, HotKeyService& hotKeys, EventInput& input, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows, WrappedText& wrapped) : messages_(messages), animation_(animation), errors_(errors), help_(help), hotKeys_(hotKeys), input_(input), messageWindows_(messageWindows), overlay_(overlay), windows_(windows), wrapped_(wrapped) {}
   // Pages of the selected help file from the page at this offset (relative
   // to the file's data offset), until the cancel key.
   void ShowHelpPage(uint32_t first);
@@ -40,7 +49,16 @@ class HelpViewer {
   // the next page starts with (24 when the page holds the last row).
   int DrawLegendPage(int firstRow, int bufferRows, int bufferCols);
 
-  Library& lib_;
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  HelpPages& help_;
+  HotKeyService& hotKeys_;
+  EventInput& input_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
+  WrappedText& wrapped_;
 };
 
 }  // namespace keb

@@ -1,6 +1,5 @@
 #include "screenlib/input/event_input.h"
 
-#include "screenlib/core/library.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/core/platform.h"
 #include "screenlib/input/mouse.h"

@@ -10,6 +10,13 @@
 namespace keb {
 
 struct Library;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class EventInput;
+class MessageWindows;
+class Overlay;
+class WindowManager;
 
 // A formatter writes the row text of an entry (NUL-terminated) into line and
 // returns mark bits (bit 0: the mark column, bit 1: the margin mark). The
@@ -25,7 +32,7 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 
 class ListWindow {
  public:
-  explicit ListWindow(Library& lib) : lib_(lib) {}
+  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors, EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows) : lib_(lib), messages_(messages), animation_(animation), errors_(errors), input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay), windows_(windows) {}
   // The longest typed prefix a list searches for.
   static constexpr int kTypeAheadSize = 82;
 
@@ -109,7 +116,15 @@ class ListWindow {
   bool HandleCommand(ListRun& run, int key, int* result);
   void HandleMouse(ListRun& run, const Event& ev);
 
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  EventInput& input_;
+  Lists& lists_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
   int16_t fieldWidth_ = 0;
 };
 

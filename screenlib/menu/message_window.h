@@ -7,11 +7,17 @@
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+struct Platform;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class EventInput;
+class WindowManager;
 
 class MessageWindows {
  public:
-  explicit MessageWindows(Library& lib) : lib_(lib) {}
+  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation, ErrorSink& errors, HotKeyService& hotKeys, EventInput& input, WindowManager& windows) : platform_(platform), messages_(messages), animation_(animation), errors_(errors), hotKeys_(hotKeys), input_(input), windows_(windows) {}
 
   // Waiting (wait 1): -1 once closed. Staying open (wait 0): the window's
   // handle, for CloseMessageWindow. -1 when nothing was shown; the negative
@@ -32,7 +38,13 @@ class MessageWindows {
 
  private:
   void DrawText(const char* text, int width, int rows);
-  Library& lib_;
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  HotKeyService& hotKeys_;
+  EventInput& input_;
+  WindowManager& windows_;
 };
 
 }  // namespace keb

@@ -5,7 +5,6 @@
 
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
-#include "screenlib/core/library.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/platform.h"
 #include "screenlib/datetime/date_time.h"
@@ -137,15 +136,5 @@ void TitleLine::ScreenCentre(int* row, int* col) {
   if (col) *col = (g.cols - 1) / 2;
 }
 
-int TitleLine::IdleHook(Library& lib) {
-  TitleLine& t = lib.titleLine;
-  const int r = t.RefreshTitleClock();
-  // Only the minute is shown: nothing to do before the next one begins.
-  if (t.haveRead_) {
-    const DosTime& n = t.lastRead_;
-    lib.input.SetIdleDue(((59 - n.second) * 100 + (100 - n.hundredths)) * 10);
-  }
-  return r;
-}
 
 }  // namespace keb

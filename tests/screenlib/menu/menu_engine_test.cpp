@@ -369,7 +369,7 @@ class MenuStepTest : public MenuFixture {
 // the item it names, and nothing else on the picture changes.
 TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
   const std::vector<uint8_t> keysBefore = CommandKeys();
-  MenuRun run(lib, MS_NO_SORT, -1, nullptr, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, nullptr, words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->innerWidth, 9);
@@ -404,7 +404,7 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
 // A choice runs the callback inside its step; a callback that keeps the
 // menu open and moves the choice leaves the bar on the new item.
 TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
-  MenuRun run(lib, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ExpectBarOn(w, 3, 0, "002222222", "opened");
@@ -426,7 +426,7 @@ int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return word
 // were a temporary long gone by the choice (AddressSanitizer sees a run
 // that kept only a reference to them).
 TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
-  MenuRun run(lib, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
+  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
   const Event select = CommandEvent(KEY_SELECT);
   run.HandleEvent(select.kind, select);
