@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   StdoutConsole console;
   RealProgramExit exit;
   TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
+  // A signal that ends the program ends it during the save's lock wait too.
+  files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
   Platform platform;
   platform.files = &files;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -41,13 +42,14 @@ class SaveFile {
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;
 
-  // Opens for reading and writing and takes the lock; 0, -2 or -1.
+  // Opens for reading and writing and takes the lock on the file the name
+  // names once the lock is had; 0, -2 or -1.
   int Open() {
     // No overlay was loaded: there is no file to write into.
     if (name_.empty()) return -2;
-    handle_ = files_.Open(name_, OPEN_READ_WRITE);
+    handle_ = files_.OpenLocked(name_, kLockWaitMs);
+    if (handle_ == OPEN_LOCKED_BUSY) return Fail(-1);
     if (handle_ < 0) return Fail(-2);
-    if (files_.Lock(handle_, kLockWaitMs) != 0) return Fail(-1);
     return 0;
   }
   // Notes the failure of the operation just made, once, and gives code.
@@ -65,11 +67,27 @@ class SaveFile {
   bool WriteAt(long position, const void* buffer, int n) {
     return SeekTo(files_, handle_, position) && (n == 0 || files_.Write(handle_, buffer, n) == n);
   }
-  // Closes the file; 0, or -1 with the failure noted.
-  int Close() {
+  // Puts the file's old bytes back when it still holds what was written
+  // (true then); given the file's handle.
+  using PutBack = std::function<bool(int handle)>;
+
+  // Ends a write that went through: syncs and closes the file, and only then
+  // does the write count. 0, or -1 with the failure noted and, where the file
+  // still holds what was written, the old bytes put back by putBack (on a
+  // failed close the file is opened again for that).
+  int Finish(const PutBack& putBack) {
+    if (files_.Sync(handle_) != 0) {
+      const int failed = Fail(-1);
+      if (putBack(handle_)) files_.Sync(handle_);
+      return failed;
+    }
     const int closed = files_.Close(handle_);
     handle_ = -1;
-    return closed == 0 ? 0 : Fail(-1);
+    if (closed == 0) return 0;
+    const int failed = Fail(-1);
+    handle_ = files_.OpenLocked(name_, kLockWaitMs);
+    if (handle_ >= 0 && putBack(handle_)) files_.Sync(handle_);
+    return failed;
   }
   HostFiles& files() { return files_; }
   int handle() const { return handle_; }
@@ -119,7 +137,12 @@ int WritePalette(SaveFile& file, const PaletteTable& table) {
     file.WriteAt(entries, old.data(), size);
     return failed;
   }
-  return file.Close();
+  return file.Finish([&](int handle) {
+    std::vector<uint8_t> now(bytes.size());
+    return SeekTo(files, handle, entries) && files.Read(handle, now.data(), size) == size &&
+           now == bytes && SeekTo(files, handle, entries) &&
+           (size == 0 || files.Write(handle, old.data(), size) == size);
+  });
 }
 
 // Position of the first 1Ah byte of the file, or its end; -1 on a read
@@ -180,7 +203,20 @@ int WriteColourLine(SaveFile& file, const char letters[kMessageSlots + 1]) {
     files.Truncate(handle, end);
     return failed;
   }
-  return file.Close();
+  // Put back only over the file exactly as this save left it: another
+  // instance may have added its line since a failed close let the lock go.
+  return file.Finish([&](int h) {
+    const long length = at + static_cast<long>(out.size());
+    std::string now(out.size(), '\0');
+    return files.SeekEnd(h, 0) == length && SeekTo(files, h, at) &&
+           files.Read(h, now.data(), static_cast<int>(now.size())) ==
+               static_cast<int>(now.size()) &&
+           now == out && SeekTo(files, h, at) &&
+           (tail.empty() ||
+            files.Write(h, tail.data(), static_cast<int>(tail.size())) ==
+                static_cast<int>(tail.size())) &&
+           files.Truncate(h, end) == 0;
+  });
 }
 
 }  // namespace

@@ -188,12 +188,28 @@ int HostFiles::Truncate(int handle, long length) {
   return 0;
 }
 
-int HostFiles::Lock(int handle, int waitMs) {
+int HostFiles::Sync(int handle) {
   lastError_ = 0;
   auto it = fds_.find(handle);
   if (it == fds_.end()) return -1;
-  // Polled rather than blocking, so that the wait has an end.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (::fsync(it->second) != 0) {
+    if (errno == EINTR) continue;
+    SetLastError(errno, handle);
+    return -1;
+  }
+  return 0;
+}
+
+int HostFiles::Lock(int handle, int waitMs) {
+  return LockUntil(handle, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs));
+}
+
+int HostFiles::LockUntil(int handle, Deadline deadline) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  // Polled rather than blocking, so that the wait has an end and the wait
+  // hook runs while it lasts.
   for (;;) {
     if (::flock(it->second, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
@@ -202,6 +218,38 @@ int HostFiles::Lock(int handle, int waitMs) {
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitHook_) waitHook_();
+  }
+}
+
+bool HostFiles::StillNamed(int handle) const {
+  auto fd = fds_.find(handle);
+  auto path = paths_.find(handle);
+  if (fd == fds_.end() || path == paths_.end()) return false;
+  struct stat open, named;
+  return ::fstat(fd->second, &open) == 0 && ::stat(path->second.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+int HostFiles::OpenLocked(const std::string& name, int waitMs) {
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const int handle = Open(name, OPEN_READ_WRITE);
+    if (handle < 0) return OPEN_LOCKED_NO_FILE;
+    if (LockUntil(handle, deadline) != 0) {
+      const int error = lastError_;
+      Close(handle);
+      lastError_ = error;
+      return OPEN_LOCKED_BUSY;
+    }
+    if (StillNamed(handle)) return handle;
+    // Locked a file that is no longer there under this name.
+    Close(handle);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      lastError_ = 0;
+      return OPEN_LOCKED_NO_FILE;
+    }
+    if (waitHook_) waitHook_();
   }
 }
 

@@ -6,7 +6,9 @@
 // since the mail reader's files often come from a DOS disk.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 namespace keb {
 
 enum : int { OPEN_READ = 0, OPEN_READ_WRITE = 2 };
+enum : int { OPEN_LOCKED_NO_FILE = -1, OPEN_LOCKED_BUSY = -2 };
 
 class HostFiles {
  public:
@@ -37,14 +40,28 @@ class HostFiles {
   // Seeks from the start / from the end; returns the position reached or -1.
   long SeekSet(int handle, long position);
   long SeekEnd(int handle, long offset);
-  // 0, or -1 when the close failed.
-  int Close(int handle);
+  // 0, or -1 when the close failed (the handle is gone either way).
+  // Virtual, as Write, so that tests can make it fail as a full quota does.
+  virtual int Close(int handle);
+  // Makes what was written to the file reach the disk. 0, or -1.
+  virtual int Sync(int handle);
   // Cuts the file back (or extends it) to length bytes. 0, or -1.
   int Truncate(int handle, long length);
   // Takes an exclusive advisory lock on the open file, waiting up to waitMs
   // milliseconds while another open file holds one. 0, or -1 (the error is
   // then EWOULDBLOCK). Closing the handle releases it.
   int Lock(int handle, int waitMs);
+  // Opens name for reading and writing and takes the lock, waiting up to
+  // waitMs in all. A holder may meanwhile rename another file over the name
+  // or remove it, leaving the lock on a file the name no longer leads to; the
+  // name is then opened again and the wait goes on within the same time.
+  // The handle, or OPEN_LOCKED_NO_FILE when the name could not be opened (or
+  // still named another file when the time ran out), OPEN_LOCKED_BUSY when
+  // the lock stayed held (LastError is then EWOULDBLOCK).
+  int OpenLocked(const std::string& name, int waitMs);
+  // Runs at every step of a wait above, so that what the host noted meanwhile
+  // (a signal that ends the program) is acted on at once.
+  void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
 
   // The host error of the last operation above: 0 when it succeeded or
   // failed for no host reason (a short read at the end of the file, a name
@@ -82,6 +99,11 @@ class HostFiles {
 
  private:
   void NoteFault(int error, const std::string& path);
+  using Deadline = std::chrono::steady_clock::time_point;
+  int LockUntil(int handle, Deadline deadline);
+  // Whether the handle's path still names the open file (same device and
+  // inode).
+  bool StillNamed(int handle) const;
 
   const Environment* env_;
   ProcessEnvironment processEnv_;
@@ -91,6 +113,7 @@ class HostFiles {
   int nextHandle_ = 5;
   int lastError_ = 0;
   Fault fault_;
+  std::function<void()> waitHook_;
 };
 
 // A file read as DOS text: CR bytes dropped, a 1Ah byte ends the file,

@@ -43,6 +43,11 @@ class TerminalHost {
 
   TerminalScreen& Screen();
   TerminalKeyboard& Keyboard();
+  // Acts on the signals noted while the terminal is open (see
+  // TerminalScreen::ServiceSignals); for waits outside the keyboard's.
+  void ServiceSignals() {
+    if (screen_) screen_->ServiceSignals();
+  }
 
  private:
   void Open();

@@ -158,21 +158,32 @@ void TerminalKeyboard::ReadTty() {
     pollfd p{tty_, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
   }
+  RepaintIfDue();
 }
 
 void TerminalKeyboard::Deliver() {
   for (const InputItem& it : items_) {
     if (it.kind == InputItem::Kind::Key) {
-      if (it.key.ch == kCtrlL.ch && it.key.scan == kCtrlL.scan && hooks_.repaint)
-        hooks_.repaint();
-      else
-        keys_.push_back(it.key);
+      // A run of Ctrl-L keys repaints once, when the run ends: a repaint
+      // draws every cell, and thousands of them queued would take seconds.
+      if (it.key.ch == kCtrlL.ch && it.key.scan == kCtrlL.scan && hooks_.repaint) {
+        repaintDue_ = true;
+        continue;
+      }
+      RepaintIfDue();
+      keys_.push_back(it.key);
     } else if (notify_ && !InputHeld()) {
       notify_(context_, it.mouse.buttons, static_cast<uint16_t>(it.mouse.col * 8),
               static_cast<uint16_t>(it.mouse.row * 8));
     }
   }
   items_.clear();
+}
+
+void TerminalKeyboard::RepaintIfDue() {
+  if (!repaintDue_) return;
+  repaintDue_ = false;
+  hooks_.repaint();
 }
 
 int TerminalKeyboard::MsUntilSettle(bool onlyEsc, Steady::time_point lastByte,
@@ -193,6 +204,7 @@ void TerminalKeyboard::SettleIfDue() {
 void TerminalKeyboard::Settle() {
   decoder_.Timeout(items_);
   Deliver();
+  RepaintIfDue();
 }
 
 void TerminalKeyboard::SetTracking(bool on) {

@@ -1,7 +1,8 @@
 // The keyboard and mouse on a terminal: reads the tty, decodes it with
 // TerminalInputDecoder, hands keys out as PC pairs and mouse reports to the
 // installed notification routine (synchronously, from inside KeyWaiting and
-// WaitForInput). Ctrl-L never becomes a key: it asks the back end to repaint.
+// WaitForInput). Ctrl-L never becomes a key: it asks the back end to repaint,
+// once for a run of them.
 //
 // It owns neither the tty nor its modes: the terminal back end gives it the
 // descriptor, a wake descriptor (the self-pipe its signal handlers write to)
@@ -88,6 +89,8 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   void WaitAndRead(int ms);
   void ReadTty();
   void Deliver();
+  // Runs the repaint hook when Ctrl-L came since the last repaint.
+  void RepaintIfDue();
   // Milliseconds left before the pending sequence is settled.
   int MsUntilSettle() const;
   void Settle();
@@ -107,6 +110,8 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   bool hungUp_ = false;
   // Mouse tracking was switched on since the last drain.
   bool drainNeeded_ = false;
+  // Ctrl-L came and its repaint waits for the end of the run.
+  bool repaintDue_ = false;
 };
 
 }  // namespace keb

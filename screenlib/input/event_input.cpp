@@ -425,7 +425,16 @@ int EventInput::ReadKeyCode(uint8_t* out) {
 int EventInput::ReadKeyByte(uint8_t* out) {
   for (;;) {
     Event e;
-    if (ReadRawEvent(&e) != kRecordKey) continue;
+    const int t = ReadRawEvent(&e);
+    if (t == 0) {
+      // Nothing queued: sleep in the keyboard's own wait (which shows the
+      // screen first) until input comes; no idle hook runs here.
+      KeyboardSource* kb = platform_.keyboard;
+      if (!kb) return -1;
+      kb->WaitForInput(KeyboardSource::kNoTimeout);
+      continue;
+    }
+    if (t != kRecordKey) continue;
     if (e.length == 1) {
       *out = e.key[0];
       return 0;

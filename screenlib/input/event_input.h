@@ -124,7 +124,8 @@ class EventInput final : public MouseRecordQueue {
   // code with *out 128.
   [[nodiscard]] int ReadKeyCode(uint8_t* out);
   // The next key's byte (0 first for an extended key, whose scan code comes
-  // next); always 0.
+  // next); 0. While nothing is queued it sleeps in the keyboard's wait,
+  // without the idle hook; -1 only when there is no keyboard to wait for.
   int ReadKeyByte(uint8_t* out);
   // EV_COMMAND with the key number or EV_MOUSE with the buttons in *out, or
   // a negative failure code with *out 128.

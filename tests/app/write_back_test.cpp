@@ -12,12 +12,14 @@
 #include <thread>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/colour_line.h"
 #include "screenlib/core/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
+#include "tests/support/unprivileged_run.h"
 
 namespace keb {
 namespace {
@@ -60,6 +62,12 @@ class WriteBackTest : public ::testing::Test {
   }
   Library& lib() { return t.lib(); }
   fs::path Path(const char* name) { return t.tempDir / name; }
+  // The test's directory (and one below it) open to the ordinary user that
+  // tests of read-only files run as.
+  void ReachableByAnyone() {
+    ::chmod(t.tempDir.c_str(), 0755);
+    if (fs::exists(Path("bin"))) ::chmod(Path("bin").c_str(), 0755);
+  }
   // Saves as the driver does; the status the program ended with, -1 when
   // the save returned.
   int SaveStatus() {
@@ -199,14 +207,17 @@ TEST_F(WriteBackTest, ConfigThatCannotBeOpenedForWritingFails) {
 }
 
 TEST_F(WriteBackTest, ReadOnlyConfigFails) {
+  ReachableByAnyone();
+  ::chmod(Path("$KEB.OVL").c_str(), 0666);
   ::chmod(Path("CONFIG.KEB").c_str(), 0444);
-  if (::access(Path("CONFIG.KEB").c_str(), W_OK) == 0)
-    GTEST_SKIP() << "running with rights that ignore read-only files";
-  WriteBackFault fault;
-  EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
+  const std::string seen = test::RunUnprivileged([&] {
+    WriteBackFault fault;
+    const int result = WriteBack(lib(), app, &fault);
+    return std::to_string(result) + "|" + fault.file + "|" + fault.reason;
+  });
+  EXPECT_EQ(seen, "-2|CONFIG.KEB|Permission denied");
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
-  EXPECT_EQ(fault.file, "CONFIG.KEB");
-  EXPECT_EQ(fault.reason, "Permission denied");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
 }
 
 TEST_F(WriteBackTest, ConfigIsNotSearchedOnPath) {
@@ -251,16 +262,19 @@ TEST_F(WriteBackTest, ReadOnlyLoadedOverlayGivesTheOpenFailure) {
   fs::create_directory(Path("bin"));
   WriteFileBytes(Path("bin") / "$KEB.OVL", overlay);
   t.env.vars["PATH"] = Path("bin").string();
+  ReachableByAnyone();
+  ::chmod((Path("bin") / "$KEB.OVL").c_str(), 0666);
   ::chmod(Path("$KEB.OVL").c_str(), 0444);
-  if (::access(Path("$KEB.OVL").c_str(), W_OK) == 0)
-    GTEST_SKIP() << "running with rights that ignore read-only files";
   t.console.text.clear();
-  const int status = SaveStatus();
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(t.console.text,
-            "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  EXPECT_EQ(t.console.errors, "kebcolor: " + Path("$KEB.OVL").string() + ": Permission denied\n");
+  const std::string seen = test::RunUnprivileged([&] {
+    const int status = SaveStatus();
+    return std::to_string(status) + "|" + t.console.text + "|" + t.console.errors;
+  });
+  EXPECT_EQ(seen, "1|Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n"
+                  "$KEB.OVL Overlay SetUp Failure.\r\n|kebcolor: " +
+                      Path("$KEB.OVL").string() + ": Permission denied\n");
   EXPECT_EQ(Diff(ReadFileBytes(Path("bin") / "$KEB.OVL"), overlay), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
 }
 
 TEST_F(WriteBackTest, SaveChangesReportsAndEnds) {
@@ -303,13 +317,16 @@ TEST_F(WriteBackTest, SaveChangesReturnsOnSuccess) {
 // File services whose next write to one file stops after a number of bytes
 // with an error, as a full disk or a file-size limit stops it. Later writes
 // (putting bytes back) succeed, as they do within the space a file had.
+// The next sync or close of a file can fail likewise (a close that fails
+// still lets the file go, as the host's does). Every write, sync and close
+// is logged with the file's name.
 class FaultyFiles : public HostFiles {
  public:
   using HostFiles::HostFiles;
   int Write(int handle, const void* buffer, int n) override {
     const std::string path = PathOf(handle);
-    if (armed_ && path.size() >= target_.size() &&
-        path.compare(path.size() - target_.size(), target_.size(), target_) == 0 && n > budget_) {
+    Note("write", path);
+    if (armed_ && Names(path, target_) && n > budget_) {
       armed_ = false;
       const int written = budget_ > 0 ? HostFiles::Write(handle, buffer, budget_) : 0;
       SetLastError(error_);
@@ -317,19 +334,65 @@ class FaultyFiles : public HostFiles {
     }
     return HostFiles::Write(handle, buffer, n);
   }
+  int Sync(int handle) override {
+    const std::string path = PathOf(handle);
+    Note("sync", path);
+    if (syncArmed_ && Names(path, syncTarget_)) {
+      syncArmed_ = false;
+      SetLastError(syncError_, handle);
+      return -1;
+    }
+    return HostFiles::Sync(handle);
+  }
+  int Close(int handle) override {
+    const std::string path = PathOf(handle);
+    Note("close", path);
+    const int closed = HostFiles::Close(handle);
+    if (closeArmed_ && Names(path, closeTarget_)) {
+      closeArmed_ = false;
+      SetLastError(closeError_);
+      return -1;
+    }
+    return closed;
+  }
   void FailNextWrite(std::string fileName, int budget, int error) {
     target_ = std::move(fileName);
     budget_ = budget;
     error_ = error;
     armed_ = true;
   }
-  bool armed() const { return armed_; }
+  void FailNextSync(std::string fileName, int error) {
+    syncTarget_ = std::move(fileName);
+    syncError_ = error;
+    syncArmed_ = true;
+  }
+  void FailNextClose(std::string fileName, int error) {
+    closeTarget_ = std::move(fileName);
+    closeError_ = error;
+    closeArmed_ = true;
+  }
+  bool armed() const { return armed_ || syncArmed_ || closeArmed_; }
+  std::vector<std::string> log;
 
  private:
+  static bool Names(const std::string& path, const std::string& name) {
+    return path.size() >= name.size() &&
+           path.compare(path.size() - name.size(), name.size(), name) == 0;
+  }
+  void Note(const char* what, const std::string& path) {
+    log.push_back(std::string(what) + " " + fs::path(path).filename().string());
+  }
+
   std::string target_;
   int budget_ = 0;
   int error_ = 0;
   bool armed_ = false;
+  std::string syncTarget_;
+  int syncError_ = 0;
+  bool syncArmed_ = false;
+  std::string closeTarget_;
+  int closeError_ = 0;
+  bool closeArmed_ = false;
 };
 
 class WriteFaultTest : public WriteBackTest {
@@ -414,6 +477,121 @@ TEST_F(WriteBackTest, ASaveWaitsForAnotherInstancesLockAndKeepsItsLine) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")),
             kConfig + "KEBColor YYYYYYY\r\nKEBColor WRGBcyn\r\n");
+}
+
+TEST_F(WriteFaultTest, EachFileIsSyncedBeforeTheSaveCounts) {
+  ASSERT_EQ(WriteBack(lib(), app), 0);
+  const std::vector<std::string> expected = {
+      "write $KEB.OVL",   "sync $KEB.OVL",   "close $KEB.OVL",
+      "write CONFIG.KEB", "sync CONFIG.KEB", "close CONFIG.KEB",
+  };
+  EXPECT_EQ(faulty.log, expected);
+}
+
+TEST_F(WriteFaultTest, AFailedSyncOrCloseIsAFailedWriteAndPutsTheOldBytesBack) {
+  const std::string ovl = Path("$KEB.OVL").string();
+  const std::string configs[] = {kConfig, "Name Someone", "Name Someone\r\n\x1AKEBColor YYYYYYY\r\n"};
+  const struct {
+    bool sync;  // else close
+    const char* file;
+    int error;
+    const char* reason;
+  } faults[] = {
+      {true, "$KEB.OVL", EIO, "Input/output error"},
+      {false, "$KEB.OVL", EIO, "Input/output error"},
+      {true, "CONFIG.KEB", EIO, "Input/output error"},
+      {false, "CONFIG.KEB", EDQUOT, "Disk quota exceeded"},
+      {false, "CONFIG.KEB", EIO, "Input/output error"},
+  };
+  for (const std::string& config : configs) {
+    for (const auto& f : faults) {
+      const std::string what = std::string(f.sync ? "sync " : "close ") + f.file + " of " + config;
+      WriteFileBytes(Path("CONFIG.KEB"), config);
+      WriteFileBytes(Path("$KEB.OVL"), overlay);
+      if (f.sync)
+        faulty.FailNextSync(f.file, f.error);
+      else
+        faulty.FailNextClose(f.file, f.error);
+      WriteBackFault fault;
+      EXPECT_EQ(WriteBack(lib(), app, &fault), -1) << what;
+      EXPECT_FALSE(faulty.armed()) << what;
+      EXPECT_EQ(Diff(ReadFileBytes(Path("CONFIG.KEB")), config), "") << what;
+      // A failure at the overlay puts its table back; one at CONFIG.KEB
+      // leaves the overlay written, as a failed write there does.
+      const bool atOverlay = std::string(f.file) == "$KEB.OVL";
+      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), atOverlay ? overlay : RewrittenOverlay()), "")
+          << what;
+      EXPECT_EQ(fault.file, atOverlay ? ovl : "CONFIG.KEB") << what;
+      EXPECT_EQ(fault.reason, f.reason) << what;
+    }
+  }
+}
+
+TEST_F(WriteFaultTest, AFailedCloseIsReportedAsAFailedWrite) {
+  faulty.FailNextClose("CONFIG.KEB", EIO);
+  EXPECT_EQ(SaveStatus(), 1);
+  EXPECT_EQ(t.console.text, "Unable to Read $KEB.OVL or CONFIG.KEB\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+  EXPECT_EQ(t.console.errors, "kebcolor: CONFIG.KEB: Input/output error\n");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
+}
+
+TEST_F(WriteBackTest, AFileRenamedOverTheNameDuringTheWaitReceivesTheWrite) {
+  // The lock holder puts a new file in the place of the one it held, or
+  // removes it, then lets go: the save writes into the file the name names
+  // now, or fails as a missing file, and never into the unnamed old one.
+  const std::string newConfig = "Name Other\r\n";
+  const struct {
+    const char* held;
+    bool replace;  // else remove
+    int result;
+    std::string config;
+    bool overlayWritten;
+  } cases[] = {
+      {"CONFIG.KEB", true, 0, newConfig + "KEBColor WRGBcyn\r\n", true},
+      {"CONFIG.KEB", false, -2, "<none>", true},
+      {"$KEB.OVL", true, 0, kConfig + "KEBColor WRGBcyn\r\n", true},
+      {"$KEB.OVL", false, -2, kConfig, false},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.replace ? "replace " : "remove ") + c.held;
+    WriteFileBytes(Path("CONFIG.KEB"), kConfig);
+    WriteFileBytes(Path("$KEB.OVL"), overlay);
+    const fs::path held = Path(c.held);
+    const int fd = ::open(held.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (c.replace) {
+        const fs::path fresh = Path("NEW.TMP");
+        WriteFileBytes(fresh, std::string(c.held) == "CONFIG.KEB" ? newConfig : overlay);
+        fs::rename(fresh, held);
+      } else {
+        fs::remove(held);
+      }
+      ::flock(fd, LOCK_UN);
+    });
+    WriteBackFault fault;
+    const int result = WriteBack(lib(), app, &fault);
+    other.join();
+    // What the old, unnamed file holds now.
+    std::string old(4096, '\0');
+    const ssize_t n = ::pread(fd, old.data(), old.size(), 0);
+    ::close(fd);
+    old.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(result, c.result) << what;
+    EXPECT_EQ(fs::exists(Path("CONFIG.KEB")) ? ReadFileBytes(Path("CONFIG.KEB")) : "<none>", c.config)
+        << what;
+    if (c.replace || std::string(c.held) == "CONFIG.KEB") {
+      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), c.overlayWritten ? RewrittenOverlay() : overlay), "")
+          << what;
+    }
+    EXPECT_EQ(Diff(old, std::string(c.held) == "CONFIG.KEB" ? kConfig : overlay), "") << what;
+    if (!c.replace) {
+      EXPECT_EQ(fault.file, std::string(c.held) == "CONFIG.KEB" ? "CONFIG.KEB" : held.string()) << what;
+      EXPECT_EQ(fault.reason, "No such file or directory") << what;
+    }
+  }
 }
 
 }  // namespace

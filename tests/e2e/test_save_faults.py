@@ -117,6 +117,53 @@ class SaveFaults(unittest.TestCase):
         self.assertEqual(len(after), len(config) + len(LINE))
         self.assertTrue(after.startswith(config + b"KEBColor "), after)
 
+    def test_an_ending_signal_during_the_lock_wait_ends_the_program_by_it(self):
+        # The lock on CONFIG.KEB stays held throughout: had the wait not
+        # ended at the signal, it would run out and fail with status 1.
+        overlay = kebterm.read(self.path("$KEB.OVL"))
+        config = kebterm.read(self.path("CONFIG.KEB"))
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                self.write("$KEB.OVL", overlay)  # so that the same edit is a change again
+                self.term.type_line("clear")
+                with open(self.path("CONFIG.KEB"), "rb+") as held:
+                    fcntl.flock(held, fcntl.LOCK_EX)
+                    # The shell drops the rest of a command line whose program
+                    # an interrupt ended, so the status is asked for afterwards.
+                    self.term.type_line("kebcolor")
+                    self.term.wait_for("Select Palette")
+                    self.term.keys("Enter", "Enter", "Home", "Down", "Enter", "Escape", "Escape")
+                    self.term.wait_for("Yes")
+                    self.term.keys("Enter")
+                    # The overlay is written first; then the save waits.
+                    faultlib.wait_until(
+                        lambda: kebterm.read(self.path("$KEB.OVL")) != overlay, "the overlay written")
+                    self.term.send_signal_to_program(sig)
+                    faultlib.wait_until(lambda: not faultlib.program_pids(self.term), "the program ended")
+                    self.term.type_line("echo KEBEXIT=$?")
+                    self.assertEqual(self.term.exit_status(), 128 + sig)
+                    self.assert_restored()
+                    self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), config)
+
+    def test_a_file_renamed_over_config_during_the_lock_wait_receives_the_line(self):
+        overlay = kebterm.read(self.path("$KEB.OVL"))
+        config = kebterm.read(self.path("CONFIG.KEB"))
+        fresh = b"Name Other\r\n"
+        with open(self.path("CONFIG.KEB"), "rb+") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            self.edit_and_leave()
+            faultlib.wait_until(
+                lambda: kebterm.read(self.path("$KEB.OVL")) != overlay, "the overlay written")
+            self.write("CONFIG.NEW", fresh)
+            os.rename(self.path("CONFIG.NEW"), self.path("CONFIG.KEB"))
+            fcntl.flock(held, fcntl.LOCK_UN)
+            self.assertEqual(self.term.exit_status(), 0)
+            held.seek(0)
+            self.assertEqual(held.read(), config, "the old, unnamed file was written")
+        after = kebterm.read(self.path("CONFIG.KEB"))
+        self.assertEqual(len(after), len(fresh) + len(LINE))
+        self.assertTrue(after.startswith(fresh + b"KEBColor "), after)
+
     def test_read_only_loaded_overlay_is_not_replaced_by_one_on_path(self):
         other = tempfile.mkdtemp(prefix="kebe2e-path.")
         self.others.append(other)

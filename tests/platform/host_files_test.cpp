@@ -174,6 +174,33 @@ TEST_F(HostFilesTest, ALockHeldElsewhereIsWaitedForThenTaken) {
   EXPECT_EQ(files.Lock(b, 0), -1);  // a closed handle
 }
 
+TEST_F(HostFilesTest, TheLockWaitRunsTheWaitHookAndEndsWhereItEnds) {
+  // The program's hook ends the program on a noted ending signal; here it
+  // ends the wait by throwing on its third run.
+  WriteFileBytes(dir / "CONFIG.KEB", "x\n");
+  const int a = files.Open("CONFIG.KEB", OPEN_READ_WRITE);
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(files.Lock(a, 0), 0);
+  int runs = 0;
+  struct Ended {};
+  files.SetWaitHook([&] {
+    if (++runs == 3) throw Ended{};
+  });
+  EXPECT_THROW(files.OpenLocked("CONFIG.KEB", 60 * 1000), Ended);
+  EXPECT_EQ(runs, 3);
+  files.SetWaitHook({});
+  EXPECT_EQ(files.OpenLocked("CONFIG.KEB", 30), OPEN_LOCKED_BUSY);
+  EXPECT_EQ(files.LastError(), EWOULDBLOCK);
+  EXPECT_EQ(files.OpenLocked("MISSING.KEB", 30), OPEN_LOCKED_NO_FILE);
+  EXPECT_EQ(files.LastError(), ENOENT);
+  EXPECT_EQ(files.Close(a), 0);
+  const int b = files.OpenLocked("config.keb", 0);
+  EXPECT_GE(b, 0);
+  EXPECT_EQ(files.Sync(b), 0);
+  EXPECT_EQ(files.Close(b), 0);
+  EXPECT_EQ(files.Sync(b), -1);  // a closed handle
+}
+
 TEST_F(HostFilesTest, TruncateCutsBackAndFailuresKeepTheHostReason) {
   WriteFileBytes(dir / "DATA.DAT", "0123456789");
   const int h = files.Open("DATA.DAT", OPEN_READ_WRITE);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -222,6 +223,26 @@ TEST(TerminalKeyboard, CtrlLRepaintsAndIsNoKey) {
   for (int i = 0; i < 20 && repaints < 2; ++i) kb.WaitForInput(50);
   EXPECT_EQ(repaints, 2);
   EXPECT_FALSE(kb.KeyWaiting());
+}
+
+TEST(TerminalKeyboard, QueuedCtrlLKeysRepaintOnce) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  int repaints = 0;
+  TerminalKeyboardHooks hooks;
+  hooks.repaint = [&] { ++repaints; };
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  // Typed while the program was busy: all of it is there at the first read.
+  pty.Type(std::string(2000, '\x0c') + "z");
+  int ready = 0;
+  for (int i = 0; i < 200 && ready < 2001; ++i) {
+    if (::ioctl(pty.slave, FIONREAD, &ready) != 0) break;
+    if (ready < 2001) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(ready, 2001);
+  ASSERT_TRUE(WaitForKey(kb));
+  EXPECT_EQ(kb.ReadKey().ch, 'z');
+  EXPECT_EQ(repaints, 1);
 }
 
 TEST(TerminalKeyboard, WhileInputIsHeldMouseReportsAreDroppedAndKeysStillCome) {

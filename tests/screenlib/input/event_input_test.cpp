@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "tests/support/test_library.h"
@@ -380,6 +381,49 @@ TEST(EventInput, ReadKeyByteSplitsExtendedKeysAndSkipsMouse) {
     EXPECT_EQ(r.in.ReadKeyByte(&b), 0);
     EXPECT_EQ(b, want);
   }
+}
+
+// A keyboard whose key arrives after a number of waits, and that counts how
+// often it is looked at. Looking at it without ever waiting is spinning: it
+// throws then, so a spinning reader fails instead of hanging the test.
+class LateKeyboard : public KeyboardSource {
+ public:
+  explicit LateKeyboard(int waitsBeforeKey) : waitsBeforeKey_(waitsBeforeKey) {}
+  bool KeyWaiting() override {
+    if (++checks > 1000) throw std::runtime_error("the reader spins on the keyboard");
+    return !taken_ && static_cast<int>(waits.size()) >= waitsBeforeKey_;
+  }
+  KeyPair ReadKey() override {
+    taken_ = true;
+    return keys::Char('k');
+  }
+  void WaitForInput(int timeoutMs) override { waits.push_back(timeoutMs); }
+  int checks = 0;
+  std::vector<int> waits;
+
+ private:
+  int waitsBeforeKey_;
+  bool taken_ = false;
+};
+
+int IdleRuns(Library& lib) {
+  ++Calls(lib);
+  return 0;
+}
+
+TEST(EventInput, ReadKeyByteSleepsInTheKeyboardsWaitUntilAKeyComes) {
+  Rig r;
+  r.in.SetIdleHook(IdleRuns, 0);
+  LateKeyboard late(2);
+  r.lib.platform.keyboard = &late;
+  uint8_t b = 0;
+  EXPECT_EQ(r.in.ReadKeyByte(&b), 0);
+  r.lib.platform.keyboard = &r.t.input;
+  EXPECT_EQ(b, 'k');
+  // Two waits without a time limit, one look before each and after.
+  EXPECT_EQ(late.waits, (std::vector<int>{KeyboardSource::kNoTimeout, KeyboardSource::kNoTimeout}));
+  EXPECT_LE(late.checks, 6);
+  EXPECT_EQ(r.calls, 0);  // no idle hook
 }
 
 TEST(EventInput, ReadKeyCodeAndWaitKeyOrMouse) {
