@@ -23,7 +23,21 @@ class ProgramEnder;
 
 class ErrorReporter final : public ErrorSink {
  public:
-  ErrorReporter(const Platform& platform, const LibraryConfig& config, MessageLibrary& messages, WindowManager& windows, Animation& animation, EventInput& input, MessageWindows& messageWindows, Help& help, HotKeyService& hotKeys, WrappedText& wrapped, ProgramEnder& ender) : platform_(platform), config_(config), messages_(messages), windows_(windows), animation_(animation), input_(input), messageWindows_(messageWindows), help_(help), hotKeys_(hotKeys), wrapped_(wrapped), ender_(ender) {}
+  ErrorReporter(const Platform& platform, const LibraryConfig& config, MessageLibrary& messages,
+                WindowManager& windows, Animation& animation, EventInput& input,
+                MessageWindows& messageWindows, Help& help, HotKeyService& hotKeys,
+                WrappedText& wrapped, ProgramEnder& ender)
+      : platform_(platform),
+        config_(config),
+        messages_(messages),
+        windows_(windows),
+        animation_(animation),
+        input_(input),
+        messageWindows_(messageWindows),
+        help_(help),
+        hotKeys_(hotKeys),
+        wrapped_(wrapped),
+        ender_(ender) {}
 
   // 0, -1 file missing or wrong, -2 error window not created.
   [[nodiscard]] int OpenErrorFile();

@@ -57,11 +57,12 @@ Library::Library(const Platform& p)
       menus(*this, messages, animation, errors, help, input, lists, messageWindows, overlay,
             windows),
       messageWindows(platform, messages, animation, errors, hotKeys, input, windows),
-      listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay, windows),
+      listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay,
+                 windows),
       prompt(errors, listWindow, lists, windows),
       help(platform, config, errors, helpViewer, hotKeys, input, windows),
-      helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay, windows,
-                 wrappedText),
+      helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay,
+                 windows, wrappedText),
       dateTime(platform, messages, errors) {}
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {

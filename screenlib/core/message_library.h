@@ -14,7 +14,8 @@ class ErrorSink;
 
 class MessageLibrary {
  public:
-  MessageLibrary(const Platform& platform, const LibraryConfig& config, ErrorSink& errors) : platform_(platform), config_(config), errors_(errors) {}
+  MessageLibrary(const Platform& platform, const LibraryConfig& config, ErrorSink& errors)
+      : platform_(platform), config_(config), errors_(errors) {}
 
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
   [[nodiscard]] int OpenMessageLibrary();

@@ -20,7 +20,8 @@ struct DriverEntry {
 
 class Overlay {
  public:
-  Overlay(const Platform& platform, const LibraryConfig& config) : platform_(platform), config_(config) {}
+  Overlay(const Platform& platform, const LibraryConfig& config)
+      : platform_(platform), config_(config) {}
 
   // 0 success (also when loaded already), -1 read or memory failure,
   // -2 file not found, -3 wrong file type or version. The workstation

@@ -20,7 +20,8 @@ constexpr std::size_t kDateTextSize = 81;
 
 class DateTime {
  public:
-  DateTime(const Platform& platform, MessageLibrary& messages, ErrorSink& errors) : platform_(platform), messages_(messages), errors_(errors) {}
+  DateTime(const Platform& platform, MessageLibrary& messages, ErrorSink& errors)
+      : platform_(platform), messages_(messages), errors_(errors) {}
   ~DateTime();
   DateTime(const DateTime&) = delete;
   DateTime& operator=(const DateTime&) = delete;

@@ -19,7 +19,15 @@ class WindowManager;
 
 class Help final : public HelpPages {
  public:
-  Help(const Platform& platform, const LibraryConfig& config, ErrorSink& errors, HelpViewer& viewer, HotKeyService& hotKeys, EventInput& input, WindowManager& windows) : platform_(platform), config_(config), errors_(errors), viewer_(viewer), hotKeys_(hotKeys), input_(input), windows_(windows) {}
+  Help(const Platform& platform, const LibraryConfig& config, ErrorSink& errors, HelpViewer& viewer,
+       HotKeyService& hotKeys, EventInput& input, WindowManager& windows)
+      : platform_(platform),
+        config_(config),
+        errors_(errors),
+        viewer_(viewer),
+        hotKeys_(hotKeys),
+        input_(input),
+        windows_(windows) {}
 
   // 0; -1 the user file failed, -2 the system file failed, -3 both failed.
   // Help works with whatever opened, so callers may go on after a failure.

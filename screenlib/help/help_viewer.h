@@ -21,7 +21,19 @@ class WindowManager;
 
 class HelpViewer {
  public:
-  HelpViewer(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpPages& help, HotKeyService& hotKeys, EventInput& input, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows, WrappedText& wrapped) : messages_(messages), animation_(animation), errors_(errors), help_(help), hotKeys_(hotKeys), input_(input), messageWindows_(messageWindows), overlay_(overlay), windows_(windows), wrapped_(wrapped) {}
+  HelpViewer(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpPages& help,
+             HotKeyService& hotKeys, EventInput& input, MessageWindows& messageWindows,
+             Overlay& overlay, WindowManager& windows, WrappedText& wrapped)
+      : messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        help_(help),
+        hotKeys_(hotKeys),
+        input_(input),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
+        windows_(windows),
+        wrapped_(wrapped) {}
   // Pages of the selected help file from the page at this offset (relative
   // to the file's data offset), until the cancel key.
   void ShowHelpPage(uint32_t first);

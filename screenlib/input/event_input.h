@@ -54,7 +54,8 @@ struct HotKeyPair {
 
 class EventInput final : public MouseRecordQueue {
  public:
-  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse) : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
+  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse)
+      : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);

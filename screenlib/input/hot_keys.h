@@ -23,7 +23,17 @@ using ExitHook = void (*)(Library&, int reason);
 
 class HotKeys final : public HotKeyService {
  public:
-  HotKeys(Library& lib, const Platform& platform, MessageLibrary& messages, ErrorSink& errors, DateTime& dateTime, Help& help, EventInput& input, Prompt& prompt, WindowManager& windows) : lib_(lib), platform_(platform), messages_(messages), errors_(errors), dateTime_(dateTime), help_(help), input_(input), prompt_(prompt), windows_(windows) {}
+  HotKeys(Library& lib, const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+          DateTime& dateTime, Help& help, EventInput& input, Prompt& prompt, WindowManager& windows)
+      : lib_(lib),
+        platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        dateTime_(dateTime),
+        help_(help),
+        input_(input),
+        prompt_(prompt),
+        windows_(windows) {}
 
   // Both return what they were given (the context, the hook).
   int SetExitHelp(int context);

@@ -32,7 +32,18 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 
 class ListWindow {
  public:
-  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors, EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows) : lib_(lib), messages_(messages), animation_(animation), errors_(errors), input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay), windows_(windows) {}
+  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
+             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
+             WindowManager& windows)
+      : lib_(lib),
+        messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        input_(input),
+        lists_(lists),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
+        windows_(windows) {}
   // The longest typed prefix a list searches for.
   static constexpr int kTypeAheadSize = 82;
 

@@ -61,7 +61,9 @@ inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<
 
 class Lists {
  public:
-  explicit Lists(MessageLibrary& messages) : messages_(messages) { current_.compare = CompareEntryTexts; }
+  explicit Lists(MessageLibrary& messages) : messages_(messages) {
+    current_.compare = CompareEntryTexts;
+  }
   // Frees every entry still alive, in any list.
   ~Lists();
 

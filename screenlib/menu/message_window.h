@@ -17,7 +17,16 @@ class WindowManager;
 
 class MessageWindows {
  public:
-  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation, ErrorSink& errors, HotKeyService& hotKeys, EventInput& input, WindowManager& windows) : platform_(platform), messages_(messages), animation_(animation), errors_(errors), hotKeys_(hotKeys), input_(input), windows_(windows) {}
+  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation,
+                 ErrorSink& errors, HotKeyService& hotKeys, EventInput& input,
+                 WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        hotKeys_(hotKeys),
+        input_(input),
+        windows_(windows) {}
 
   // Waiting (wait 1): -1 once closed. Staying open (wait 0): the window's
   // handle, for CloseMessageWindow. -1 when nothing was shown; the negative

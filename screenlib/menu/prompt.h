@@ -12,7 +12,8 @@ class WindowManager;
 
 class Prompt {
  public:
-  Prompt(ErrorSink& errors, ListWindow& listWindow, Lists& lists, WindowManager& windows) : errors_(errors), listWindow_(listWindow), lists_(lists), windows_(windows) {}
+  Prompt(ErrorSink& errors, ListWindow& listWindow, Lists& lists, WindowManager& windows)
+      : errors_(errors), listWindow_(listWindow), lists_(lists), windows_(windows) {}
   // 1 yes, 0 no, -1 cancelled, -2 not shown; or the callback's result.
   [[nodiscard]] int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
                              PickCallback callback = nullptr, const PassWords& words = {});

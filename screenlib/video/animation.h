@@ -14,7 +14,14 @@ class WindowManager;
 
 class Animation {
  public:
-  Animation(const Platform& platform, MessageLibrary& messages, ErrorSink& errors, Mouse& mouse, Overlay& overlay, WindowManager& windows) : platform_(platform), messages_(messages), errors_(errors), mouse_(mouse), overlay_(overlay), windows_(windows) {}
+  Animation(const Platform& platform, MessageLibrary& messages, ErrorSink& errors, Mouse& mouse,
+            Overlay& overlay, WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        mouse_(mouse),
+        overlay_(overlay),
+        windows_(windows) {}
 
   void ExplodeWindow(uint8_t fill, int attrIndex);
   void DrawOutlineStep(int top, int bottom, int left, int right, uint8_t fill, int attrIndex);

@@ -17,7 +17,14 @@ class WindowManager;
 
 class TitleLine {
  public:
-  TitleLine(const Platform& platform, MessageLibrary& messages, ErrorSink& errors, DateTime& dateTime, EventInput& input, WindowManager& windows) : platform_(platform), messages_(messages), errors_(errors), dateTime_(dateTime), input_(input), windows_(windows) {}
+  TitleLine(const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+            DateTime& dateTime, EventInput& input, WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        dateTime_(dateTime),
+        input_(input),
+        windows_(windows) {}
 
   int OpenTitleLine(int title, int version, int style);  // 0 or OpenWindow's result
   // Both 0 (the clock is the idle hook, where negative would mean failure).

@@ -138,8 +138,9 @@ void WindowManager::CloseWindow(int handle) {
   Window* w = WindowAt(handle);
   if (!w) return;
   if (w->params.saveUnder == 1)
-    platform_.video->RestoreRect(Rect{w->params.top, w->params.left, w->params.height, w->params.width},
-                             w->saveBuffer.data(), w->saveBuffer.size());
+    platform_.video->RestoreRect(
+        Rect{w->params.top, w->params.left, w->params.height, w->params.width},
+        w->saveBuffer.data(), w->saveBuffer.size());
   slots_[handle].reset();
 }
 

@@ -44,7 +44,8 @@ struct ScreenGeometry {
 
 class WindowManager {
  public:
-  WindowManager(const Platform& platform, Overlay& overlay, ErrorSink& errors) : platform_(platform), overlay_(overlay), errors_(errors) {}
+  WindowManager(const Platform& platform, Overlay& overlay, ErrorSink& errors)
+      : platform_(platform), overlay_(overlay), errors_(errors) {}
 
   // Windows.
   // As CreateWindow.
