@@ -7,6 +7,7 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/menu/lists.h"
@@ -445,20 +446,13 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
 
 int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                               ListFormatter formatter, int* row) {
-  ListRun run;
-  if (OpenListRun(&run, exitFlags, offset, current, formatter, row) != 0) return 1;
-  for (;;) {
-    ShowListRun(run);
-    Event ev;
-    const int kind = input_.ReadEvent(&ev);
-    if (HandleListEvent(run, kind, ev)) break;
-  }
-  return CloseListRun(run);
+  ListRun run(*this);
+  if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
-int ListWindow::OpenListRun(ListRun* runOut, uint16_t exitFlags, int* offset,
+int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
                             ListEntry** current, ListFormatter formatter, int* row) {
-  ListRun& run = *runOut;
   run.exitFlags = exitFlags;
   run.offset = offset;
   run.row = row;
@@ -508,7 +502,8 @@ void ListWindow::ShowListRun(ListRun& run) {
   windows_.RefreshWindow();
 }
 
-bool ListWindow::HandleListEvent(ListRun& run, int kind, const Event& ev) {
+bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
+  const int kind = ev.kind;
   if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
   if (kind == EV_CHAR) {
     const int ch = ev.code & 0xFF;

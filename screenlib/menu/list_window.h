@@ -58,15 +58,39 @@ class ListWindow {
   int RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                     ListFormatter formatter, int* row);
 
-  // The state of one RunListWindow call (calls nest through callbacks),
-  // kept by the caller of its single steps below.
+  // One RunListWindow call (calls nest through callbacks) in the single
+  // steps of every modal loop (modal_step.h); RunListWindow is the loop
+  // around them, and a caller may feed the events itself.
   class ListRun {
    public:
+    explicit ListRun(ListWindow& list) : list_(list) {}
+    ListRun(const ListRun&) = delete;
+    ListRun& operator=(const ListRun&) = delete;
+
+    // Takes the list keys and draws the empty rows and columns in the
+    // current window: kStepOpen, or 1 (RunListWindow's result) when there
+    // is no current window, and then nothing is to be closed.
+    [[nodiscard]] int Open(uint16_t exitFlagsIn, int* offsetIn, ListEntry** currentIn,
+                           ListFormatter formatterIn, int* rowIn) {
+      return list_.OpenListRun(*this, exitFlagsIn, offsetIn, currentIn, formatterIn, rowIn);
+    }
+    // Places the bar, draws what changed and the scroll marks, and
+    // refreshes the window, ready for the next event.
+    void Show() { list_.ShowListRun(*this); }
+    // Acts on one event as ReadEvent gave it: true when the list window
+    // ends (Close is next).
+    bool HandleEvent(const Event& ev) { return list_.HandleListEvent(*this, ev); }
+    // Draws the current row without the bar (unless the read failed),
+    // gives the command keys back and stores the current entry in
+    // *current. RunListWindow's result: the exit result, or -2 after a
+    // failed read.
+    int Close() { return list_.CloseListRun(*this); }
     // The entry the bar is on; null for an empty list.
     ListEntry* Current() const { return current; }
 
    private:
     friend class ListWindow;
+    ListWindow& list_;
     uint16_t exitFlags = 0;
     int* offset = nullptr;
     int* row = nullptr;
@@ -85,23 +109,6 @@ class ListWindow {
     uint8_t savedKeys[kKeyCount + 1] = {};
   };
 
-  // RunListWindow in single steps, for a caller that feeds the events
-  // itself; RunListWindow is a loop around them. OpenListRun takes the
-  // list keys and draws the empty rows and columns in the current window:
-  // 0 ready, or 1 (RunListWindow's result) when there is no current window,
-  // and then nothing is to be closed.
-  [[nodiscard]] int OpenListRun(ListRun* run, uint16_t exitFlags, int* offset,
-                                ListEntry** current, ListFormatter formatter, int* row);
-  // Places the bar, draws what changed and the scroll marks, and refreshes
-  // the window, ready for the next event.
-  void ShowListRun(ListRun& run);
-  // Acts on one event and its kind, as ReadEvent gave them: true when the
-  // list window ends (CloseListRun is next).
-  bool HandleListEvent(ListRun& run, int kind, const Event& ev);
-  // Draws the current row without the bar (unless the read failed), gives
-  // the command keys back and stores the current entry in *current.
-  // RunListWindow's result: the exit result, or -2 after a failed read.
-  int CloseListRun(ListRun& run);
   // 1 when the current entry moved, else 0.
   int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
                     ListFormatter formatter);
@@ -115,6 +122,13 @@ class ListWindow {
 
  private:
   static constexpr int kLineBuffer = kListLineBuffer;
+
+  // The steps of a ListRun.
+  [[nodiscard]] int OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
+                                ListEntry** current, ListFormatter formatter, int* row);
+  void ShowListRun(ListRun& run);
+  bool HandleListEvent(ListRun& run, const Event& ev);
+  int CloseListRun(ListRun& run);
 
   // Places the bar and draws the rows when asked to.
   void Settle(ListRun& run);

@@ -7,6 +7,7 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/help/help_file.h"
 #include "screenlib/input/event_input.h"
@@ -168,14 +169,8 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   return 0;
 }
 
-bool MenuRun::ShowCurrent() {
-  if (done_) return false;
-  if (!current_ || !current_->data) current_ = FirstItem();
-  if (!current_) {
-    // Nothing left to show: the menu ends as cancelled.
-    done_ = true;
-    return false;
-  }
+void MenuRun::Show() {
+  if (done_ || !current_) return;
   SetBar(current_, kBarAttr);
   MenuItem* item = ItemOf(current_);
   if (item->description != -1 && lineWidth_ - 2 > 0) {
@@ -190,12 +185,12 @@ bool MenuRun::ShowCurrent() {
   help_.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
 
   previous_ = current_;
-  return true;
 }
 
-void MenuRun::HandleEvent(int kind, const Event& ev) {
-  // A step out of turn (before ShowCurrent, or after the end) does nothing.
-  if (done_ || !current_) return;
+bool MenuRun::HandleEvent(const Event& ev) {
+  // A step out of turn (before Open, or after the end) does nothing.
+  if (done_ || !current_) return done_;
+  const int kind = ev.kind;
   if (kind == EV_CHAR || kind == EV_COMMAND) {
     const auto code = static_cast<int8_t>(ev.code & 0xFF);
     if (kind == EV_CHAR && ev.length > 1) {
@@ -218,6 +213,10 @@ void MenuRun::HandleEvent(int kind, const Event& ev) {
   // A callback may have changed the list; never touch an entry it removed.
   if (!InList(lists_, previous_)) previous_ = current_;
   RestoreBar(previous_);
+  if (!done_ && (!current_ || !current_->data)) current_ = FirstItem();
+  // Nothing left to show: the menu ends as cancelled.
+  if (!current_) done_ = true;
+  return done_;
 }
 
 int MenuRun::Close() {
@@ -393,13 +392,8 @@ int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frame
                         MenuCallback callback, const PassWords& words) {
   MenuRun run(*this, style, helpContext, callback, words);
   const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
-  if (opened != 0) return opened;
-  while (run.ShowCurrent()) {
-    Event ev;
-    const int kind = input_.ReadEvent(&ev);
-    run.HandleEvent(kind, ev);
-  }
-  return run.Close();
+  if (opened != kStepOpen) return opened;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
 }  // namespace keb

@@ -69,9 +69,10 @@ class MenuEngine {
   WindowManager& windows_;
 };
 
-// One running menu: its window, layout and loop state, in single steps.
-// RunMenu is a loop around them; a caller may drive them itself, one event
-// at a time. Menus nest through callbacks, so every menu keeps its own.
+// One running menu: its window, layout and loop state, in the single steps
+// of every modal loop (modal_step.h). RunMenu is the loop around them; a
+// caller may drive them itself, one event at a time. Menus nest through
+// callbacks, so every menu keeps its own.
 class MenuRun {
  public:
   // A run of the engine's menus. It keeps its own copy of the words, so a
@@ -87,16 +88,16 @@ class MenuRun {
   MenuRun& operator=(const MenuRun&) = delete;
 
   // Lays the menu out, opens its window with the items drawn and takes the
-  // menu's command keys and help context. 0 when open; -2 not shown or -3
-  // empty (RunMenu's results), and then nothing is open.
+  // menu's command keys and help context. kStepOpen when open; -2 not
+  // shown or -3 empty (RunMenu's results), and then nothing is open.
   [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                          ListEntry** currentRef);
   // Shows the bar (and the description) on the current item, ready for the
-  // next event. False once the menu has ended: Close is next.
-  bool ShowCurrent();
-  // Acts on one event and its kind, as ReadEvent gave them, after
-  // ShowCurrent said true; a choice may run the callback from here.
-  void HandleEvent(int kind, const Event& ev);
+  // next event.
+  void Show();
+  // Acts on one event as ReadEvent gave it; a choice may run the callback
+  // from here. True once the menu has ended: Close is next.
+  bool HandleEvent(const Event& ev);
   // After a successful Open: gives the keys and the help context back,
   // stores the item last current in *currentRef (when given) and closes the
   // window. RunMenu's result: the chosen value, -1 cancelled or left past

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/screenlib/menu/menu_fixture.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb {
 namespace {
@@ -355,8 +356,8 @@ class MenuStepTest : public MenuFixture {
   // the menu's window.
   Window* OpenOverThreeItems(MenuRun& run) {
     items = Items({"Normal", "Intense", "Reverse"});
-    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
-    EXPECT_TRUE(run.ShowCurrent());
+    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+    run.Show();
     return CurrentWindowNow();
   }
 
@@ -386,15 +387,12 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
       {"next", CommandEvent(KEY_NEXT), 1},
   };
   for (const BarStep& s : steps) {
-    run.HandleEvent(s.event.kind, s.event);
-    ASSERT_TRUE(run.ShowCurrent()) << s.what;
+    ASSERT_FALSE(test::StepWith(run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
     EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
   }
 
-  const Event select = CommandEvent(KEY_SELECT);
-  run.HandleEvent(select.kind, select);
-  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 1);
   EXPECT_EQ(current, items[1]);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
@@ -410,12 +408,10 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   ExpectBarOn(w, 3, 0, "002222222", "opened");
 
   const Event select = CommandEvent(KEY_SELECT);
-  run.HandleEvent(select.kind, select);
-  ASSERT_TRUE(run.ShowCurrent());
+  ASSERT_FALSE(test::StepWith(run, select));
   ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
-  run.HandleEvent(select.kind, select);
-  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_TRUE(test::StepWith(run, select));
   EXPECT_EQ(run.Close(), 1002);
   EXPECT_EQ(current, items[2]);
 }
@@ -428,9 +424,7 @@ int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return word
 TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
   MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
-  const Event select = CommandEvent(KEY_SELECT);
-  run.HandleEvent(select.kind, select);
-  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 77);
 }
 
