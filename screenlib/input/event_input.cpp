@@ -1,5 +1,6 @@
 #include "screenlib/input/event_input.h"
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/core/platform.h"
 #include "screenlib/input/mouse.h"
@@ -390,21 +391,30 @@ int EventInput::StuffKey(int selector, uint8_t code) {
 }
 
 int EventInput::WaitForCancel() {
-  uint8_t saved = keyStates_[KEY_CANCEL];
-  keyStates_[KEY_CANCEL] = KS_COMMAND;
-  int result = 0;
-  for (;;) {
-    Event e;
-    int r = ReadEvent(&e);
-    if (r < 0) {
-      result = r;
-      break;
-    }
-    if (r == EV_COMMAND && e.code == KEY_CANCEL) break;
-    if (r == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT)) break;
+  CancelWait wait(*this);
+  (void)wait.Open();
+  return RunSteps(wait, [this](Event* e) { ReadEvent(e); });
+}
+
+int EventInput::CancelWait::Open() {
+  saved_ = input_.keyStates_[KEY_CANCEL];
+  input_.keyStates_[KEY_CANCEL] = KS_COMMAND;
+  result_ = 0;
+  return kStepOpen;
+}
+
+bool EventInput::CancelWait::HandleEvent(const Event& e) {
+  if (e.kind < 0) {
+    result_ = e.kind;
+    return true;
   }
-  keyStates_[KEY_CANCEL] = saved;
-  return result;
+  if (e.kind == EV_COMMAND && e.code == KEY_CANCEL) return true;
+  return e.kind == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT);
+}
+
+int EventInput::CancelWait::Close() {
+  input_.keyStates_[KEY_CANCEL] = saved_;
+  return result_;
 }
 
 int EventInput::ReadKeyCode(uint8_t* out) {

@@ -101,6 +101,24 @@ class EventInput final : public MouseRecordQueue {
   // Reads until the cancel key or a right-button release: 0, or a negative
   // failure code.
   int WaitForCancel();
+
+  // WaitForCancel in the single steps of every modal loop (modal_step.h):
+  // Open makes the cancel key a command key, Close puts its state back and
+  // gives WaitForCancel's result. Nothing is drawn while it waits.
+  class CancelWait {
+   public:
+    explicit CancelWait(EventInput& input) : input_(input) {}
+    [[nodiscard]] int Open();
+    void Show() {}
+    // True for the cancel key, a right-button release or a failed read.
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    EventInput& input_;
+    uint8_t saved_ = 0;
+    int result_ = 0;
+  };
   void EnableKey(int key);
   void DisableKey(int key);
   void SetHotKey(int key, HotKeyHandler handler);

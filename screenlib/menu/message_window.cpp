@@ -8,6 +8,7 @@
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/platform.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
@@ -99,7 +100,30 @@ int MessageWindows::MeasureWrappedText(int length, const char* text, int width, 
 
 int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, int colCode,
                                   int palette, MessageNumber message, const FormatArgs& args) {
-  const bool waiting = wait != 0;
+  if (wait == 0) return Draw(title, false, rowCode, colCode, palette, message, args, nullptr);
+  Box box(*this);
+  const int opened = box.Open(title, rowCode, colCode, palette, message, args);
+  if (opened != kStepOpen) return opened;
+  return RunSteps(box, [this](Event* ev) { input_.ReadEvent(ev); });
+}
+
+int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
+                              MessageNumber message, const FormatArgs& args) {
+  return boxes_.Draw(title, true, rowCode, colCode, palette, message, args, this);
+}
+
+int MessageWindows::Box::Close() {
+  (void)wait_.Close();
+  WindowManager& windows = boxes_.windows_;
+  windows.CloseWindow(handle_);
+  if (switched_) boxes_.hotKeys_.AppHotKeys();
+  windows.ReselectWindow(kept_);
+  windows.PopWindowPalette();
+  return -1;
+}
+
+int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode,
+                         int palette, MessageNumber message, const FormatArgs& args, Box* box) {
   int p = 0;
   if (waiting) p = static_cast<int>(std::strlen(messages_.GetMessage(MSG_PRESS_ESC)));
 
@@ -188,10 +212,12 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
         const bool switched = hotKeys_.InAppHotKeys() == 1;
         if (switched) hotKeys_.LibraryHotKeys();
         Beep();
-        input_.WaitForCancel();
-        windows_.CloseWindow(handle);
-        if (switched) hotKeys_.AppHotKeys();
-        result = -1;
+        // The box waits: it is closed, and the window and palette put back,
+        // when the wait ends.
+        box->kept_ = kept;
+        box->handle_ = handle;
+        box->switched_ = switched;
+        return box->wait_.Open();
       } else {
         result = handle;
       }
