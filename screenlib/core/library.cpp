@@ -59,7 +59,7 @@ Library::Library(const Platform& p)
       messageWindows(platform, messages, animation, errors, hotKeys, input, windows),
       listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay,
                  windows),
-      prompt(errors, listWindow, lists, windows),
+      prompt(errors, input, listWindow, lists, windows),
       help(platform, config, errors, helpViewer, hotKeys, input, windows),
       helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay,
                  windows, wrappedText),

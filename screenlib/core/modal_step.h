@@ -6,14 +6,16 @@
 // drive the same steps itself, one event at a time.
 #pragma once
 
+#include <climits>
 #include <concepts>
 
 #include "screenlib/core/types.h"
 
 namespace keb {
 
-// What Open gives when the step is open and the events may come.
-constexpr int kStepOpen = 0;
+// What Open gives when the step is open and the events may come; no loop
+// has it as a result.
+constexpr int kStepOpen = INT_MIN;
 
 template <class Step>
 concept ModalStep = requires(Step& step, const Event& ev) {

@@ -481,7 +481,7 @@ int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
   if (f > 0 && f + 3 < run.width + 2) {
     windows_.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
   }
-  return 0;
+  return kStepOpen;
 }
 
 void ListWindow::Settle(ListRun& run) {
@@ -541,7 +541,18 @@ int ListWindow::CloseListRun(ListRun& run) {
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
                             PickCallback callback, const PassWords& words) {
-  Lists& lists = lists_;
+  PickRun run(*this, callback, words);
+  const int opened = run.Open(title, rowCode, colCode, initial);
+  if (opened != kStepOpen) return opened;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+}
+
+int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode,
+                              ListEntry* initial) {
+  ListWindow& lw = list_;
+  WindowManager& windows = lw.windows_;
+  ErrorSink& errors = lw.errors_;
+  Lists& lists = lw.lists_;
   lists.SortList(lists.GetListCompare());
 
   const int n = lists.CountEntries();
@@ -552,83 +563,113 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   }
   std::string titleText;
   if (title != -1) {
-    titleText = messages_.GetMessage(title);
+    titleText = lw.messages_.GetMessage(title);
     if (static_cast<int>(titleText.size()) > textWidth) textWidth = static_cast<int>(titleText.size());
   }
   int height = n + (title != -1 ? 4 : 2);
   const int width = textWidth + 4;
-  const ScreenGeometry& g = windows_.Geometry();
+  const ScreenGeometry& g = windows.Geometry();
   if (height > g.rows - g.firstRow) height = g.rows - g.firstRow;
 
   int top = 0, left = 0;
-  const int placed = windows_.PlaceWindow(rowCode, colCode, height, width, &top, &left);
+  const int placed = windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
   if (placed != 0) {
-    errors_.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
+    errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
     return -2;
   }
-  const int savedField = ListFieldWidth(-1);
-  ListFieldWidth(0);
+  savedField_ = lw.ListFieldWidth(-1);
+  lw.ListFieldWidth(0);
   lists.ClearTags();
-  animation_.CloseBusyNotice();
+  lw.animation_.CloseBusyNotice();
 
   const int bufferRows = height - 2 - (title != -1 ? 2 : 0);
-  const int handle = windows_.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0,
+  handle_ = windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0,
                                              width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
                                              1, 2, 1, 0, 0);
-  if (handle < 0) {
-    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR, {height, width});
-    ListFieldWidth(savedField);
+  if (handle_ < 0) {
+    errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {height, width});
+    lw.ListFieldWidth(savedField_);
     return -2;
   }
-  windows_.SelectWindow(handle);
-  animation_.ExplodeWindow(' ', 1);
+  windows.SelectWindow(handle_);
+  lw.animation_.ExplodeWindow(' ', 1);
 
-  int offset = 0;
-  ListEntry* current = initial;
-  int row = 0;
+  current_ = initial;
+  row_ = 0;
   bool known = false;
-  for (ListEntry* e = lists.FirstEntry(); e; e = e->next, ++row) {
-    if (e == current) {
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next, ++row_) {
+    if (e == current_) {
       known = true;
       break;
     }
   }
   if (!known) {
-    current = lists.FirstEntry();
-    row = 0;
+    current_ = lists.FirstEntry();
+    row_ = 0;
   }
 
-  int v;
+  // The list window just selected is current, so the list run opens; were
+  // it not, its end would come at once, as RunListWindow's 1.
+  if (StartList()) return kStepOpen;
+  return ListEnded(1) ? Close() : kStepOpen;
+}
+
+bool ListWindow::PickRun::StartList() {
+  run_.emplace(list_);
+  if (run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_) == kStepOpen) return true;
+  run_.reset();
+  return false;
+}
+
+void ListWindow::PickRun::Show() {
+  if (run_) run_->Show();
+}
+
+bool ListWindow::PickRun::HandleEvent(const Event& ev) {
+  if (!run_) return true;
+  if (!run_->HandleEvent(ev)) return false;
+  const int r = run_->Close();
+  run_.reset();
+  return ListEnded(r);
+}
+
+bool ListWindow::PickRun::ListEnded(int r) {
+  ListWindow& lw = list_;
+  Lists& lists = lw.lists_;
+  WindowManager& windows = lw.windows_;
   for (;;) {
-    const int r = RunListWindow(0x0011, &offset, &current, CopyEntryText, &row);
-    v = r == 1 ? -1 : ValueOf(current);
-    if (!callback) break;
-    if (r != 1 && current) current->flags |= LE_TAGGED;
-    DrawListRows(row, current, offset, CopyEntryText, 0, 0);
-    windows_.RefreshWindow();
-    windows_.DimCurrentFrame();
-    v = callback(lib_, v, words);
+    value_ = r == 1 ? -1 : ValueOf(current_);
+    if (!callback_) return true;
+    if (r != 1 && current_) current_->flags |= LE_TAGGED;
+    lw.DrawListRows(row_, current_, offset_, CopyEntryText, 0, 0);
+    windows.RefreshWindow();
+    windows.DimCurrentFrame();
+    value_ = callback_(lw.lib_, value_, words_);
     // The callback may have ended with the list changed; untag only a member.
     if (r != 1) {
       for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
-        if (e == current) e->flags &= static_cast<uint8_t>(~1);
+        if (e == current_) e->flags &= static_cast<uint8_t>(~1);
       }
     }
-    animation_.CloseBusyNotice();
-    if (v != -1) break;
+    lw.animation_.CloseBusyNotice();
+    if (value_ != -1) return true;
     // The callback may have removed the entry, or freed the list: such an
     // entry is no longer used, and the list goes on from its first entry.
-    if (!lists.Contains(current)) {
-      current = lists.FirstEntry();
-      row = 0;
-      offset = 0;
+    if (!lists.Contains(current_)) {
+      current_ = lists.FirstEntry();
+      row_ = 0;
+      offset_ = 0;
     }
-    windows_.ReselectWindow(handle);
+    windows.ReselectWindow(handle_);
+    if (StartList()) return false;
+    r = 1;
   }
+}
 
-  ListFieldWidth(savedField);
-  windows_.CloseWindow(handle);
-  return v;
+int ListWindow::PickRun::Close() {
+  list_.ListFieldWidth(savedField_);
+  list_.windows_.CloseWindow(handle_);
+  return value_;
 }
 
 }  // namespace keb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
@@ -107,6 +108,43 @@ class ListWindow {
     int width = 0;
     int result = 0;
     uint8_t savedKeys[kKeyCount + 1] = {};
+  };
+
+  // RunPickList in the single steps of every modal loop (modal_step.h);
+  // RunPickList is the loop around them. Open places and opens the window
+  // over the current list and gives kStepOpen, or -2 when the window cannot
+  // be shown (and nothing is open). Each event goes to the list run inside;
+  // when that ends, the callback (if any) runs, and a callback's -1 starts
+  // the list again. Close gives RunPickList's result.
+  class PickRun {
+   public:
+    PickRun(ListWindow& list, PickCallback callback, const PassWords& words)
+        : list_(list), callback_(callback), words_(words) {}
+    PickRun(const PickRun&) = delete;
+    PickRun& operator=(const PickRun&) = delete;
+
+    [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
+    void Show();
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    // Opens the list run in the window; false when it ended at once.
+    bool StartList();
+    // What follows the list run's end with its result; true when the pick
+    // list is done, false with the list run open again.
+    bool ListEnded(int r);
+
+    ListWindow& list_;
+    PickCallback callback_;
+    PassWords words_;
+    std::optional<ListRun> run_;
+    int savedField_ = 0;
+    int handle_ = -1;
+    int offset_ = 0;
+    int row_ = 0;
+    ListEntry* current_ = nullptr;
+    int value_ = -1;
   };
 
   // 1 when the current entry moved, else 0.

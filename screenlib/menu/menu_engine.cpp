@@ -166,7 +166,7 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   input_.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
   help_.PushHelpContext(helpContext_);
-  return 0;
+  return kStepOpen;
 }
 
 void MenuRun::Show() {
