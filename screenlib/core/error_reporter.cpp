@@ -57,8 +57,7 @@ std::string ErrorReporter::Text(MessageNumber n) {
 
 int ErrorReporter::OpenErrorFile() {
   HostFiles& files = *platform_.files;
-  handle_ = OpenDataFile(files, config_.errorFile,
-                         platform_.dataDirectories, OPEN_READ);
+  handle_ = OpenDataFile(files, config_.errorFile, platform_.dataDirectories, OPEN_READ);
   if (handle_ < 0) {
     handle_ = -1;
     return -1;
@@ -71,7 +70,7 @@ int ErrorReporter::OpenErrorFile() {
   const std::string title = Text(MSG_MESSAGE_LABEL);
   windows_.PushWindowPalette(kPaletteEntry);
   window_ = windows_.OpenWindow(kTop, kLeft, kHeight, kWidth, kRows, kCols, 0, title.c_str(),
-                                    kTextAttr, 2, kTextAttr, 0, 0);
+                                kTextAttr, 2, kTextAttr, 0, 0);
   windows_.PopWindowPalette();
   if (window_ < 0) {
     window_ = -1;
@@ -147,8 +146,7 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
   const int got = platform_.files->Read(handle_, title_, kTitleRead);
   if (got < kMinTextRead) {
     if (depth_ >= 2) FatalExit();
-    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR,
-                {config_.errorFile, kMinTextRead});
+    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {config_.errorFile, kMinTextRead});
     return Fallback(detail);
   }
   title_[std::min(got, kMaxErrorTitle)] = '\0';

@@ -24,8 +24,7 @@ bool InUserRange(MessageNumber n) { return n <= kFirstUserSlot && n >= kLastUser
 int MessageLibrary::OpenMessageLibrary() {
   CloseMessageLibrary();
   HostFiles& files = *platform_.files;
-  int handle = OpenDataFile(files, config_.messageFile,
-                            platform_.dataDirectories, OPEN_READ);
+  int handle = OpenDataFile(files, config_.messageFile, platform_.dataDirectories, OPEN_READ);
   if (handle < 0) return -2;
   long base = 0;
   int header =

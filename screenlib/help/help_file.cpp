@@ -99,8 +99,7 @@ int Help::Validate(int context) {
   if (c == kNoHelp) return kNoHelp;
   if (SelectHelpFile(c) != 0) return kNoHelp;
   if (EntryOf(c) >= selected.count) {
-    errors_.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE,
-                              {ContextWord(c), selected.count});
+    errors_.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE, {ContextWord(c), selected.count});
     return kNoHelp;
   }
   return c;
@@ -187,7 +186,7 @@ void Help::ShowTopContext() {
   const long reached = files.SeekSet(selected.handle, position);
   if (reached != position) {
     errors_.ReportError(ERR_SEEK_FAILURE, static_cast<int16_t>(reached), KIND_ERROR,
-                            {selected.name});
+                        {selected.name});
     return;
   }
   uint8_t entry[kHelpIndexEntrySize];

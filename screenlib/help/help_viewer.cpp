@@ -314,15 +314,15 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
   int row = firstRow;
   while (row < kLegendRows && line >= 0 && line < bufferRows) {
     const char* label = overlay_.KeyLabel(row);
-    const int afterName = wrapped_.WriteWrapped(line, kLegendNameCol,
-                                              Text(kLegend[row].name).c_str(), kTextAttr);
-    const int afterLabel = afterName < 0 ? -1
-                                         : wrapped_.WriteWrapped(line, kLegendLabelCol,
-                                                               label ? label : "", kTextAttr);
+    const int afterName =
+        wrapped_.WriteWrapped(line, kLegendNameCol, Text(kLegend[row].name).c_str(), kTextAttr);
+    const int afterLabel =
+        afterName < 0 ? -1
+                      : wrapped_.WriteWrapped(line, kLegendLabelCol, label ? label : "", kTextAttr);
     const int afterDescription =
         afterLabel < 0 ? -1
                        : wrapped_.WriteWrapped(line, kLegendDescriptionCol,
-                                             Text(kLegend[row].description).c_str(), kTextAttr);
+                                               Text(kLegend[row].description).c_str(), kTextAttr);
     if (afterDescription < 0) {
       // The row that did not fit starts the next page; what it wrote goes.
       windows.WinFill(line, 0, bufferRows - line, bufferCols, ' ', kTextAttr);

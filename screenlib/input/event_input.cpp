@@ -126,9 +126,7 @@ int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
 
 // ---- low level ----
 
-KeyDefinition EventInput::KeyDef(int n) const {
-  return KeyDefinition::Of(overlay_.keyTable, n);
-}
+KeyDefinition EventInput::KeyDef(int n) const { return KeyDefinition::Of(overlay_.keyTable, n); }
 
 void EventInput::PollKeyboard() {
   KeyboardSource* kb = platform_.keyboard;

@@ -244,7 +244,7 @@ int ListWindow::MoveSelection(ListEntry** current, int* row, int* offset, int st
     // One line in from the edge: scroll and draw only the line coming in.
     const int edge = a > 0 ? h - 1 : 0;
     windows_.WinScroll(0, 1, h, w + 1, Tagged(reached) ? kTaggedAttr : kTextAttr, 1,
-                           a > 0 ? SCROLL_UP : SCROLL_DOWN);
+                       a > 0 ? SCROLL_UP : SCROLL_DOWN);
     char line[kLineBuffer];
     int marks = FormatRow(reached, *offset, formatter, line, w);
     windows_.WinPutText(edge, 2, line, w);
@@ -451,8 +451,8 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
   return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
-int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
-                            ListEntry** current, ListFormatter formatter, int* row) {
+int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
+                            ListFormatter formatter, int* row) {
   run.exitFlags = exitFlags;
   run.offset = offset;
   run.row = row;
@@ -547,8 +547,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
-int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode,
-                              ListEntry* initial) {
+int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
   ListWindow& lw = list_;
   WindowManager& windows = lw.windows_;
   ErrorSink& errors = lw.errors_;
@@ -583,9 +582,8 @@ int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode,
   lw.animation_.CloseBusyNotice();
 
   const int bufferRows = height - 2 - (title != -1 ? 2 : 0);
-  handle_ = windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0,
-                                             width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
-                                             1, 2, 1, 0, 0);
+  handle_ = windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0, width - 2,
+                               1, title != -1 ? titleText.c_str() : nullptr, 1, 2, 1, 0, 0);
   if (handle_ < 0) {
     errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {height, width});
     lw.ListFieldWidth(savedField_);

@@ -139,14 +139,14 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
 
   animation_.CloseBusyNotice();
   int top = 0, left = 0;
-  if (windows_.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
-                               &left) != 0) {
+  if (windows_.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top, &left) !=
+      0) {
     errors_.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
     return -2;
   }
-  handle_ = windows_.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_,
-                                    interiorWidth_, 1, title != -1 ? titleText.c_str() : nullptr,
-                                    kChosenAttr, frameStyle, kChosenAttr, 0, 0);
+  handle_ = windows_.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_, interiorWidth_,
+                                1, title != -1 ? titleText.c_str() : nullptr, kChosenAttr,
+                                frameStyle, kChosenAttr, 0, 0);
   if (handle_ < 0) {
     errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
     return -2;

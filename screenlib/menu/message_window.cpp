@@ -122,8 +122,8 @@ int MessageWindows::Box::Close() {
   return -1;
 }
 
-int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode,
-                         int palette, MessageNumber message, const FormatArgs& args, Box* box) {
+int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
+                         MessageNumber message, const FormatArgs& args, Box* box) {
   int p = 0;
   if (waiting) p = static_cast<int>(std::strlen(messages_.GetMessage(MSG_PRESS_ESC)));
 
@@ -192,9 +192,9 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
   const int width = W + 2;
   int top = 0, left = 0;
   if (windows_.PlaceWindow(rowCode, colCode, height, width, &top, &left) == 0) {
-    int handle = windows_.OpenWindow(top, left, height, width, n, W, 1,
-                                         hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1,
-                                         kTextAttr, 0, 0);
+    int handle =
+        windows_.OpenWindow(top, left, height, width, n, W, 1,
+                            hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1, kTextAttr, 0, 0);
     if (handle < 0) {
       errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
       result = handle;

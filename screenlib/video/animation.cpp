@@ -176,7 +176,7 @@ void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int tex
     return;
   }
   int handle = windows_.OpenWindow(top, left, 5, n + 4, 3, n + 2, 1, nullptr, frameIndex, 1,
-                                       frameIndex, 0, 0);
+                                   frameIndex, 0, 0);
   if (handle < 0) {
     errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_NOTICE);
     return;

@@ -118,7 +118,7 @@ int WindowManager::CreateWindow(const WindowParams& p) {
 
   if (p.saveUnder == 1)
     platform_.video->SaveRect(Rect{p.top, p.left, p.height, p.width}, w->saveBuffer.data(),
-                          w->saveBuffer.size());
+                              w->saveBuffer.size());
 
   slots_[handle] = std::move(w);
   if (p.direct == 0) {
@@ -163,7 +163,7 @@ int WindowManager::CurrentWindow(Window** out) {
 
 void WindowManager::PlaceHardwareCursor(const Window& w) {
   platform_.video->SetCursorPosition(w.cursorRow + w.innerTop - w.viewRow,
-                                 w.cursorCol + w.innerLeft - w.viewCol);
+                                     w.cursorCol + w.innerLeft - w.viewCol);
   platform_.video->ShowCursor();
 }
 
@@ -184,9 +184,9 @@ void WindowManager::RefreshWindow() {
     };
     follow(w->cursorRow, w->viewRow, w->innerHeight);
     follow(w->cursorCol, w->viewCol, w->innerWidth);
-    platform_.video->ShowBuffer(w->Cells(), Rect{w->innerTop, w->innerLeft, w->innerHeight,
-                                             w->innerWidth},
-                            w->viewRow, w->viewCol);
+    platform_.video->ShowBuffer(w->Cells(),
+                                Rect{w->innerTop, w->innerLeft, w->innerHeight, w->innerWidth},
+                                w->viewRow, w->viewCol);
   }
   if (w->params.cursorOn == 1)
     PlaceHardwareCursor(*w);
@@ -375,7 +375,7 @@ void WindowManager::WinScroll(int top, int left, int height, int width, int attr
     ScrollRect(top + w->innerTop, left + w->innerLeft, height, width, attrIndex, lines, direction);
   else
     platform_.video->BufScrollRect(w->Cells(), Rect{top, left, height, width}, AttrOf(attrIndex),
-                               lines, direction);
+                                   lines, direction);
 }
 
 void WindowManager::WinFill(int top, int left, int height, int width, uint8_t ch, int attrIndex) {
