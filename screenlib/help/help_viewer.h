@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screenlib/core/types.h"
 
@@ -41,15 +42,80 @@ class HelpViewer {
   void ShowKeyLegend();
   void ShowHelpUsage(int withLegendLine);
 
+  // The three help windows that page, in the single steps of every modal
+  // loop (modal_step.h); ShowHelpPage, ShowNoHelp and ShowKeyLegend are the
+  // loops around them. Each Open gives kStepOpen, or 0 when nothing could
+  // be shown (nothing is then open); Close takes the window away and gives 0.
+  class PageRun {
+   public:
+    explicit PageRun(HelpViewer& viewer) : viewer_(viewer) {}
+    // The pages from the one at this offset of the selected help file.
+    [[nodiscard]] int Open(uint32_t first);
+    void Show() {}
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    // Reads the page at offset_ and shows it in its own window; false when
+    // it could not be (the failure is reported).
+    bool OpenPage();
+
+    HelpViewer& viewer_;
+    uint32_t first_ = 0;
+    uint32_t offset_ = 0;
+    uint32_t next_ = 0;
+    uint32_t previous_ = 0;
+    int handle_ = -1;
+  };
+
+  class NoHelpRun {
+   public:
+    explicit NoHelpRun(HelpViewer& viewer) : viewer_(viewer) {}
+    [[nodiscard]] int Open();
+    void Show() {}
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    HelpViewer& viewer_;
+    int handle_ = -1;
+  };
+
+  class LegendRun {
+   public:
+    explicit LegendRun(HelpViewer& viewer) : viewer_(viewer) {}
+    [[nodiscard]] int Open();
+    // Draws the page when it changed.
+    void Show();
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    HelpViewer& viewer_;
+    int handle_ = -1;
+    int bufferRows_ = 0;
+    int bufferCols_ = 0;
+    // The first legend row of every page shown so far, to page back.
+    std::vector<int> pageStarts_{0};
+    std::size_t page_ = 0;
+    int pageEnd_ = 0;
+    bool firstDraw_ = true;
+    bool redraw_ = true;
+  };
+
  private:
-  // What NextCommand gives for a key or event without a role of its own.
+  // What CommandOf gives for a key or event without a role of its own.
   static constexpr int kOtherEvent = -1;
 
   std::string Text(MessageNumber n);
-  // The next command key number, kOtherEvent for any other key, or the
-  // cancel key for a right-button release and for a failed read; other
-  // mouse events are skipped.
-  int NextCommand();
+  // The command an event gives: the command key number, kOtherEvent for
+  // any other key, or the cancel key for a right-button release and for a
+  // failed read. False for an event that gives none: another mouse event,
+  // or a right-button release whose cancel key was queued to come next.
+  bool CommandOf(const Event& ev, int* command);
+  // Runs an opened step to its end on the events read.
+  template <class Step>
+  void RunToEnd(Step& step);
   void ShowWindow();
   // A centred notice for two seconds or until the cancel key.
   void ShortNotice(MessageNumber m);
