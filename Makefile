@@ -73,12 +73,17 @@ install: build
 	cmake --install $(BUILD)
 
 # A release build installed under /usr, packed by cpack's DEB generator.
+# The package's file times are SOURCE_DATE_EPOCH, by default the time of the
+# last commit, so two package builds of one commit are the same bytes.
 package:
 	@scripts/ensure-tools.sh package
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cd $(PACKAGE_BUILD) && \
+	  epoch=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct 2>/dev/null)}; \
+	  if [ -n "$$epoch" ]; then export SOURCE_DATE_EPOCH=$$epoch; fi; \
+	  cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz

@@ -1,33 +1,52 @@
 // kebcolor: the palette adjuster on this host's terminal.
-#include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_driver.h"
 #include "app/program_options.h"
+#include "platform/character_set.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_directories.h"
 #include "platform/country_info.h"
 #include "platform/host_files.h"
+#include "platform/terminal_capabilities.h"
 #include "platform/terminal_host.h"
 #include "screenlib/core/library.h"
 
 int main(int argc, char** argv) {
   using namespace keb;
   ProcessEnvironment env;
-  OptionsOutcome chosen = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env);
+  StdoutConsole console("kebcolor");
+  const std::vector<std::string> dataDirectories = ProgramDataDirectories();
+  // What the terminfo entry and the locale say: read before anything else,
+  // with nothing written to the terminal.
+  const std::optional<std::string> term = env.Get("TERM");
+  const TerminalCapabilities caps = ReadTerminalCapabilities(term);
+  TerminalFacts facts;
+  if (caps.known) facts.terminfoColours = caps.colours;
+  facts.codeset = LocaleCodeset(env);
+  facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty() && !caps.rmacs.empty();
+  OptionsOutcome chosen =
+      ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts, dataDirectories);
   if (!chosen.run) {
-    std::fwrite(chosen.out.data(), 1, chosen.out.size(), stdout);
-    std::fwrite(chosen.err.data(), 1, chosen.err.size(), stderr);
+    if (!chosen.out.empty() && !WriteStandardOutput("kebcolor", chosen.out)) return 1;
+    console.WriteError(chosen.err);
     return chosen.status;
   }
   HostFiles files(&env);
   RealClock clock;
   LocaleCountrySource country(&files);
-  StdoutConsole console;
   RealProgramExit exit;
-  TerminalHost terminal(console, exit, TerminalProfile{env.Get("TERM"), chosen.colours});
+  TerminalProfile profile;
+  profile.term = term;
+  profile.colours = chosen.colours;
+  profile.charset = chosen.charset;
+  profile.cursorAddressing = !caps.known || caps.cursorAddressing;
+  profile.acs = AlternateCharacterSet{caps.acsc, caps.smacs, caps.rmacs, caps.enacs};
+  TerminalHost terminal(console, exit, std::move(profile));
   // A signal that ends the program ends it during the save's lock wait too.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
@@ -39,7 +58,7 @@ int main(int argc, char** argv) {
   platform.video = &terminal.video();
   platform.console = &console;
   platform.exit = &exit;
-  platform.dataDirectories = ProgramDataDirectories();
+  platform.dataDirectories = dataDirectories;
   platform.country = &country;
 
   ProgramOptions options;

@@ -8,7 +8,7 @@ namespace keb {
 const char* const kProgramMessages[kAppMessageCount] = {
     "KEBColor Palette Adjuster",
     "KEBColor",
-    ("v" KEB_VERSION),  // one text: the letter and the version
+    KEB_TITLE_VERSION,
     "Select Palette",
 };
 

@@ -3,34 +3,20 @@
 #include <optional>
 #include <string_view>
 
-#include "app/version.h"
-#include "platform/data_directories.h"
+#include "platform/echo_text.h"
 #include "platform/environment.h"
+#include "platform/version_text.h"
 
 namespace keb {
 
 namespace {
 
 constexpr std::string_view kColoursOption = "--colours";
+constexpr std::string_view kColorsOption = "--colors";
+constexpr std::string_view kCharsetOption = "--charset";
+constexpr const char* kCharsetList = "utf-8, acs, ascii or cp437";
 constexpr const char* kTryHelp = "Try 'kebcolor --help'.\n";
 constexpr const char* kModeList = "16, 256 or truecolor";
-
-// Arguments and settings are echoed to a terminal: control bytes in them go
-// out as \xNN so they cannot act on it.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char ch : text) {
-    if (ch < 0x20 || ch == 0x7F) {
-      out += "\\x";
-      out += kHex[ch >> 4];
-      out += kHex[ch & 0x0F];
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out;
-}
 
 OptionsOutcome UsageError(const std::string& line) {
   OptionsOutcome outcome;
@@ -48,29 +34,56 @@ OptionsOutcome Show(std::string text) {
 }
 
 std::string UnknownMode(const std::string& value, const std::string& source) {
-  return "unknown colour mode '" + Printable(value) + "' in " + source + " (use " + kModeList +
+  return "unknown colour mode '" + EchoText(value) + "' in " + source + " (use " + kModeList +
          ")";
+}
+
+std::string UnknownCharset(const std::string& value, const std::string& source) {
+  return "unknown character set '" + EchoText(value) + "' in " + source + " (use " +
+         kCharsetList + ")";
 }
 
 std::string ModeInUse(const ColourModeChoice& choice) {
   if (choice.unknown)
-    return "none: " + choice.source + "=" + Printable(*choice.unknown) +
+    return "none: " + choice.spelling + "=" + EchoText(*choice.unknown) +
            " names no colour mode";
   std::string line = ColourModeName(choice.mode);
-  if (choice.source == "--colours") return line + " (from --colours=" + line + ")";
-  if (choice.source == "KEBCOLOR_COLOURS") return line + " (from KEBCOLOR_COLOURS=" + line + ")";
-  if (choice.source == "COLORTERM") return line + " (from COLORTERM)";
+  switch (choice.source) {
+    case ColourSource::OPTION:
+    case ColourSource::SETTING:
+      return line + " (from " + choice.spelling + "=" + line + ")";
+    case ColourSource::COLORTERM:
+      return line + " (from COLORTERM)";
+    case ColourSource::TERMINFO:
+      return line + " (from the terminfo entry of TERM: " +
+             (choice.terminfoColours > 0 ? std::to_string(choice.terminfoColours) : "no") +
+             " colours)";
+    case ColourSource::DEFAULT:
+      break;
+  }
   return line + " (the default)";
+}
+
+std::string CharsetInUse(const CharacterSetChoice& choice) {
+  const char* from = choice.source == CharacterSetSource::OPTION    ? "--charset"
+                     : choice.source == CharacterSetSource::SETTING ? "KEBCOLOR_CHARSET"
+                                                                    : nullptr;
+  if (choice.unknown)
+    return std::string("none: ") + from + "=" + EchoText(*choice.unknown) +
+           " names no character set";
+  std::string line = CharacterSetName(choice.set);
+  std::string why = from ? std::string("from ") + from
+                         : "from the locale's codeset " + EchoText(choice.codeset);
+  if (choice.noAlternateSet)
+    return line + " (" + why + ": acs, but the terminal has no alternate character set)";
+  if (from) why += "=" + line;
+  return line + " (" + why + ")";
 }
 
 }  // namespace
 
-std::string VersionText() {
-  return "kebcolor " KEB_VERSION "\n"
-         "Copyright (c) the KEBColor developers. MIT licence.\n";
-}
-
-std::string UsageText(const ColourModeChoice& choice) {
+std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& charset,
+                      const std::vector<std::string>& dataDirectories) {
   std::string text =
       "Usage: kebcolor [--colours=MODE]\n"
       "       kebcolor --help | --version\n"
@@ -85,8 +98,15 @@ std::string UsageText(const ColourModeChoice& choice) {
       "Options:\n"
       "  --colours=MODE  how colours are sent to the terminal: 16 (the\n"
       "                  terminal's own sixteen colours, as its theme shows\n"
-      "                  them), 256 (the nearest of the xterm 256 colours) or\n"
-      "                  truecolor (the VGA colours the mail reader shows)\n"
+      "                  them), 256 (the nearest of the xterm 256 colours),\n"
+      "                  truecolor or 24bit (the VGA colours the mail reader\n"
+      "                  shows) or monochrome (no colour: reverse video, bold,\n"
+      "                  underline and blink, as a monochrome screen); also\n"
+      "                  spelt --colors, in any case\n"
+      "  --charset=SET   how the PC characters are sent: utf-8, acs (lines and\n"
+      "                  shades in the terminal's alternate character set, the\n"
+      "                  rest as ASCII), ascii (frames as + - |, shades as #)\n"
+      "                  or cp437 (the PC bytes themselves)\n"
       "  -h, --help      show this text and exit\n"
       "  --version       show the version and exit\n"
       "\n"
@@ -95,7 +115,16 @@ std::string UsageText(const ColourModeChoice& choice) {
   text +=
       "\n"
       "  Chosen by --colours=MODE, else by KEBCOLOR_COLOURS=MODE, else truecolor\n"
-      "  when COLORTERM is truecolor or 24bit, else 16.\n"
+      "  when COLORTERM is truecolor or 24bit, else by the colours the terminfo\n"
+      "  entry of TERM declares: 256 from 256 on, 16 from 8 on, else monochrome;\n"
+      "  16 when the terminfo database does not know TERM.\n"
+      "Character set in use: ";
+  text += CharsetInUse(charset);
+  text +=
+      "\n"
+      "  Chosen by --charset=SET, else by KEBCOLOR_CHARSET=SET, else utf-8 when\n"
+      "  the locale's codeset is UTF-8, else acs; acs on a terminal without an\n"
+      "  alternate character set is ascii.\n"
       "\n"
       "Files:\n"
       "  CONFIG.KEB   the mail reader's configuration: its last colour line is\n"
@@ -107,12 +136,12 @@ std::string UsageText(const ColourModeChoice& choice) {
       "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
       "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
       "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in ../share/kebcolor relative to\n"
-      "               the directory of the kebcolor program, then in\n"
-      "               ";
-  text += ConfiguredDataDirectory();
+      "               directory on PATH, then in the program's data directories:\n"
+      "               ../share/kebcolor from the directory kebcolor runs from,\n"
+      "               then the one it was built for. For this kebcolor:\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
   text +=
-      ".\n"
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
       "Keys:\n"
@@ -131,9 +160,14 @@ std::string UsageText(const ColourModeChoice& choice) {
       "Environment:\n"
       "  GLMOUSE           NO keeps the mouse off, so the terminal's own text\n"
       "                    selection works\n"
-      "  KEBCOLOR_COLOURS  the colour mode: 16, 256 or truecolor\n"
+      "  KEBCOLOR_COLOURS  the colour mode: 16, 256, truecolor or monochrome\n"
+      "                    (also spelt KEBCOLOR_COLORS)\n"
+      "  KEBCOLOR_CHARSET  the character set: utf-8, acs, ascii or cp437\n"
       "  COLORTERM         truecolor or 24bit: truecolor when no mode is set\n"
-      "  TERM              the terminal's type; unset, empty or dumb is refused\n"
+      "  LC_ALL, LC_CTYPE, LANG  the locale, whose codeset picks the character set\n"
+      "  TERM              the terminal's type, looked up in the terminfo\n"
+      "                    database; unset, empty, dumb or a type without cursor\n"
+      "                    addressing is refused\n"
       "  PATH              where $KEB.OVL and the two .DAT files are looked for\n"
       "\n"
       "Exit status:\n"
@@ -147,47 +181,84 @@ std::string UsageText(const ColourModeChoice& choice) {
   return text;
 }
 
-OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env) {
+OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
+                           const TerminalFacts& facts,
+                           const std::vector<std::string>& dataDirectories) {
+  // --help and --version anywhere before "--" win over every other argument
+  // (the first of the two counts): whoever adds --help to a command line
+  // wants to know how to write it. Otherwise the first wrong argument is
+  // reported.
   enum { RUN, HELP, VERSION } action = RUN;
+  std::optional<std::string> error;
+  auto wrong = [&](std::string line) {
+    if (!error) error = std::move(line);
+  };
   std::optional<std::string> colours;
-  auto takeMode = [&](std::string_view value) -> bool {
-    if (!ParseColourMode(value)) return false;
-    colours = std::string(value);
-    return true;
+  std::string coloursSpelling(kColoursOption);
+  std::optional<std::string> charset;
+  // --NAME=VALUE or --NAME VALUE: the value, or nothing when `a` is not NAME.
+  // Sets `missing` when the value would be the next argument and there is none.
+  std::size_t i = 0;
+  bool missing = false;
+  auto valueOf = [&](std::string_view a, std::string_view name) -> std::optional<std::string> {
+    missing = false;
+    if (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=')
+      return std::string(a.substr(name.size() + 1));
+    if (a != name) return std::nullopt;
+    // The value may also be the next argument, as long options usually allow.
+    if (i + 1 >= args.size()) {
+      missing = true;
+      return std::string();
+    }
+    return args[++i];
   };
   bool optionsEnd = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (; i < args.size(); ++i) {
     std::string_view a = args[i];
     if (optionsEnd) {
       // kebcolor takes no operands; after "--" every argument is one.
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     } else if (a == "--") {
       optionsEnd = true;
     } else if (a == "--help" || a == "-h") {
       if (action == RUN) action = HELP;
     } else if (a == "--version") {
       if (action == RUN) action = VERSION;
-    } else if (a.starts_with(kColoursOption) && a.size() > kColoursOption.size() &&
-               a[kColoursOption.size()] == '=') {
-      std::string_view value = a.substr(kColoursOption.size() + 1);
-      if (!takeMode(value)) return UsageError(UnknownMode(std::string(value), "--colours"));
-    } else if (a == kColoursOption) {
-      // The mode may also be the next argument, as long options usually allow.
-      if (i + 1 >= args.size())
-        return UsageError(std::string("option '--colours' needs a mode: --colours=") + kModeList);
-      if (!takeMode(args[++i])) return UsageError(UnknownMode(args[i], "--colours"));
+    } else if (auto mode = a.starts_with(kColorsOption) ? valueOf(a, kColorsOption)
+                                                        : valueOf(a, kColoursOption)) {
+      std::string spelling(a.starts_with(kColorsOption) ? kColorsOption : kColoursOption);
+      if (missing) {
+        wrong("option '" + spelling + "' needs a mode: " + spelling + "=" + kModeList);
+      } else {
+        if (!ParseColourMode(*mode)) wrong(UnknownMode(*mode, spelling));
+        colours = *mode;
+        coloursSpelling = spelling;
+      }
+    } else if (auto set = valueOf(a, kCharsetOption)) {
+      if (missing) {
+        wrong(std::string("option '--charset' needs a set: --charset=") + kCharsetList);
+      } else {
+        if (!ParseCharacterSet(*set)) wrong(UnknownCharset(*set, "--charset"));
+        charset = *set;
+      }
     } else if (a.starts_with("-")) {
-      return UsageError("unknown option '" + Printable(a) + "'");
+      wrong("unknown option '" + EchoText(a) + "'");
     } else {
-      return UsageError("unexpected argument '" + Printable(a) + "'");
+      wrong("unexpected argument '" + EchoText(a) + "'");
     }
   }
-  ColourModeChoice choice = ChooseColourMode(colours, env);
-  if (action == HELP) return Show(UsageText(choice));
-  if (action == VERSION) return Show(VersionText());
-  if (choice.unknown) return UsageError(UnknownMode(*choice.unknown, choice.source));
+  ColourModeChoice choice = ChooseColourMode(colours, env, facts.terminfoColours, coloursSpelling);
+  CharacterSetChoice charsetChoice =
+      ChooseCharacterSet(charset, env, facts.codeset, facts.hasAlternateSet);
+  if (action == HELP) return Show(UsageText(choice, charsetChoice, dataDirectories));
+  if (action == VERSION) return Show(VersionText("kebcolor"));
+  if (error) return UsageError(*error);
+  if (choice.unknown) return UsageError(UnknownMode(*choice.unknown, choice.spelling));
+  if (charsetChoice.unknown)
+    return UsageError(UnknownCharset(*charsetChoice.unknown, "KEBCOLOR_CHARSET"));
   OptionsOutcome outcome;
   outcome.colours = choice.mode;
+  outcome.charset = charsetChoice.set;
   return outcome;
 }
 

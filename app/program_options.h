@@ -2,9 +2,11 @@
 // before anything else so that none of them touches a file or the terminal.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/character_set.h"
 #include "platform/colour_mode.h"
 
 namespace keb {
@@ -18,18 +20,33 @@ struct OptionsOutcome {
   int status = 0;
   std::string out;
   std::string err;
-  // The terminal's colour mode, when the program runs.
+  // The terminal's colour mode and character set, when the program runs.
   ColourMode colours = ColourMode::ANSI_16;
+  CharacterSet charset = CharacterSet::UTF8;
 };
 
-// `args` are the arguments after the program name. With none and no colour
-// setting the program runs as it always has.
-OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env);
+// What the host says about the terminal, for the choices with no option or
+// setting.
+struct TerminalFacts {
+  // The colours the terminfo entry declares (-1: none); nullopt when the
+  // database does not know the terminal.
+  std::optional<int> terminfoColours;
+  std::string codeset = "UTF-8";  // the locale's
+  bool hasAlternateSet = false;   // the entry has acsc and smacs
+};
 
-// The --help text, naming the colour mode that `choice` gives.
-std::string UsageText(const ColourModeChoice& choice);
+// `args` are the arguments after the program name. With none, no setting
+// and the default facts the program runs as it always has.
+// `dataDirectories` are the directories the running program takes its data
+// files from, in the order it searches them, for the --help text.
+OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
+                           const TerminalFacts& facts = {},
+                           const std::vector<std::string>& dataDirectories = {});
 
-// The --version text: "kebcolor VERSION" and the copyright line.
-std::string VersionText();
+// The --help text, naming the colour mode and character set in use and the
+// data directories.
+std::string UsageText(const ColourModeChoice& choice,
+                      const CharacterSetChoice& charset = CharacterSetChoice{},
+                      const std::vector<std::string>& dataDirectories = {});
 
 }  // namespace keb

@@ -1,7 +1,8 @@
 // Bytes the terminal back end writes: a full first paint of a typical 80x25
 // screen (title line, desktop, a framed menu) and the highlight bar of a
 // 20-column menu moving down one item, split into the glyphs any writer must
-// send and the cost of getting there.
+// send and the cost of getting there; then the same on a larger terminal,
+// where the screen stands centred in a black margin.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -99,9 +100,23 @@ int main() {
   double paintUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                        .count() / kRounds;
 
+  // The same screen centred on a 100x30 terminal: the margin goes out with
+  // the first paint only.
+  Screen centred;
+  CountingSink wideSink;
+  TerminalOutput wide(wideSink);
+  wide.SetTerminalSize(30, 100);
+  DrawScreen(centred);
+  std::size_t wideFirst = Render(wide, centred);
+  DrawMenu(centred, 1);
+  std::size_t wideMove = Render(wide, centred);
+
   std::printf("first paint, 80x25 with title line and menu: %zu bytes (%.1f us)\n", first, paintUs);
   std::printf("highlight moved one item in a 20-column menu: %zu bytes (%.1f us): "
               "%zu of glyphs, %zu for two cursor moves and two colour changes\n",
               move, moveUs, glyphs, move - glyphs);
+  std::printf("the same centred on a 100x30 terminal: first paint %zu bytes (%zu for the "
+              "%d margin cells), highlight move %zu bytes\n",
+              wideFirst, wideFirst - first, 30 * 100 - 25 * 80, wideMove);
   return 0;
 }

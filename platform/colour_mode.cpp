@@ -59,9 +59,12 @@ int NearestXtermColour(Rgb rgb) { return Nearest(rgb); }
 int XtermColourOfPc(int pc) { return kXtermOfPc[pc & 0x0F]; }
 
 std::optional<ColourMode> ParseColourMode(std::string_view name) {
-  if (name == "16") return ColourMode::ANSI_16;
-  if (name == "256") return ColourMode::XTERM_256;
-  if (name == "truecolor") return ColourMode::TRUE_COLOUR;
+  std::string lower;
+  for (char ch : name) lower += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+  if (lower == "16") return ColourMode::ANSI_16;
+  if (lower == "256") return ColourMode::XTERM_256;
+  if (lower == "truecolor" || lower == "24bit") return ColourMode::TRUE_COLOUR;
+  if (lower == "monochrome") return ColourMode::MONOCHROME;
   return std::nullopt;
 }
 
@@ -71,6 +74,8 @@ const char* ColourModeName(ColourMode mode) {
       return "256";
     case ColourMode::TRUE_COLOUR:
       return "truecolor";
+    case ColourMode::MONOCHROME:
+      return "monochrome";
     case ColourMode::ANSI_16:
       break;
   }
@@ -78,10 +83,12 @@ const char* ColourModeName(ColourMode mode) {
 }
 
 ColourModeChoice ChooseColourMode(const std::optional<std::string>& option,
-                                  const Environment& env) {
+                                  const Environment& env, std::optional<int> terminfoColours,
+                                  std::string_view optionSpelling) {
   ColourModeChoice choice;
-  auto take = [&](const std::string& value, const char* source) {
+  auto take = [&](const std::string& value, ColourSource source, std::string_view spelling) {
     choice.source = source;
+    choice.spelling = std::string(spelling);
     if (auto mode = ParseColourMode(value)) {
       choice.mode = *mode;
     } else {
@@ -89,14 +96,24 @@ ColourModeChoice ChooseColourMode(const std::optional<std::string>& option,
     }
     return choice;
   };
-  if (option) return take(*option, "--colours");
-  if (auto setting = env.Get("KEBCOLOR_COLOURS"); setting && !setting->empty())
-    return take(*setting, "KEBCOLOR_COLOURS");
+  if (option) return take(*option, ColourSource::OPTION, optionSpelling);
+  for (const char* name : {"KEBCOLOR_COLOURS", "KEBCOLOR_COLORS"})
+    if (auto setting = env.Get(name); setting && !setting->empty())
+      return take(*setting, ColourSource::SETTING, name);
   // The convention of terminals that can show 24-bit colour.
   if (auto colorterm = env.Get("COLORTERM"); colorterm && (*colorterm == "truecolor" ||
                                                             *colorterm == "24bit")) {
     choice.mode = ColourMode::TRUE_COLOUR;
-    choice.source = "COLORTERM";
+    choice.source = ColourSource::COLORTERM;
+    return choice;
+  }
+  if (terminfoColours) {
+    const int colours = *terminfoColours;
+    choice.source = ColourSource::TERMINFO;
+    choice.terminfoColours = colours;
+    choice.mode = colours >= 256 ? ColourMode::XTERM_256
+                  : colours >= 8 ? ColourMode::ANSI_16
+                                 : ColourMode::MONOCHROME;
   }
   return choice;
 }

@@ -4,11 +4,16 @@
 //    look), SGR 30-37/90-97 and 40-47;
 //  - XTERM_256: the nearest fixed colour of the xterm 256-colour set, 16-255
 //    (SGR 38;5;n / 48;5;n);
-//  - TRUE_COLOUR: the VGA colour itself as 24-bit RGB (38;2;r;g;b / 48;2;...).
+//  - TRUE_COLOUR: the VGA colour itself as 24-bit RGB (38;2;r;g;b / 48;2;...);
+//  - MONOCHROME: no colour at all, only the attributes a monochrome adapter
+//    shows (reverse video, bold, underline, blink); the screen runs as a
+//    monochrome one.
 //
-// The mode is chosen once at start-up: the --colours option, else the
-// KEBCOLOR_COLOURS setting, else truecolor when COLORTERM says the terminal
-// can show it, else the sixteen colours.
+// The mode is chosen once at start-up: the --colours (or --colors) option,
+// else the KEBCOLOR_COLOURS (or KEBCOLOR_COLORS) setting, else truecolor when
+// COLORTERM says the terminal can show it, else by the number of colours the
+// terminal's terminfo entry declares: 256 from 256 on, 16 from 8 on, else
+// monochrome; a terminal the database does not know gets the sixteen.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +25,7 @@ namespace keb {
 
 class Environment;
 
-enum class ColourMode { ANSI_16, XTERM_256, TRUE_COLOUR };
+enum class ColourMode { ANSI_16, XTERM_256, TRUE_COLOUR, MONOCHROME };
 
 struct Rgb {
   uint8_t r = 0;
@@ -42,23 +47,34 @@ int NearestXtermColour(Rgb rgb);
 // NearestXtermColour of PC colour 0-15's VGA value, from a table built once.
 int XtermColourOfPc(int pc);
 
-// "16", "256", "truecolor"; nothing for any other text.
+// "16", "256", "truecolor" (also "24bit"), "monochrome", whatever their
+// case; nothing for any other text.
 std::optional<ColourMode> ParseColourMode(std::string_view name);
 const char* ColourModeName(ColourMode mode);
+
+// Where the colour mode in use came from.
+enum class ColourSource { DEFAULT, OPTION, SETTING, COLORTERM, TERMINFO };
 
 // The mode in use and why, or the setting that names no mode.
 struct ColourModeChoice {
   ColourMode mode = ColourMode::ANSI_16;
-  // Where the mode came from, for the usage text: "--colours",
-  // "KEBCOLOR_COLOURS", "COLORTERM" or "" (the default).
-  std::string source;
+  ColourSource source = ColourSource::DEFAULT;
+  // The option or setting as the user spelled it ("--colors",
+  // "KEBCOLOR_COLOURS"...), for messages; empty for the other sources.
+  std::string spelling;
+  // The terminfo entry's number of colours, when it chose.
+  int terminfoColours = -1;
   // Set when the option or the setting names no mode: what it held.
   std::optional<std::string> unknown;
 };
 
-// `option` is the value of --colours=MODE when given. An empty
-// KEBCOLOR_COLOURS counts as unset.
+// `option` is the value of --colours=MODE when given. An empty setting
+// counts as unset. `terminfoColours` is the number of colours the terminal's
+// terminfo entry declares (-1: it declares none), or nullopt when the
+// database does not know the terminal.
 ColourModeChoice ChooseColourMode(const std::optional<std::string>& option,
-                                  const Environment& env);
+                                  const Environment& env,
+                                  std::optional<int> terminfoColours = std::nullopt,
+                                  std::string_view optionSpelling = "--colours");
 
 }  // namespace keb

@@ -1,7 +1,9 @@
 // Standard output for the console lines and the bell, and the program's end.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace keb {
 
@@ -15,11 +17,24 @@ class Console {
   virtual void WriteError(std::string_view bytes) = 0;
 };
 
-// Writes straight to file descriptors 1 and 2.
+// Writes the bytes to standard output. When that fails, says so on standard
+// error as "PROGRAM: write error: REASON" and gives false: the caller then
+// ends with status 1, so that output lost to a full disk or a closed pipe is
+// never taken for a success.
+bool WriteStandardOutput(std::string_view program, std::string_view bytes);
+
+// Writes straight to file descriptors 1 and 2. The first console line that
+// cannot be written is reported on the error stream as WriteStandardOutput
+// reports it (every console line ends the program with status 1 anyway).
 class StdoutConsole : public Console {
  public:
+  explicit StdoutConsole(std::string program) : program_(std::move(program)) {}
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+
+ private:
+  std::string program_;
+  bool writeFailed_ = false;
 };
 
 // Ends the program. Tests install one that throws instead.

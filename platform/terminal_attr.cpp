@@ -31,7 +31,50 @@ void AppendColour(std::string& out, int pc, int base, ColourMode mode) {
       AppendNumber(out, rgb.b);
       return;
     }
+    case ColourMode::MONOCHROME:
+      return;
   }
+}
+
+// What a monochrome adapter shows of an attribute, as SGR bits.
+enum : int { MONO_BOLD = 1, MONO_UNDERLINE = 2, MONO_BLINK = 4, MONO_REVERSE = 8 };
+
+int MonoLook(int attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  int look = 0;
+  if (bg == 7) look |= MONO_REVERSE;
+  if (fg & 0x08) look |= MONO_BOLD;
+  if ((fg & 0x07) == 1 && bg == 0) look |= MONO_UNDERLINE;
+  if (attr & 0x80) look |= MONO_BLINK;
+  return look;
+}
+
+// SGR 1, 4, 5 and 7 only: a monochrome screen is sent no colour at all.
+void AppendMonoChange(std::string& out, int from, uint8_t to) {
+  const int want = MonoLook(to);
+  const int had = from < 0 ? -1 : MonoLook(from);
+  if (had == want) return;
+  out += "\x1b[";
+  // A look is only taken away by a reset.
+  const bool reset = had < 0 || (had & ~want) != 0;
+  const int add = reset ? want : want & ~had;
+  bool first = true;
+  if (reset) {
+    out += '0';
+    first = false;
+  }
+  static constexpr struct {
+    int bit;
+    char code;
+  } kCodes[] = {{MONO_BOLD, '1'}, {MONO_UNDERLINE, '4'}, {MONO_BLINK, '5'}, {MONO_REVERSE, '7'}};
+  for (const auto& c : kCodes) {
+    if (!(add & c.bit)) continue;
+    if (!first) out += ';';
+    out += c.code;
+    first = false;
+  }
+  out += 'm';
 }
 
 int Foreground(int attr) { return attr & 0x0F; }
@@ -54,6 +97,7 @@ std::string SgrFor(uint8_t attr, ColourMode mode) {
 
 void AppendSgrChange(std::string& out, int from, uint8_t to, ColourMode mode) {
   if (from == to) return;
+  if (mode == ColourMode::MONOCHROME) return AppendMonoChange(out, from, to);
   out += "\x1b[";
   bool first = true;
   // Blink can only be turned off by a reset here, so losing it (or not

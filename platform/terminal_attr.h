@@ -6,7 +6,10 @@
 // through PcToAnsiColour first. Bright foregrounds use the aixterm codes
 // 90-97, which keeps them independent of the bold attribute. In the 256 and
 // truecolor modes each colour is named by its xterm index or its VGA value
-// instead (see colour_mode.h); blink is SGR 5 in every mode.
+// instead (see colour_mode.h); blink is SGR 5 in every mode. In the
+// monochrome mode no colour is sent: a light-grey background is reverse
+// video (7), intensity bold (1), foreground 1 on background 0 underline (4),
+// and attributes that look the same there need no change.
 #pragma once
 
 #include <cstdint>

@@ -13,22 +13,26 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::Open() {
   if (screen_) return;
-  if (std::string refusal = TerminalTypeRefusal(profile_.term); !refusal.empty()) {
-    console_.Write(refusal);
+  if (std::string refusal = TerminalTypeRefusal(profile_.term, profile_.cursorAddressing);
+      !refusal.empty()) {
+    console_.WriteError(refusal);
     exit_.Exit(1);
   }
   int rc = session_.Open();
   if (rc != TERMINAL_OK) {
-    console_.Write(TerminalSession::FailureText(rc));
+    console_.WriteError(TerminalSession::FailureText(rc));
     exit_.Exit(1);
   }
-  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours);
+  GlyphEncoding glyphs(profile_.charset, profile_.acs);
+  if (glyphs.usesAlternateSet()) session_.SetLeaveBytes(profile_.acs.rmacs);
+  screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours, std::move(glyphs));
   TerminalKeyboardHooks hooks;
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
   hooks.repaint = [this] { screen_->Repaint(); };
   hooks.inputHeld = [this] { return screen_->tooSmall(); };
+  hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };
   keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);

@@ -5,17 +5,21 @@
 // screen or the keyboard, and their failures must reach standard output
 // without any terminal (the program may run with no terminal at all). So the
 // terminal is opened on the first call of any video, keyboard or mouse
-// operation; when it cannot be had, its one-line reason is written and the
-// program ends with status 1. A TERM that names no terminal to draw on is
-// refused at the same point, before the terminal is opened.
+// operation; when it cannot be had, its one-line reason ("kebcolor: ...")
+// goes to the error stream and the program ends with status 1. A TERM that
+// names no terminal to draw on is refused at the same point, before the
+// terminal is opened, and so is one whose terminfo entry has no cursor
+// addressing.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/character_set.h"
 #include "platform/colour_mode.h"
 #include "platform/console.h"
+#include "platform/glyph_encoding.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
 #include "platform/terminal_keyboard.h"
@@ -29,6 +33,10 @@ namespace keb {
 struct TerminalProfile {
   std::optional<std::string> term;  // TERM as found
   ColourMode colours = ColourMode::ANSI_16;
+  CharacterSet charset = CharacterSet::UTF8;
+  // From the terminfo entry (terminal_capabilities.h).
+  bool cursorAddressing = true;
+  AlternateCharacterSet acs;
 };
 
 class TerminalHost {

@@ -27,7 +27,7 @@ constexpr ScanTable MakeScanTable() {
   row("ASDFGHJKL:\"~", 0x1E);
   row("\\zxcvbnm,./", 0x2B);
   row("|ZXCVBNM<>?", 0x2B);
-  t.scan[uint8_t{' '}] = 0x39;
+  t.scan[static_cast<unsigned char>(' ')] = 0x39;
   return t;
 }
 
@@ -368,7 +368,7 @@ void TerminalInputDecoder::DispatchSs3(uint8_t final, std::vector<InputItem>& ou
     int i = final - 'j';
     EmitKey(out, KeyPair{static_cast<uint8_t>(kChars[i]), kScans[i]});
   } else if (final == 'X') {
-    EmitKey(out, KeyPair{'=', kScan.scan[uint8_t{'='}]});
+    EmitKey(out, KeyPair{'=', kScan.scan[static_cast<unsigned char>('=')]});
   }
 }
 

@@ -173,8 +173,10 @@ void TerminalKeyboard::Deliver() {
       RepaintIfDue();
       keys_.push_back(it.key);
     } else if (notify_ && !InputHeld()) {
-      notify_(context_, it.mouse.buttons, static_cast<uint16_t>(it.mouse.col * 8),
-              static_cast<uint16_t>(it.mouse.row * 8));
+      ScreenCell at{it.mouse.row, it.mouse.col};
+      if (hooks_.mouseCell) at = hooks_.mouseCell(it.mouse.row, it.mouse.col);
+      notify_(context_, it.mouse.buttons, static_cast<uint16_t>(at.col * 8),
+              static_cast<uint16_t>(at.row * 8));
     }
   }
   items_.clear();

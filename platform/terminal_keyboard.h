@@ -16,6 +16,7 @@
 
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
+#include "platform/screen_placement.h"
 #include "platform/terminal_input.h"
 
 namespace keb {
@@ -36,6 +37,10 @@ struct TerminalKeyboardHooks {
   std::function<bool()> inputHeld;
   // The terminal went away (end of file or a read error on the tty).
   std::function<void()> hangup;
+  // The screen cell under the terminal cell of a mouse report
+  // (ScreenPlacement::kOffScreen outside the screen); positions pass as they
+  // are when it is not given.
+  std::function<ScreenCell(int row, int col)> mouseCell;
 };
 
 class TerminalKeyboard : public KeyboardSource, public MouseSource {

@@ -1,9 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/terminal_attr.h"
 #include "platform/terminal_modes.h"
 
@@ -56,7 +54,9 @@ int AbsoluteCost(int row, int col) {
   return 3 + Digits(row + 1) + (col != 0 ? 1 + Digits(col + 1) : 0);
 }
 
-std::size_t GlyphLength(uint8_t ch) { return std::strlen(Cp437ToUtf8(ch)); }
+// Around a screen smaller than the terminal: blanks in black on black, in
+// whatever colours the mode names black, never the terminal's own background.
+constexpr uint8_t kMarginAttr = 0x00;
 
 }  // namespace
 
@@ -71,11 +71,13 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
 
 void TerminalOutput::Invalidate() { fullRepaint_ = true; }
 
-void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
-  AppendSgrChange(out, curAttr_, cell.attr, colours_);
-  curAttr_ = cell.attr;
-  out += Cp437ToUtf8(cell.ch);
-  shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);
+void TerminalOutput::ShiftTo(std::string& out, bool alternate) {
+  if (alternate == alternate_) return;
+  out += alternate ? glyphs_.alternateSet().smacs : glyphs_.alternateSet().rmacs;
+  alternate_ = alternate;
+}
+
+void TerminalOutput::AfterGlyph(int row, int col) {
   curRow_ = row;
   // With autowrap off the cursor sticks at the last column, and terminals
   // disagree on where it then is; only an absolute move is trusted after it.
@@ -83,11 +85,31 @@ void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
   if (curCol_ < 0) curRow_ = -1;
 }
 
+void TerminalOutput::Put(std::string& out, int row, int col, const Cell& cell) {
+  AppendSgrChange(out, curAttr_, cell.attr, colours_);
+  curAttr_ = cell.attr;
+  const GlyphEncoding::Glyph& glyph = glyphs_[cell.ch];
+  ShiftTo(out, glyph.alternate);
+  out.append(glyph.bytes, glyph.length);
+  shown_[static_cast<std::size_t>(row) * gridCols_ + col] = Code(cell);
+  AfterGlyph(place_.top + row, place_.left + col);
+}
+
+void TerminalOutput::PutMargin(std::string& out, int row, int from, int to) {
+  if (from >= to) return;
+  MoveTo(out, row, from, nullptr);
+  AppendSgrChange(out, curAttr_, kMarginAttr, colours_);
+  curAttr_ = kMarginAttr;
+  ShiftTo(out, false);
+  out.append(static_cast<std::size_t>(to - from), ' ');
+  AfterGlyph(row, to - 1);
+}
+
 // Moves the terminal cursor to (row, col) by the cheapest of: an absolute
-// move, relative moves, a carriage return, or (when mayRewrite) writing again
-// the unchanged cells in between, if they need no colour change.
-void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowCells,
-                            bool mayRewrite) {
+// move, relative moves, a carriage return, or (when the grid row is given and
+// the cursor is on it) writing again the unchanged cells in between, if they
+// need no colour change.
+void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowCells) {
   if (curRow_ == row && curCol_ == col) return;
   int best = AbsoluteCost(row, col);
   enum { ABSOLUTE, FORWARD, BACK, RETURN, REWRITE, VERTICAL, RETURN_VERTICAL } how = ABSOLUTE;
@@ -103,11 +125,12 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
     if (dr == 0) {
       if (dc > 0) {
         consider(RelativeCost(dc), FORWARD);
-        if (mayRewrite) {
+        if (rowCells && curCol_ >= place_.left) {
           int cost = 0;
           for (int c = curCol_; c < col && cost < best; ++c)
-            cost = rowCells[c].attr == curAttr_
-                       ? cost + static_cast<int>(GlyphLength(rowCells[c].ch))
+            cost = rowCells[c - place_.left].attr == curAttr_ &&
+                           glyphs_[rowCells[c - place_.left].ch].alternate == alternate_
+                       ? cost + glyphs_[rowCells[c - place_.left].ch].length
                        : best;
           consider(cost, REWRITE);
         }
@@ -137,7 +160,7 @@ void TerminalOutput::MoveTo(std::string& out, int row, int col, const Cell* rowC
       if (col > 0) AppendRelative(out, col, 'C');
       break;
     case REWRITE:
-      for (int c = curCol_; c < col; ++c) out += Cp437ToUtf8(rowCells[c].ch);
+      for (int c = curCol_; c < col; ++c) out += glyphs_.Bytes(rowCells[c - place_.left].ch);
       break;
     case VERTICAL:
       AppendRelative(out, dr > 0 ? dr : -dr, dr > 0 ? 'B' : 'A');
@@ -163,34 +186,56 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
   }
   std::string& out = out_;
   out.clear();
+  const bool repaint = fullRepaint_;
   if (fullRepaint_) {
     shown_.assign(static_cast<std::size_t>(rows) * cols, -1);
-    // Default colours for the clear, so cells outside the grid (a wider
-    // terminal) are the terminal's own blank.
+    // The clear is in default colours; a margin is then written as blanks,
+    // since not every terminal erases in the current background colour.
     out += kDefaultAttributes;
     out += kClearScreen;
+    if (glyphs_.usesAlternateSet()) {
+      // Whatever the terminal's shift state was: the normal set, with the
+      // alternate one enabled where the terminal asks for that.
+      out += glyphs_.alternateSet().enacs;
+      out += glyphs_.alternateSet().rmacs;
+      alternate_ = false;
+    }
     curAttr_ = -1;
     curRow_ = curCol_ = -1;
     cursorShown_ = -1;
     fullRepaint_ = false;
   }
+  place_ = ScreenPlacement::On(termRows_, termCols_, rows, cols);
+  const int top = place_.top;
+  const int left = place_.left;
 
   int visibleRows = std::min(rows, termRows_);
   int visibleCols = std::min(cols, termCols_);
+  // The margin is drawn only with a full repaint: nothing else writes there.
+  if (repaint)
+    for (int r = 0; r < top; ++r) PutMargin(out, r, 0, termCols_);
   for (int r = 0; r < visibleRows; ++r) {
     const Cell* rowCells = cells + static_cast<std::size_t>(r) * cols;
     const int* shownRow = shown_.data() + static_cast<std::size_t>(r) * cols;
+    if (repaint) PutMargin(out, top + r, 0, left);
     for (int c = 0; c < visibleCols; ++c) {
       if (shownRow[c] == Code(rowCells[c])) continue;
-      MoveTo(out, r, c, rowCells, true);
+      MoveTo(out, top + r, left + c, rowCells);
       Put(out, r, c, rowCells[c]);
     }
+    if (repaint) PutMargin(out, top + r, left + visibleCols, termCols_);
   }
+  if (repaint)
+    for (int r = top + visibleRows; r < termRows_; ++r) PutMargin(out, r, 0, termCols_);
+
+  // Between renders the terminal is in its normal character set, so nothing
+  // else written to it (or a signal's restore) finds it shifted.
+  ShiftTo(out, false);
 
   bool showCursor = cursorVisible && cursorRow >= 0 && cursorCol >= 0 &&
                     cursorRow < visibleRows && cursorCol < visibleCols;
   if (showCursor) {
-    MoveTo(out, cursorRow, cursorCol, nullptr, false);
+    MoveTo(out, top + cursorRow, left + cursorCol, nullptr);
     if (cursorShown_ != 1) out += kShowCursor;
     cursorShown_ = 1;
   } else if (cursorShown_ != 0) {

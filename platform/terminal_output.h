@@ -2,8 +2,12 @@
 // only the cells that differ from the grid, with as few cursor moves and
 // colour changes as it can find, in one write.
 //
-// It draws on the terminal's top-left rows x cols cells and never past the
-// terminal's real size (so nothing scrolls), with autowrap assumed off.
+// It draws the grid where ScreenPlacement puts it (centred on a larger
+// terminal, the margin around it blanks in PC colour 0 on 0, sent only with
+// a full repaint) and never past the terminal's real size (so nothing
+// scrolls), with autowrap assumed off. Glyphs go as the GlyphEncoding says;
+// when it uses the terminal's alternate character set, every Render that
+// enters it leaves it again at its end.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,8 @@
 
 #include "platform/cell_screen.h"
 #include "platform/colour_mode.h"
+#include "platform/glyph_encoding.h"
+#include "platform/screen_placement.h"
 
 namespace keb {
 
@@ -26,11 +32,14 @@ class OutputSink {
 
 class TerminalOutput {
  public:
-  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16)
-      : sink_(sink), colours_(colours) {}
+  explicit TerminalOutput(OutputSink& sink, ColourMode colours = ColourMode::ANSI_16,
+                          GlyphEncoding glyphs = GlyphEncoding())
+      : sink_(sink), colours_(colours), glyphs_(std::move(glyphs)) {}
 
   // The terminal's real size. A change forces a full repaint.
   void SetTerminalSize(int rows, int cols);
+  // Where the last Render placed the grid on the terminal.
+  const ScreenPlacement& placement() const { return place_; }
 
   // Forgets what the terminal shows: the next Render clears it and draws
   // every cell that fits.
@@ -45,16 +54,28 @@ class TerminalOutput {
  private:
   // -1: unknown; otherwise attr << 8 | ch.
   static int Code(const Cell& c) { return c.attr << 8 | c.ch; }
-  void MoveTo(std::string& out, int row, int col, const Cell* rowCells, bool mayRewrite);
+  // Moves to a terminal cell. rowCells, when given, is the grid row shown on
+  // that terminal row, whose cells may be written again on the way.
+  void MoveTo(std::string& out, int row, int col, const Cell* rowCells);
+  // Writes a grid cell (grid coordinates) where the placement puts it.
   void Put(std::string& out, int row, int col, const Cell& cell);
+  // Writes margin blanks on a terminal row, columns from to to (exclusive).
+  void PutMargin(std::string& out, int row, int from, int to);
+  // Notes where the cursor is after a glyph was written at (row, col).
+  void AfterGlyph(int row, int col);
+  // Enters or leaves the alternate character set as `alternate` asks.
+  void ShiftTo(std::string& out, bool alternate);
 
   OutputSink& sink_;
   ColourMode colours_;
+  GlyphEncoding glyphs_;
+  bool alternate_ = false;  // the terminal is in its alternate character set
   int termRows_ = 0;
   int termCols_ = 0;
   int gridRows_ = -1;
   int gridCols_ = -1;
   bool fullRepaint_ = true;
+  ScreenPlacement place_;
   std::vector<int> shown_;  // gridRows_ x gridCols_, -1 where not known
   // The terminal's state as the last Render left it (-1: unknown).
   int curRow_ = -1;

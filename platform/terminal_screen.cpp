@@ -6,12 +6,13 @@
 
 namespace keb {
 
-TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours)
+TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours,
+                               GlyphEncoding glyphs)
     : CellScreen(session.gridRows(), session.gridCols()),
       session_(session),
       sink_(session),
-      output_(sink_, colours) {
-  activeTable = 2;
+      output_(sink_, colours, std::move(glyphs)) {
+  activeTable = colours == ColourMode::MONOCHROME ? 1 : 2;
   animationOverride = kAnimationSteps;
 }
 
@@ -44,6 +45,10 @@ void TerminalScreen::Repaint() {
     ShowTooSmallNotice();
   else
     Flush();
+}
+
+ScreenCell TerminalScreen::ScreenCellAt(int termRow, int termCol) const {
+  return ScreenPlacement::On(termRows_, termCols_, rows_, cols_).ScreenCellAt(termRow, termCol);
 }
 
 bool TerminalScreen::ReadTerminalSize() {

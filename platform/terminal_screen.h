@@ -10,7 +10,7 @@
 // (the animation also flushes once per step; Flush writes nothing when
 // nothing changed), ServiceSignals() when the keyboard's poll is woken (see
 // terminal_session.h), Repaint() on Ctrl-L, tooSmall() to hold input, and
-// SetMouseTracking() for the mouse.
+// SetMouseTracking() and ScreenCellAt() for the mouse.
 #pragma once
 
 #include "platform/cell_screen.h"
@@ -24,12 +24,15 @@ class TerminalScreen : public CellScreen {
   // The animation step count this back end asks for.
   static constexpr int kAnimationSteps = 6;
 
-  // The session must outlive the screen.
-  explicit TerminalScreen(TerminalSession& session, ColourMode colours = ColourMode::ANSI_16);
+  // The session must outlive the screen. In the monochrome colour mode the
+  // screen is a monochrome one: VideoInit makes the first table active.
+  explicit TerminalScreen(TerminalSession& session, ColourMode colours = ColourMode::ANSI_16,
+                          GlyphEncoding glyphs = GlyphEncoding());
   ~TerminalScreen() override;
 
-  // Enters full-screen mode; the second table (colour screens) becomes the
-  // active one, and the result asks for kAnimationSteps.
+  // Enters full-screen mode; the second table (colour screens) or the first
+  // (monochrome) becomes the active one, and the result asks for
+  // kAnimationSteps.
   int VideoInit(PaletteTable* first, PaletteTable* second, bool mousePresent,
                 PaletteTable** active) override;
   // Hands the terminal back: main screen, cursor, colours, modes, settings.
@@ -37,11 +40,12 @@ class TerminalScreen : public CellScreen {
   void Flush() override;
 
   // Acts on the signals the handlers noted:
-  //  SIGWINCH: reads the new size and repaints (the grid keeps its size; a
-  //    smaller terminal shows what fits, and a full repaint follows when it
-  //    grows). Below 80x24 the terminal is cleared and shows only a notice
-  //    with the size needed; drawing goes on into the grid unseen, and when
-  //    the terminal is large enough again all of it is repainted;
+  //  SIGWINCH: reads the new size and repaints (the grid keeps its size and
+  //    stands centred on a larger terminal; a smaller terminal shows what
+  //    fits, and a full repaint follows when it grows). Below 80x24 the
+  //    terminal is cleared and shows only a notice with the size needed;
+  //    drawing goes on into the grid unseen, and when the terminal is large
+  //    enough again all of it is repainted;
   //  SIGTSTP: hands the terminal back, stops, and on continuing enters
   //    full-screen mode again and repaints;
   //  SIGCONT (stopped from outside): sets the modes again and repaints;
@@ -57,6 +61,9 @@ class TerminalScreen : public CellScreen {
   void Repaint();
   // The terminal is below 80 columns or 24 rows: the screen cannot be seen.
   bool tooSmall() const { return tooSmall_; }
+  // The screen cell shown on a terminal cell: the screen stands centred on a
+  // larger terminal (ScreenPlacement::kOffScreen for a cell around it).
+  ScreenCell ScreenCellAt(int termRow, int termCol) const;
 
  private:
   class SessionSink : public OutputSink {

@@ -38,8 +38,8 @@ std::string_view TerminalSession::RestoreBytes() { return FullScreenRestoreBytes
 
 const char* TerminalSession::FailureText(int code) {
   if (code == TERMINAL_TOO_SMALL)
-    return "kebcolor needs a terminal of at least 80 columns and 24 rows.\n";
-  return "kebcolor needs a terminal to run in.\n";
+    return "kebcolor: needs a terminal of at least 80 columns and 24 rows.\n";
+  return "kebcolor: needs a terminal to run in.\n";
 }
 
 int TerminalSession::Open(const char* path) {
@@ -89,7 +89,11 @@ bool TerminalSession::Enter() {
   // Armed but not in full-screen mode only after a crash handler restored;
   // arm afresh so the record holds these settings.
   if (restore_.armed()) restore_.Disarm();
-  if (!restore_.Arm(fd_, saved_, RestoreBytes(), wakeWrite_)) return false;
+  const bool armed = leaveBytes_.empty()
+                         ? restore_.Arm(fd_, saved_, RestoreBytes(), wakeWrite_)
+                         : restore_.Arm(fd_, saved_, leaveBytes_ + std::string(RestoreBytes()),
+                                        wakeWrite_);
+  if (!armed) return false;
   // Marked before the first byte goes out, so a signal from here on finds
   // something to undo.
   restore_.SetFullScreen(true);

@@ -48,8 +48,8 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Opens the terminal (the controlling one by default) and checks its size.
-  // Call before anything else is drawn; on failure print FailureText and end
-  // with status 1.
+  // Call before anything else is drawn; on failure write FailureText to the
+  // error stream and end with status 1.
   int Open(const char* path = "/dev/tty");
   // The same on a descriptor already open (a pseudo-terminal in tests); the
   // caller keeps ownership of fd.
@@ -76,6 +76,10 @@ class TerminalSession {
   void Leave();
   bool fullScreen() const { return restore_.fullScreen(); }
 
+  // Bytes written on leaving before the restore bytes (the alternate
+  // character set's leave string); set before Enter.
+  void SetLeaveBytes(std::string bytes) { leaveBytes_ = std::move(bytes); }
+
   void SetMouseTracking(bool on);
   bool mouseTracking() const { return mouse_; }
 
@@ -98,6 +102,7 @@ class TerminalSession {
   int wakeWrite_ = -1;
   int gridRows_ = kMinRows;
   bool mouse_ = false;
+  std::string leaveBytes_;
   termios saved_{};
   termios raw_{};
   TerminalRestore restore_;

@@ -10,8 +10,11 @@
 
 namespace keb {
 
-// Empty when TERM names a terminal to draw on; otherwise the one console line
-// (with its newline) that says why not.
-std::string TerminalTypeRefusal(const std::optional<std::string>& term);
+// Empty when TERM names a terminal to draw on; otherwise the one line for the
+// error stream (with the program's name and a newline) that says why not.
+// `cursorAddressing` is false when the terminal's terminfo entry declares no
+// cursor addressing.
+std::string TerminalTypeRefusal(const std::optional<std::string>& term,
+                                bool cursorAddressing = true);
 
 }  // namespace keb

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Installs the tools a stage needs from Debian's packages when one is missing.
 #
-#   scripts/ensure-tools.sh build    CMake, Ninja and g++: enough for the program
+#   scripts/ensure-tools.sh build    CMake, Ninja, g++, pkg-config and the terminfo
+#                                    library's headers: enough for the program
 #   scripts/ensure-tools.sh package  the above, and what cpack's DEB generator uses
-#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python and groff
+#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python, groff, mandoc
+#                                    and lintian
 #   scripts/ensure-tools.sh fuzz     the above, and clang with its fuzzer runtime
 #   scripts/ensure-tools.sh          the same as fuzz: everything
 set -euo pipefail
@@ -30,6 +32,8 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+[ -e /usr/include/term.h ] || need+=(libncurses-dev)
 if [ "$level" -ge 1 ]; then
   # cpack's DEB generator: dpkg-shlibdeps computes the dependencies, file
   # finds the programs among the packaged files.
@@ -39,7 +43,11 @@ fi
 if [ "$level" -ge 2 ]; then
   command -v tmux >/dev/null || need+=(tmux)
   command -v python3 >/dev/null || need+=(python3)
+  # The man page checks render with groff and lint with mandoc; the package
+  # check runs lintian on the package.
   command -v groff >/dev/null || need+=(groff-base)
+  command -v mandoc >/dev/null || need+=(mandoc)
+  command -v lintian >/dev/null || need+=(lintian)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 fi
 install_packages "${need[@]}"

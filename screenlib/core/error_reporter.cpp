@@ -58,6 +58,7 @@ std::string ErrorReporter::Text(MessageNumber n) {
 int ErrorReporter::OpenErrorFile() {
   HostFiles& files = *platform_.files;
   handle_ = OpenDataFile(files, config_.errorFile, platform_.dataDirectories, OPEN_READ);
+  missing_ = handle_ < 0;
   if (handle_ < 0) {
     handle_ = -1;
     return -1;

@@ -56,6 +56,8 @@ class ErrorReporter final : public ErrorSink {
 
   int errorWindow() const override { return window_; }
   int depth() const { return depth_; }
+  // The last OpenErrorFile found no file of its name in any place searched.
+  bool errorFileMissing() const { return missing_; }
 
  private:
   // Raises the reporting depth for one report and puts it back, also when
@@ -88,6 +90,7 @@ class ErrorReporter final : public ErrorSink {
   WrappedText& wrapped_;
   ProgramEnder& ender_;
   int handle_ = -1;
+  bool missing_ = false;
   long base_ = 0;
   int window_ = -1;
   char title_[42] = {};

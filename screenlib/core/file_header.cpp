@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/data_file_search.h"
 #include "platform/host_files.h"
 
 namespace keb {
@@ -24,32 +25,13 @@ int CheckFileHeader(HostFiles& files, int handle, int type, int major, int minor
 }
 
 int OpenOnPath(HostFiles& files, const std::string& name, int mode) {
-  int handle = files.Open(name, mode);
-  if (handle >= 0) return handle;
-  if (name.empty() || name[0] == '/') return -1;
-  auto path = files.GetEnv("PATH");
-  if (!path) return -1;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t sep = path->find(':', start);
-    std::string element = path->substr(start, sep == std::string::npos ? std::string::npos
-                                                                        : sep - start);
-    // An empty element is the root, as on DOS.
-    if (element.empty() || element.back() != '/') element += '/';
-    handle = files.Open(element + name, mode);
-    if (handle >= 0) return handle;
-    if (sep == std::string::npos) return -1;
-    start = sep + 1;
-  }
+  return OpenDataFile(files, name, {}, mode);
 }
 
 int OpenDataFile(HostFiles& files, const std::string& name,
                  const std::vector<std::string>& dataDirectories, int mode) {
-  int handle = OpenOnPath(files, name, mode);
-  if (handle >= 0 || name.empty() || name.find('/') != std::string::npos) return handle;
-  for (const std::string& dir : dataDirectories) {
-    if (dir.empty()) continue;
-    handle = files.Open(dir.back() == '/' ? dir + name : dir + '/' + name, mode);
+  for (const std::string& candidate : DataFileCandidates(files, name, dataDirectories)) {
+    const int handle = files.Open(candidate, mode);
     if (handle >= 0) return handle;
   }
   return -1;

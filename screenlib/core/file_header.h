@@ -18,7 +18,8 @@ class HostFiles;
                                   long* base);
 
 // The name unchanged first; then, unless it begins with '/', each PATH
-// element (':'-separated; an empty one means the root). Handle or -1.
+// element (':'-separated; an empty one means the root). Handle or -1. The
+// host's list of places is DataFileCandidates (platform/data_file_search.h).
 [[nodiscard]] int OpenOnPath(HostFiles& files, const std::string& name, int mode);
 
 // OpenOnPath, then the name in each of the program's own data directories

@@ -10,6 +10,8 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
+#include "platform/data_file_search.h"
+#include "platform/echo_text.h"
 #include "screenlib/core/formatter.h"
 
 namespace keb {
@@ -93,8 +95,10 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   const int opened = messages.OpenMessageLibrary();
   if (opened != 0) {
     const std::string& name = config.messageFile;
-    if (opened == -2)
+    if (opened == -2) {
+      missingFile_ = name;
       FailStartup({"The system message library file \"" + name + "\" could not be opened."});
+    }
     if (opened == -3)
       FailStartup({"The system message library file \"" + name +
                    "\" is the wrong\nversion for this utility."});
@@ -121,6 +125,9 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   animationOverride = video().VideoInit(&overlay.first, &overlay.second,
                                         mouse.MousePresent() != 0, &active);
   windows.SetActiveTable(active);
+  // A driver that answers with the first table runs a monochrome screen:
+  // text written with literal attributes is mapped for it too.
+  directText.settings.monoMap = active == &overlay.first ? 1 : 0;
   startStage_ = kScreenTaken;
   windows.PushWindowPalette(1);
   video().SetCursorPosition(0, 0);
@@ -138,6 +145,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   if (errorFile != 0) {
     // The line is written after the terminal is given back, so that it
     // stays readable in the shell.
+    if (errors.errorFileMissing()) missingFile_ = config.errorFile;
     FailStartup({FileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
                              config.errorFile)});
   }
@@ -170,6 +178,11 @@ void Library::FailStartup(std::vector<std::string> lines) {
   if (fault.error != 0) {
     end.reasonFile = fault.path;
     end.reason = HostFiles::ErrorText(fault.error);
+  } else if (!missingFile_.empty()) {
+    // Found nowhere: say where it was looked for, in order.
+    end.reasonFile = missingFile_;
+    end.reason =
+        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories);
   }
   EndProgram(end);
 }
@@ -185,7 +198,8 @@ void Library::End(const ProgramEnd& end) {
 
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
   const std::string name = config.programName.empty() ? "" : config.programName + ": ";
-  console().WriteError(name + file + ": " + reason + "\n");
+  // The file's name may come from PATH: shown, never sent raw.
+  console().WriteError(name + EchoText(file) + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {

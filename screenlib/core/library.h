@@ -48,6 +48,8 @@ struct Library final : ProgramEnder {
   using ProgramEnder::EndProgram;
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
+  // The file's bytes outside printable ASCII (a path may hold any) are
+  // shown as \xNN; the reason is the host's own text.
   void WriteHostReason(const std::string& file, const std::string& reason);
 
   // Shorthands used everywhere.
@@ -113,6 +115,9 @@ struct Library final : ProgramEnder {
   long CalibrateReads();
 
   int startStage_ = kNotStarted;
+  // The data file that start-up found nowhere, for the line that says
+  // where it was looked for; empty when none.
+  std::string missingFile_;
   ApplicationState* appState_ = nullptr;
 };
 

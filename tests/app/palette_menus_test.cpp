@@ -100,6 +100,43 @@ TEST(PaletteMenus, EachMenuShowsItsItemsInPlace) {
   }
 }
 
+TEST(PaletteMenus, ALetterChoosesTheMainItemOfThatHotLetterOnly) {
+  // "Message colours" has the hot letter C: M, the first letter of its text,
+  // names no item and beeps; C opens its menu, T the title line's.
+  struct Case {
+    std::string typed;
+    int bells;
+    int chosen;               // the main item chosen, or -1: none
+    MessageNumber firstItem;  // the first item of the menu that opens
+  };
+  const Case cases[] = {
+      {"m", 1, -1, 0},
+      {"c", 0, kMessageColoursItem, Msg(33195)},
+      {"C", 0, kMessageColoursItem, Msg(33195)},
+      {"mt", 1, 1, Msg(33189)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    AppSession s;
+    s.t.Start();
+    s.t.console.text.clear();
+    s.t.input.Text(c.typed.c_str());
+    int chosen = -1;
+    s.t.input.Stage([&] {
+      Window* w = s.Current();
+      ASSERT_NE(w, nullptr);
+      if (w->titleText != ItemText(s.lib, 3)) {
+        chosen = s.app.mainChoice;
+        EXPECT_EQ(ShownItems(s.t.screen, *w).at(0), ItemText(s.lib, c.firstItem));
+      }
+      s.t.input.Keys({keys::Esc, keys::Esc});
+    });
+    RunMainMenu(s.lib);
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(s.t.console.text, std::string(c.bells, '\x07'));
+  }
+}
+
 // Entry 2 as loaded: a blinking normal byte, an intense byte, a blinking
 // reverse byte, and blink bytes that do not follow them yet.
 const Bytes kLoaded = {0x9E, 0x2B, 0xC4, 0x01, 0x02, 0x03};

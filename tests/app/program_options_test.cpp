@@ -12,9 +12,18 @@ namespace {
 
 const std::string kTry = "Try 'kebcolor --help'.\n";
 
+const std::vector<std::string> kDataDirectories = {"/opt/keb/share/kebcolor",
+                                                    "/usr/share/kebcolor"};
+
 OptionsOutcome Read(std::vector<std::string> args, MapEnvironment env = {}) {
-  return ReadOptions(args, env);
+  return ReadOptions(args, env, TerminalFacts{}, kDataDirectories);
 }
+
+const std::string kVersion =
+    "kebcolor 0.50\n"
+    "Copyright (C) 2026 the KEBColor developers.\n"
+    "MIT License: you are free to use, change and redistribute this software.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 TEST(ProgramOptions, NoArgumentsRunsInTheSixteenColours) {
   OptionsOutcome o = Read({});
@@ -34,6 +43,14 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceOnStandardOutput) {
       {{"--version"}, "kebcolor 0.50"},
       {{"--version", "--help"}, "kebcolor 0.50"},
       {{"--colours=256", "-h"}, "Usage: kebcolor [--colours=MODE]"},
+      // Before "--", --help and --version win over every wrong argument.
+      {{"--help", "stray"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"stray", "-h"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--bogus", "--help", "--colours=8"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--help", "--colours"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--charset=zz", "-h", "--charset"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--version", "--nope"}, "kebcolor 0.50"},
+      {{"--help", "--", "x"}, "Usage: kebcolor [--colours=MODE]"},
   };
   for (const auto& c : cases) {
     OptionsOutcome o = Read(c.args);
@@ -42,7 +59,7 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceOnStandardOutput) {
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')), c.firstLine);
     EXPECT_EQ(o.err, "");
   }
-  EXPECT_EQ(VersionText(), "kebcolor 0.50\nCopyright (c) the KEBColor developers. MIT licence.\n");
+  EXPECT_EQ(Read({"--version"}).out, kVersion);
 }
 
 TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
@@ -55,7 +72,9 @@ TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
       {{"-x"}, nullptr, "kebcolor: unknown option '-x'\n"},
       {{"--help=me"}, nullptr, "kebcolor: unknown option '--help=me'\n"},
       {{"CONFIG.KEB"}, nullptr, "kebcolor: unexpected argument 'CONFIG.KEB'\n"},
-      {{"--help", "stray"}, nullptr, "kebcolor: unexpected argument 'stray'\n"},
+      {{"stray", "--bogus"}, nullptr, "kebcolor: unexpected argument 'stray'\n"},
+      {{"--colours=8", "--colours=16"}, nullptr,
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
       {{"--colours"}, nullptr,
        "kebcolor: option '--colours' needs a mode: --colours=16, 256 or truecolor\n"},
       {{"--colours=8"}, nullptr,
@@ -63,12 +82,16 @@ TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
       {{"--colours", "8"}, nullptr,
        "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
       {{"--", "--help"}, nullptr, "kebcolor: unexpected argument '--help'\n"},
+      {{"--", "-h", "--version"}, nullptr, "kebcolor: unexpected argument '-h'\n"},
       {{"--colours="}, nullptr,
        "kebcolor: unknown colour mode '' in --colours (use 16, 256 or truecolor)\n"},
       {{}, "full",
        "kebcolor: unknown colour mode 'full' in KEBCOLOR_COLOURS (use 16, 256 or truecolor)\n"},
       // Control bytes are shown, not sent to the terminal.
       {{"--\x1b[2J"}, nullptr, "kebcolor: unknown option '--\\x1B[2J'\n"},
+      {{"x\xc2\x9b" "31m\x9b\xff"}, nullptr,
+       "kebcolor: unexpected argument 'x\\xC2\\x9B31m\\x9B\\xFF'\n"},
+      {{"caf\xc3\xa9"}, nullptr, "kebcolor: unexpected argument 'caf\xc3\xa9'\n"},
       {{}, "\x1b]0;x\x07",
        "kebcolor: unknown colour mode '\\x1B]0;x\\x07' in KEBCOLOR_COLOURS (use 16, 256 or "
        "truecolor)\n"},
@@ -112,6 +135,10 @@ TEST(ProgramOptions, HelpNamesTheModeInUseAndWhy) {
       {{"-h", "--colours=16"}, "256", nullptr, "Colour mode in use: 16 (from --colours=16)\n"},
       {{"-h"}, "x\x1b", nullptr,
        "Colour mode in use: none: KEBCOLOR_COLOURS=x\\x1B names no colour mode\n"},
+      {{"-h"}, "\xc2\x9b", nullptr,
+       "Colour mode in use: none: KEBCOLOR_COLOURS=\\xC2\\x9B names no colour mode\n"},
+      {{"--colours=8", "-h"}, "256", nullptr,
+       "Colour mode in use: none: --colours=8 names no colour mode\n"},
   };
   for (const auto& c : cases) {
     MapEnvironment env;
@@ -143,6 +170,26 @@ TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
                              "KEB$MSG.DAT", "KEB$ERR.DAT", "../share/kebcolor", "GLMOUSE",
                              "KEBCOLOR_COLOURS", "COLORTERM", "TERM", "PATH", "Exit status"})
     EXPECT_NE(text.find(needle), std::string::npos) << needle;
+}
+
+TEST(ProgramOptions, HelpNamesTheDataDirectoriesThatTheProgramSearches) {
+  const std::string intro = "then the one it was built for. For this kebcolor:\n";
+  struct Case {
+    std::vector<std::string> dirs;
+    std::string listed;
+  } cases[] = {
+      {kDataDirectories,
+       "                 /opt/keb/share/kebcolor\n"
+       "                 /usr/share/kebcolor\n"},
+      {{"/usr/share/kebcolor"}, "                 /usr/share/kebcolor\n"},
+      {{}, "                 none (its own place is unknown)\n"},
+      {{"/tmp/\x1b]0;t\x07/share/kebcolor"},
+       "                 /tmp/\\x1B]0;t\\x07/share/kebcolor\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text = ReadOptions({"--help"}, MapEnvironment{}, TerminalFacts{}, c.dirs).out;
+    EXPECT_NE(text.find(intro + c.listed + "  Names match"), std::string::npos) << c.listed;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 an 80x25 pane, keys sent with send-keys and the screen read with capture-pane."""
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -19,7 +20,7 @@ class Term:
         Term._count += 1
         self.sock = "kebe2e-%d-%d" % (os.getpid(), Term._count)
         self.cwd = cwd
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm",
                        "HOME": cwd, "LANG": "C.UTF-8", "PS1": "$ ",
                        # The shell keeps no history file in the work directory,
                        # whose contents the tests compare.
@@ -59,6 +60,29 @@ class Term:
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "main")
+
+    def cells(self):
+        """The pane as rows of (character, foreground, background) cells,
+        read from capture-pane with its colours. A colour is tmux's number
+        (0-7, 8-15 bright, 16-255), ("rgb", r, g, b), or None for the
+        terminal's default."""
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "main")
+        fg = bg = None
+        rows = []
+        for line in text.split("\n")[:-1]:
+            row, i = [], 0
+            while i < len(line):
+                m = _SGR.match(line, i)
+                if m:
+                    fg, bg = _apply_sgr(m.group(1), fg, bg)
+                    i = m.end()
+                elif line[i] == "\x1b":
+                    i = _OTHER_ESCAPE.match(line, i).end()
+                else:
+                    row.append((line[i], fg, bg))
+                    i += 1
+            rows.append(row)
+        return rows
 
     def wait_for(self, needle, timeout=15):
         end = time.time() + timeout
@@ -112,6 +136,45 @@ class Term:
             os.kill(int(pid), sig)
 
 
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)?|.)?")
+
+
+def _apply_sgr(params, fg, bg):
+    """The colours after one SGR sequence as capture-pane writes it."""
+    parts = [int(p) if p else 0 for p in params.replace(":", ";").split(";")]
+    i = 0
+    while i < len(parts):
+        p = parts[i]
+        if p == 0:
+            fg = bg = None
+        elif 30 <= p <= 37:
+            fg = p - 30
+        elif 90 <= p <= 97:
+            fg = p - 90 + 8
+        elif 40 <= p <= 47:
+            bg = p - 40
+        elif 100 <= p <= 107:
+            bg = p - 100 + 8
+        elif p == 39:
+            fg = None
+        elif p == 49:
+            bg = None
+        elif p in (38, 48) and i + 1 < len(parts):
+            if parts[i + 1] == 5 and i + 2 < len(parts):
+                colour, i = parts[i + 2], i + 2
+            elif parts[i + 1] == 2 and i + 4 < len(parts):
+                colour, i = ("rgb",) + tuple(parts[i + 2:i + 5]), i + 4
+            else:
+                colour, i = None, len(parts)
+            if p == 38:
+                fg = colour
+            else:
+                bg = colour
+        i += 1
+    return fg, bg
+
+
 def make_workdir(bindir, config=b"KEBColor CGBwYMR\r\n", files=DATA_FILES):
     d = tempfile.mkdtemp(prefix="kebe2e.")
     os.chmod(d, 0o777)
@@ -146,11 +209,11 @@ class ProgramSession(unittest.TestCase):
 
     bindir = None
 
-    def open_term(self, env=None):
+    def open_term(self, env=None, cols=80, rows=25):
         self.dir = make_workdir(self.bindir)
         environment = {"PATH": self.bindir + ":/usr/bin:/bin"}
         environment.update(env or {})
-        self.term = Term(self.dir, env=environment)
+        self.term = Term(self.dir, cols=cols, rows=rows, env=environment)
         self.overlay_before = self.overlay()
         self.config_before = self.config()
 

@@ -1,6 +1,7 @@
 """End-to-end: a data file the operating system refuses at start-up keeps the
 console lines on standard output as they are and names the reason on
-standard error."""
+standard error; a message library or error file found nowhere names the
+places searched there."""
 
 import os
 import shutil
@@ -15,10 +16,21 @@ BIN = None
 FAILURE_LINE = b"\r\nProgram Initialization Failure - Execution Terminated.\r\n"
 
 
-def run_piped(cwd):
+def data_directories():
+    """The build tree program's own data directories, as the search line
+    names them: beside the program, then where the build was configured."""
+    build = os.path.dirname(BIN)
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        prefix = [line.split("=", 1)[1].strip() for line in f
+                  if line.startswith("CMAKE_INSTALL_PREFIX:")][0]
+    return ("%s, %s" % (os.path.join(build, "share", "kebcolor"),
+                        os.path.join(prefix, "share", "kebcolor"))).encode()
+
+
+def run_piped(cwd, path="/usr/bin:/bin"):
     """Runs kebcolor with both output streams on pipes, as an unprivileged
     user when the tests run as root (who may read unreadable files)."""
-    env = {"PATH": "/usr/bin:/bin", "LANG": "C"}
+    env = {"PATH": path, "LANG": "C"}
     user = {"user": 65534, "group": 65534, "extra_groups": []} if os.geteuid() == 0 else {}
     p = subprocess.run([os.path.join(BIN, "kebcolor")], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30,
@@ -49,13 +61,33 @@ class HostReasons(unittest.TestCase):
         self.assertIn(b"$KEB.OVL", out)
         self.assertEqual(err, b"kebcolor: $KEB.OVL: Permission denied\n")
 
-    def test_a_missing_file_has_no_host_reason(self):
+    def test_a_missing_message_library_names_where_it_was_looked_for(self):
+        # No host reason, but every place searched, in order; PATH's bytes
+        # that are not printable ASCII are shown in hexadecimal.
         os.remove(os.path.join(self.dir, "KEB$MSG.DAT"))
-        status, out, err = run_piped(self.dir)
+        status, out, err = run_piped(self.dir, "/usr/bin:/tmp/\x1b[31mred\x07:/bin")
         self.assertEqual(status, 1)
         self.assertEqual(out, b'The system message library file "KEB$MSG.DAT" could not be opened.'
                          + FAILURE_LINE)
-        self.assertEqual(err, b"")
+        self.assertEqual(err, b"kebcolor: KEB$MSG.DAT: not found in the current directory, "
+                         b"PATH (/usr/bin:/tmp/\\x1B[31mred\\x07:/bin), " + data_directories() + b"\n")
+
+    def test_a_missing_error_file_names_where_it_was_looked_for(self):
+        # The error file is opened with the screen up: the line comes after
+        # the terminal is handed back.
+        os.remove(os.path.join(self.dir, "KEB$ERR.DAT"))
+        term = kebterm.Term(self.dir, env={"PATH": "/usr/bin:/bin"})
+        try:
+            term.run_program("%s 2>../errors.%d" % (os.path.join(BIN, "kebcolor"), os.getpid()))
+            self.assertEqual(term.exit_status(), 1)
+            self.assertFalse(term.flags()["alternate"])
+        finally:
+            term.close()
+        errors = os.path.join(os.path.dirname(self.dir), "errors.%d" % os.getpid())
+        self.addCleanup(os.remove, errors)
+        self.assertEqual(kebterm.read(errors),
+                         b"kebcolor: KEB$ERR.DAT: not found in the current directory, "
+                         b"PATH (/usr/bin:/bin), " + data_directories() + b"\n")
 
 
 if __name__ == "__main__":

@@ -31,10 +31,37 @@ class Options(unittest.TestCase):
     def test_version(self):
         status, out, err = kebres("--version")
         self.assertEqual((status, err), (0, ""))
-        lines = out.splitlines()
-        self.assertEqual(lines[0], "kebres 0.50")
-        self.assertIn("the KEBColor developers", lines[1])
-        self.assertIn("MIT", lines[1])
+        self.assertEqual(out, "kebres 0.50\n"
+                              "Copyright (C) 2026 the KEBColor developers.\n"
+                              "MIT License: you are free to use, change and redistribute this "
+                              "software.\n"
+                              "There is NO WARRANTY, to the extent permitted by law.\n")
+
+    def test_help_wins_over_other_arguments_as_in_kebcolor(self):
+        for args in (("-h", "extra"), ("extra", "--help"), ("compile", "--bogus", "-h")):
+            status, out, err = kebres(*args)
+            self.assertEqual((status, err), (0, ""), args)
+            self.assertTrue(out.startswith("Usage: kebres compile SOURCE OUTPUT\n"), args)
+
+    def test_output_that_cannot_be_written_is_a_write_error(self):
+        for args in (("--help",), ("--version",), ("dump", os.path.join(BIN, "KEB$MSG.DAT"))):
+            with open("/dev/full", "wb") as full:
+                p = subprocess.run([os.path.join(BIN, "kebres"), *args], stdin=subprocess.DEVNULL,
+                                   stdout=full, stderr=subprocess.PIPE, timeout=30,
+                                   env={"PATH": "/usr/bin:/bin", "LANG": "C"})
+            self.assertEqual((p.returncode, p.stderr),
+                             (1, b"kebres: write error: No space left on device\n"), args)
+
+    def test_echoed_arguments_show_control_bytes_in_hex(self):
+        status, out, err = kebres("\x1b]0;x\x07")
+        self.assertEqual((status, err),
+                         (2, "kebres: unknown command '\\x1B]0;x\\x07'\nTry 'kebres --help'.\n"))
+        p = subprocess.run([os.path.join(BIN, "kebres"), "dump", b"/no/such\xc2\x9b\xff"],
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
+                           env={"PATH": "/usr/bin:/bin", "LANG": "C"})
+        self.assertEqual((p.returncode, p.stderr),
+                         (1, b"kebres: cannot read /no/such\\xC2\\x9B\\xFF: No such file or "
+                             b"directory\n"))
 
     def test_usage_errors_on_stderr_with_status_2(self):
         cases = [

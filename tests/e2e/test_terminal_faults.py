@@ -58,17 +58,20 @@ class Resize(Fixture):
             with self.subTest(size="%dx%d" % (cols, rows)):
                 faultlib.scribble(self.term, GARBAGE)
                 faultlib.resize(self.term, cols, rows)
-                shown = faultlib.without_clock(
-                    faultlib.rows_of(faultlib.settle(self.term), cols, rows))
+                shown = faultlib.rows_of(faultlib.settle(self.term), cols, rows)
                 if cols < 80 or rows < 24:
                     # Too small to show the screen: only the notice.
-                    want = faultlib.too_small_notice(cols, rows)
+                    self.assertEqual(faultlib.without_clock(shown),
+                                     faultlib.without_clock(faultlib.too_small_notice(cols, rows)))
                 else:
-                    # What fits of the 25 x 80 screen, blank around it.
-                    want = [line[:cols].ljust(cols) for line in before[:rows]]
-                    want += [" " * cols] * (rows - len(want))
-                want = faultlib.without_clock(want)
-                self.assertEqual(shown, want)
+                    # What fits of the 25 x 80 screen, centred on a larger
+                    # terminal, blank around it.
+                    top, left, height = max(rows - 25, 0) // 2, (cols - 80) // 2, min(rows, 25)
+                    inner = [line[left:left + 80] for line in shown[top:top + height]]
+                    self.assertEqual(faultlib.without_clock(inner), before[:height])
+                    around = shown[:top] + shown[top + height:] + [
+                        line[:left] + line[left + 80:] for line in shown[top:top + height]]
+                    self.assertEqual(around, [" " * len(line) for line in around])
         self.assertTrue(self.term.flags()["alternate"])
         self.leave_unchanged()
         self.assertEqual(self.term.exit_status(), 0)

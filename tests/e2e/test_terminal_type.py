@@ -1,7 +1,8 @@
 """End-to-end: a TERM that names no terminal to draw on (unset, empty,
 "dumb") is refused where the program first needs the terminal, after its
-message and overlay files are loaded, with one console line and status 1 and
-not a single escape byte sent."""
+message and overlay files are loaded, with one line on the error stream that
+names the program, status 1, and nothing at all sent to the terminal. A
+terminal too small at start-up is refused the same way."""
 
 import os
 import shutil
@@ -13,7 +14,7 @@ import kebterm  # noqa: E402
 import ptyrun  # noqa: E402
 
 BIN = None
-LEAD = b"kebcolor needs a terminal with cursor addressing, but "
+LEAD = b"kebcolor: needs a terminal with cursor addressing, but "
 # As the terminal shows it: each line end gains a CR.
 FAILURE_LINE = b"\r\r\nProgram Initialization Failure - Execution Terminated.\r\r\n"
 
@@ -22,35 +23,47 @@ class TerminalType(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def run_with_term(self, term):
+    def run_with_term(self, term, rows=25, cols=80):
         # The work directory holds the files; PATH leads to none of them.
+        # Returns (status, what the terminal got, what the error stream got).
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "COLORTERM": "truecolor"}
         if term is not None:
             env["TERM"] = term
-        return ptyrun.run_on_pty([os.path.join(BIN, "kebcolor")], self.dir, env)
+        return ptyrun.run_on_pty([os.path.join(BIN, "kebcolor")], self.dir, env, rows=rows,
+                                 cols=cols, stderr_apart=True)
 
-    def test_unset_empty_and_dumb_are_refused_without_an_escape_byte(self):
+    def test_unset_empty_and_dumb_are_refused_on_the_error_stream(self):
         self.dir = kebterm.make_workdir(BIN)
         overlay = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
         config = kebterm.read(os.path.join(self.dir, "CONFIG.KEB"))
         for term, why in [(None, b"TERM is not set."), ("", b"TERM is empty."),
                           ("dumb", b'TERM is "dumb".')]:
             with self.subTest(term=term):
-                status, shown = self.run_with_term(term)
+                status, shown, err = self.run_with_term(term)
                 self.assertEqual(status, 1)
-                self.assertNotIn(b"\x1b", shown)
-                self.assertEqual(shown, LEAD + why + b"\r\n")
+                self.assertEqual(shown, b"")
+                self.assertEqual(err, LEAD + why + b"\n")
         self.assertEqual(kebterm.read(os.path.join(self.dir, "$KEB.OVL")), overlay)
         self.assertEqual(kebterm.read(os.path.join(self.dir, "CONFIG.KEB")), config)
+
+    def test_a_terminal_too_small_at_start_up_is_refused_on_the_error_stream(self):
+        self.dir = kebterm.make_workdir(BIN)
+        for cols, rows in ((79, 25), (80, 23), (40, 10)):
+            with self.subTest(size="%dx%d" % (cols, rows)):
+                status, shown, err = self.run_with_term("xterm", rows=rows, cols=cols)
+                self.assertEqual(status, 1)
+                self.assertEqual(shown, b"")
+                self.assertEqual(err,
+                                 b"kebcolor: needs a terminal of at least 80 columns and 24 rows.\n")
 
     def test_the_files_are_loaded_first(self):
         # Without the overlay, its failure is what the user sees, as before.
         self.dir = kebterm.make_workdir(BIN, files=("KEB$MSG.DAT", "KEB$ERR.DAT"))
-        status, shown = self.run_with_term("dumb")
+        status, shown, err = self.run_with_term("dumb")
         self.assertEqual(status, 1)
         self.assertIn(b"$KEB.OVL", shown)
         self.assertTrue(shown.endswith(FAILURE_LINE), shown)
-        self.assertNotIn(b"TERM", shown)
+        self.assertNotIn(b"TERM", shown + err)
 
     def test_another_terminal_type_runs(self):
         self.dir = kebterm.make_workdir(BIN)

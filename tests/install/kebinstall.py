@@ -2,8 +2,10 @@
 session that starts an installed program by its path from a directory that
 holds only the mail reader's two files, with PATH not holding the program."""
 
+import gzip
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -19,14 +21,25 @@ LAYOUT = {
     "share/kebcolor/KEB$MSG.DAT",
     "share/kebcolor/KEB$ERR.DAT",
     "share/doc/kebcolor/README.md",
-    "share/doc/kebcolor/LICENSE",
+    "share/doc/kebcolor/copyright",
+    "share/doc/kebcolor/changelog.gz",
     "share/doc/kebcolor/examples/$KEB.OVL",
     "share/doc/kebcolor/examples/CONFIG.KEB",
-    "share/man/man1/kebcolor.1",
-    "share/man/man1/kebres.1",
+    "share/man/man1/kebcolor.1.gz",
+    "share/man/man1/kebres.1.gz",
+    "share/lintian/overrides/kebcolor",
 }
 
 CLEAN_PATH = "/usr/bin:/bin"
+
+
+def configured_prefix(build):
+    """The install prefix a build directory was configured with."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_INSTALL_PREFIX:"):
+                return line.split("=", 1)[1].strip()
+    raise AssertionError("no install prefix in " + build)
 
 
 def files_under(root):
@@ -58,10 +71,15 @@ def reader_dir(prefix):
 
 def run_piped(program, cwd):
     """Starts the program with no terminal: (status, stdout bytes)."""
+    return run_piped_apart(program, cwd)[:2]
+
+
+def run_piped_apart(program, cwd):
+    """Starts the program with no terminal: (status, stdout bytes, stderr bytes)."""
     p = subprocess.run([program], cwd=cwd, env={"PATH": CLEAN_PATH, "LANG": "C", "TERM": "xterm"},
                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        timeout=30, start_new_session=True)
-    return p.returncode, p.stdout
+    return p.returncode, p.stdout, p.stderr
 
 
 class InstalledSession:
@@ -101,3 +119,73 @@ class InstalledSession:
         self.assertEqual(config_after[:len(config_before)], config_before)
         self.assertRegex(config_after[len(config_before):], rb"^KEBColor [A-Za-z]{7}\r\n$")
         self.assertEqual(digest_tree(os.path.join(prefix, "share")), data_before)
+
+
+def gunzip_reproducible(test, path):
+    """The bytes of a file compressed as gzip -9n: checked to carry neither
+    the original name nor a time stamp, so the same input gives the same
+    file."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    test.assertEqual(raw[:3], b"\x1f\x8b\x08", path)    # gzip, deflate
+    test.assertEqual(raw[3] & 0x08, 0, path)            # no file name
+    test.assertEqual(raw[4:8], b"\0\0\0\0", path)       # no time stamp
+    test.assertEqual(raw[8], 2, path)                   # maximum compression
+    return gzip.decompress(raw)
+
+
+class InstalledDocuments:
+    """Mixin for a unittest.TestCase: the user's documents of an install
+    under a prefix, against the sources they come from."""
+
+    def check_documents(self, prefix, build, source):
+        doc = os.path.join(prefix, "share", "doc", "kebcolor")
+
+        # The copyright file in Debian's machine-readable form, its licence
+        # text the LICENSE's.
+        with open(os.path.join(doc, "copyright")) as f:
+            copyright_text = f.read()
+        header, files, licence = copyright_text.rstrip("\n").split("\n\n")
+        self.assertEqual(header.splitlines(), [
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+            "Upstream-Name: KEBColor",
+            "Upstream-Contact: KEBColor developers <developers@kebcolor.org>"])
+        self.assertEqual(files.splitlines(), [
+            "Files: *", "Copyright: 2026 the KEBColor developers", "License: Expat"])
+        with open(os.path.join(source, "LICENSE")) as f:
+            licence_source = f.read()
+        self.assertIn("Copyright (c) 2026 the KEBColor developers\n", licence_source)
+        permission = licence_source[licence_source.index("Permission "):].rstrip("\n")
+        self.assertEqual(licence.splitlines()[0], "License: Expat")
+        self.assertEqual("\n".join(line[1:] if line != " ." else ""
+                                   for line in licence.splitlines()[1:]), permission)
+
+        # The changelog: the CHANGELOG of the sources, one entry per version,
+        # the latest for this version.
+        changelog = gunzip_reproducible(self, os.path.join(doc, "changelog.gz"))
+        with open(os.path.join(source, "CHANGELOG"), "rb") as f:
+            self.assertEqual(changelog, f.read())
+        entries = re.findall(rb"^kebcolor \(([^)]+)\) \S+; urgency=\S+$", changelog, re.M)
+        trailers = re.findall(rb"^ -- KEBColor developers <developers@kebcolor\.org>  "
+                              rb"\w{3}, \d{1,2} \w{3} \d{4} \d\d:\d\d:\d\d [+-]\d{4}$",
+                              changelog, re.M)
+        self.assertEqual(entries[0], b"0.50")
+        self.assertEqual(len(entries), len(set(entries)))
+        self.assertEqual(len(trailers), len(entries))
+
+        # The man pages, compressed, as the build made them.
+        for page in ("kebcolor.1", "kebres.1"):
+            text = gunzip_reproducible(self, os.path.join(prefix, "share", "man", "man1",
+                                                          page + ".gz"))
+            with open(os.path.join(build, "man", page), "rb") as f:
+                self.assertEqual(text, f.read(), page)
+
+        # The README is the user's: what the program does and how to use it,
+        # not how its sources are laid out and tested.
+        with open(os.path.join(doc, "README.md")) as f:
+            readme = f.read()
+        headings = re.findall(r"^## (.*)$", readme, re.M)
+        for heading in ("Keys", "Files", "Colour modes", "Troubleshooting"):
+            self.assertIn(heading, headings)
+        for heading in ("Source layout", "Test toolkit", "Performance"):
+            self.assertNotIn(heading, headings)

@@ -14,9 +14,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kebinstall  # noqa: E402
 
 BUILD = None
+SOURCE = None
 
 
-class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
+class InstallTree(unittest.TestCase, kebinstall.InstalledSession, kebinstall.InstalledDocuments):
     @classmethod
     def setUpClass(cls):
         cls.top = tempfile.mkdtemp(prefix="kebprefix.")
@@ -33,6 +34,9 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
         for program in ("kebcolor", "kebres"):
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK))
 
+    def test_documents(self):
+        self.check_documents(self.prefix, BUILD, SOURCE)
+
     def test_started_by_path_finds_its_data_and_saves_only_here(self):
         self.edit_and_save(self.prefix)
 
@@ -45,13 +49,20 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
         program = os.path.join(moved, "bin", "kebcolor")
         # Without a terminal the program gets as far as the screen: both
         # data files it reads before that were found.
-        self.assertEqual(kebinstall.run_piped(program, work),
-                         (1, b"kebcolor needs a terminal to run in.\n"))
-        # Without its data directory it stops at the message library.
+        self.assertEqual(kebinstall.run_piped_apart(program, work),
+                         (1, b"", b"kebcolor: needs a terminal to run in.\n"))
+        # Without its data directory it stops at the message library, and
+        # says on the error stream where it looked for it, in order: here,
+        # PATH, beside the program, and where the build was configured.
         shutil.rmtree(os.path.join(moved, "share", "kebcolor"))
-        status, out = kebinstall.run_piped(program, work)
+        status, out, err = kebinstall.run_piped_apart(program, work)
         self.assertEqual(status, 1)
         self.assertTrue(out.startswith(b'The system message library file "KEB$MSG.DAT"'), out)
+        configured = os.path.join(kebinstall.configured_prefix(BUILD), "share", "kebcolor")
+        self.assertEqual(err, ("kebcolor: KEB$MSG.DAT: not found in the current directory, "
+                               "PATH (%s), %s, %s\n" % (kebinstall.CLEAN_PATH,
+                                                        os.path.join(moved, "share", "kebcolor"),
+                                                        configured)).encode())
 
     def test_data_directory_holds_no_reader_files(self):
         # The overlay and CONFIG.KEB are looked for in the current directory
@@ -88,5 +99,5 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession):
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv.pop(1))
-    sys.argv.pop(1)  # the source directory: not needed here
+    SOURCE = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -1,9 +1,11 @@
 """The man pages, as the build makes them from man/*.1.in, render with groff
-in man(7) format without one warning, and hold the sections a reader looks
-for."""
+in man(7) format without one warning, pass mandoc's lint without one
+message, and hold the sections a reader looks for; their examples can be
+typed into a shell as shown."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import unittest
@@ -12,9 +14,9 @@ BUILD = None
 
 SECTIONS = {
     "kebcolor.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT",
-                   "EXIT STATUS", "EXAMPLES"],
+                   "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
     "kebres.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
-                 "EXIT STATUS", "EXAMPLES"],
+                 "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
 }
 
 
@@ -35,6 +37,39 @@ class ManPages(unittest.TestCase):
             status, out, err = render(page)
             self.assertEqual((status, err), (0, ""), page)
             self.assertTrue(out.strip(), page)
+
+    @unittest.skipUnless(shutil.which("mandoc"), "mandoc is not installed")
+    def test_mandoc_lint_is_silent(self):
+        # Style messages included: a date it cannot read, an empty macro, a
+        # section out of place.
+        for page in SECTIONS:
+            p = subprocess.run(["mandoc", "-Tlint", "-Wall", os.path.join(BUILD, "man", page)],
+                               capture_output=True, timeout=60)
+            self.assertEqual((p.returncode, p.stdout + p.stderr), (0, b""), page)
+
+    def test_examples_quote_every_dollar_name(self):
+        # KEB$MSG.DAT typed bare loses "$MSG" to the shell: every word of an
+        # example command that holds a $ stands in single quotes.
+        for page in SECTIONS:
+            with open(os.path.join(BUILD, "man", page)) as f:
+                source = f.read()
+            examples = source[source.index(".SH EXAMPLES\n"):]
+            examples = examples[:examples.index("\n.SH ", 1)]
+            commands = [line.replace("\\(aq", "'")
+                        for block in re.findall(r"^\.nf\n(.*?)^\.fi$", examples, re.M | re.S)
+                        for line in block.splitlines()]
+            self.assertTrue(commands, page)
+            for command in commands:
+                for word in command.split():
+                    if "$" in word:
+                        self.assertRegex(word, r"^'[^']*\$[^']*'$", (page, command))
+        self.assertIn("kebres dump '/usr/share/kebcolor/KEB$MSG.DAT' messages.txt",
+                      plain(render("kebres.1")[1]))
+
+    def test_date_is_the_release_date(self):
+        for page in SECTIONS:
+            with open(os.path.join(BUILD, "man", page)) as f:
+                self.assertRegex(f.readline(), r'^\.TH \S+ 1 "\d{4}-\d\d-\d\d" ')
 
     def test_sections_in_order(self):
         for page, sections in SECTIONS.items():

@@ -52,10 +52,23 @@ TEST(ColourMode, NearestColourPrefersTheLowerIndexOnATie) {
 }
 
 TEST(ColourMode, NamesReadBack) {
-  for (ColourMode m : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR})
+  for (ColourMode m : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR,
+                       ColourMode::MONOCHROME})
     EXPECT_EQ(ParseColourMode(ColourModeName(m)), m);
-  for (const char* bad : {"", "24bit", "Truecolor", "256 ", "8", "true"})
+  for (const char* bad : {"", "256 ", "8", "true", "mono", "24-bit"})
     EXPECT_FALSE(ParseColourMode(bad).has_value()) << bad;
+}
+
+TEST(ColourMode, NamesMatchWhateverTheirCaseAnd24bitIsTruecolor) {
+  struct Case {
+    const char* name;
+    ColourMode mode;
+  } cases[] = {
+      {"24bit", ColourMode::TRUE_COLOUR},      {"24BIT", ColourMode::TRUE_COLOUR},
+      {"TrueColor", ColourMode::TRUE_COLOUR},  {"TRUECOLOR", ColourMode::TRUE_COLOUR},
+      {"Monochrome", ColourMode::MONOCHROME},  {"MONOCHROME", ColourMode::MONOCHROME},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseColourMode(c.name), c.mode) << c.name;
 }
 
 TEST(ColourMode, ChoiceOptionThenSettingThenColorterm) {
@@ -64,20 +77,20 @@ TEST(ColourMode, ChoiceOptionThenSettingThenColorterm) {
     const char* setting;    // KEBCOLOR_COLOURS, null: unset
     const char* colorterm;  // null: unset
     ColourMode mode;
-    const char* source;
+    ColourSource source;
     const char* unknown;
   } cases[] = {
-      {{}, nullptr, nullptr, ColourMode::ANSI_16, "", nullptr},
-      {{}, nullptr, "truecolor", ColourMode::TRUE_COLOUR, "COLORTERM", nullptr},
-      {{}, nullptr, "24bit", ColourMode::TRUE_COLOUR, "COLORTERM", nullptr},
-      {{}, nullptr, "yes", ColourMode::ANSI_16, "", nullptr},
-      {{}, "256", "truecolor", ColourMode::XTERM_256, "KEBCOLOR_COLOURS", nullptr},
-      {{}, "16", "truecolor", ColourMode::ANSI_16, "KEBCOLOR_COLOURS", nullptr},
-      {{}, "", "truecolor", ColourMode::TRUE_COLOUR, "COLORTERM", nullptr},
-      {{}, "many", "truecolor", ColourMode::ANSI_16, "KEBCOLOR_COLOURS", "many"},
-      {"16", "256", "truecolor", ColourMode::ANSI_16, "--colours", nullptr},
-      {"truecolor", "16", nullptr, ColourMode::TRUE_COLOUR, "--colours", nullptr},
-      {"bad", "256", nullptr, ColourMode::ANSI_16, "--colours", "bad"},
+      {{}, nullptr, nullptr, ColourMode::ANSI_16, ColourSource::DEFAULT, nullptr},
+      {{}, nullptr, "truecolor", ColourMode::TRUE_COLOUR, ColourSource::COLORTERM, nullptr},
+      {{}, nullptr, "24bit", ColourMode::TRUE_COLOUR, ColourSource::COLORTERM, nullptr},
+      {{}, nullptr, "yes", ColourMode::ANSI_16, ColourSource::DEFAULT, nullptr},
+      {{}, "256", "truecolor", ColourMode::XTERM_256, ColourSource::SETTING, nullptr},
+      {{}, "16", "truecolor", ColourMode::ANSI_16, ColourSource::SETTING, nullptr},
+      {{}, "", "truecolor", ColourMode::TRUE_COLOUR, ColourSource::COLORTERM, nullptr},
+      {{}, "many", "truecolor", ColourMode::ANSI_16, ColourSource::SETTING, "many"},
+      {"16", "256", "truecolor", ColourMode::ANSI_16, ColourSource::OPTION, nullptr},
+      {"truecolor", "16", nullptr, ColourMode::TRUE_COLOUR, ColourSource::OPTION, nullptr},
+      {"bad", "256", nullptr, ColourMode::ANSI_16, ColourSource::OPTION, "bad"},
   };
   for (const auto& c : cases) {
     MapEnvironment env;
@@ -90,6 +103,55 @@ TEST(ColourMode, ChoiceOptionThenSettingThenColorterm) {
     EXPECT_EQ(choice.source, c.source) << trace;
     EXPECT_EQ(choice.unknown, c.unknown ? std::optional<std::string>(c.unknown) : std::nullopt)
         << trace;
+  }
+}
+
+TEST(ColourMode, WithNothingChosenTheTerminfoEntryDecides) {
+  struct Case {
+    std::optional<int> colours;  // nullopt: TERM unknown to the database
+    const char* colorterm;
+    ColourMode mode;
+    ColourSource source;
+  } cases[] = {
+      {std::nullopt, nullptr, ColourMode::ANSI_16, ColourSource::DEFAULT},
+      {256, nullptr, ColourMode::XTERM_256, ColourSource::TERMINFO},
+      {88, nullptr, ColourMode::ANSI_16, ColourSource::TERMINFO},
+      {16, nullptr, ColourMode::ANSI_16, ColourSource::TERMINFO},
+      {8, nullptr, ColourMode::ANSI_16, ColourSource::TERMINFO},
+      {7, nullptr, ColourMode::MONOCHROME, ColourSource::TERMINFO},
+      {-1, nullptr, ColourMode::MONOCHROME, ColourSource::TERMINFO},
+      {-1, "truecolor", ColourMode::TRUE_COLOUR, ColourSource::COLORTERM},
+      {256, "24bit", ColourMode::TRUE_COLOUR, ColourSource::COLORTERM},
+  };
+  for (const auto& c : cases) {
+    MapEnvironment env;
+    if (c.colorterm) env.vars["COLORTERM"] = c.colorterm;
+    ColourModeChoice choice = ChooseColourMode(std::nullopt, env, c.colours);
+    EXPECT_EQ(choice.mode, c.mode) << c.colours.value_or(-99);
+    EXPECT_EQ(choice.source, c.source) << c.colours.value_or(-99);
+  }
+}
+
+TEST(ColourMode, BothSpellingsOfTheSettingAreRead) {
+  struct Case {
+    const char* colours;  // KEBCOLOR_COLOURS, null: unset
+    const char* colors;   // KEBCOLOR_COLORS
+    ColourMode mode;
+    const char* spelling;
+  } cases[] = {
+      {nullptr, "256", ColourMode::XTERM_256, "KEBCOLOR_COLORS"},
+      {nullptr, "Monochrome", ColourMode::MONOCHROME, "KEBCOLOR_COLORS"},
+      {"16", "256", ColourMode::ANSI_16, "KEBCOLOR_COLOURS"},
+      {"", "24bit", ColourMode::TRUE_COLOUR, "KEBCOLOR_COLORS"},
+  };
+  for (const auto& c : cases) {
+    MapEnvironment env;
+    if (c.colours) env.vars["KEBCOLOR_COLOURS"] = c.colours;
+    if (c.colors) env.vars["KEBCOLOR_COLORS"] = c.colors;
+    ColourModeChoice choice = ChooseColourMode(std::nullopt, env, 8);
+    EXPECT_EQ(choice.mode, c.mode) << c.spelling;
+    EXPECT_EQ(choice.source, ColourSource::SETTING);
+    EXPECT_EQ(choice.spelling, c.spelling);
   }
 }
 

@@ -63,6 +63,7 @@ std::string ColourParams(int pc, int base, ColourMode mode) {
              std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
     case ColourMode::XTERM_256:
       return std::to_string(base + 8) + ";5;" + std::to_string(test::NearestXtermByRule(rgb));
+    case ColourMode::MONOCHROME:  // no colour is ever named (see the tests below)
     case ColourMode::ANSI_16:
       break;
   }
@@ -120,6 +121,46 @@ TEST(TerminalAttr, WideModesChangeOnlyWhatDiffers) {
   for (const auto& c : cases) {
     std::string out;
     AppendSgrChange(out, c.from, c.to, c.mode);
+    EXPECT_EQ(out, c.sgr) << c.from << " -> " << int(c.to);
+  }
+}
+
+// Monochrome: for every attribute the reset and then only bold (1),
+// underline (4), blink (5) and reverse video (7), never a colour.
+TEST(TerminalAttr, MonochromeSendsNoColourForAnyAttribute) {
+  for (int a = 0; a < 256; ++a) {
+    const auto attr = static_cast<uint8_t>(a);
+    const test::ModelLook look = test::MonoLookOf(attr);
+    std::string want = "\x1b[0";
+    if (look.bold) want += ";1";
+    if (look.underline) want += ";4";
+    if (a & 0x80) want += ";5";
+    if (look.reverse) want += ";7";
+    EXPECT_EQ(SgrFor(attr, ColourMode::MONOCHROME), want + "m") << a;
+  }
+}
+
+TEST(TerminalAttr, MonochromeChangesOnlyWhatItShows) {
+  struct Case {
+    int from;
+    uint8_t to;
+    const char* sgr;
+  } cases[] = {
+      {0x07, 0x07, ""},
+      {0x07, 0x1F, "\x1b[1m"},       // blue background: not shown; bright: bold
+      {0x17, 0x27, ""},              // both plain
+      {0x07, 0x70, "\x1b[7m"},       // light grey background: reverse video
+      {0x07, 0x01, "\x1b[4m"},       // 1 on 0: underline
+      {0x07, 0x09, "\x1b[1;4m"},
+      {0x0F, 0x07, "\x1b[0m"},       // bold off needs a reset
+      {0x70, 0xF0, "\x1b[5m"},
+      {0xF0, 0x8F, "\x1b[0;1;5m"},
+      {-1, 0x07, "\x1b[0m"},
+      {-1, 0x78, "\x1b[0;1;7m"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendSgrChange(out, c.from, c.to, ColourMode::MONOCHROME);
     EXPECT_EQ(out, c.sgr) << c.from << " -> " << int(c.to);
   }
 }

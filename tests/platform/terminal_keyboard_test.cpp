@@ -155,6 +155,46 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
   EXPECT_EQ(log.reports.size(), 1u);
 }
 
+TEST(TerminalKeyboard, MouseReportsComeInTheScreensCells) {
+  // The back end's placement of an 80x30 screen centred on 100x34 cells: 2
+  // rows down, 10 columns in.
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboardHooks hooks;
+  const ScreenPlacement place = ScreenPlacement::On(34, 100, 30, 80);
+  hooks.mouseCell = [&](int row, int col) { return place.ScreenCellAt(row, col); };
+  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+  MouseLog log;
+  ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
+  pty.Output();
+
+  constexpr uint16_t kOff = ScreenPlacement::kOffScreen * 8;
+  // Terminal column;row (1-based, as the report has them) and what the
+  // library is given, 8 units per cell.
+  const struct {
+    const char* report;
+    uint16_t x, y;
+  } cases[] = {
+      {"\x1b[<0;11;3M", 0, 0},              // the screen's top-left cell
+      {"\x1b[<0;90;32m", 79 * 8, 29 * 8},   // its bottom-right cell
+      {"\x1b[<0;51;13M", 40 * 8, 10 * 8},   // inside
+      {"\x1b[<0;10;3m", kOff, kOff},        // the left margin
+      {"\x1b[<0;91;32M", kOff, kOff},       // the right margin
+      {"\x1b[<0;11;2m", kOff, kOff},        // the row above
+      {"\x1b[<0;11;33M", kOff, kOff},       // the row below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report + 1);
+    log.reports.clear();
+    pty.Type(c.report);
+    for (int i = 0; i < 50 && log.reports.empty(); ++i) kb.WaitForInput(50);
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].x, c.x);
+    EXPECT_EQ(log.reports[0].y, c.y);
+  }
+  kb.Remove();
+}
+
 TEST(TerminalKeyboard, HooksFlushOnlyBeforeASleepingWaitWakeAndTracking) {
   Pty pty;
   ASSERT_TRUE(pty.ok());

@@ -2,6 +2,10 @@
 // the back end writes (the sequences it uses, UTF-8 text) and keeps the cells,
 // the colours, the cursor and the modes. Anything it does not know, any raw
 // control byte and any move or write outside its size is recorded as a fault.
+// It also knows the VT100 alternate character set (ESC ( 0 / ESC ( B, and
+// SO / SI with ESC ) 0), the attributes bold, underline and reverse video,
+// and, with cp437Bytes set, a terminal that shows bytes from 80h up as PC
+// glyphs instead of reading UTF-8.
 #pragma once
 
 #include <string>
@@ -24,11 +28,31 @@ struct ModelColour {
   bool operator==(const ModelColour&) const = default;
 };
 
+// The attributes beside the colours (SGR 1, 4, 7).
+struct ModelLook {
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  bool operator==(const ModelLook&) const = default;
+};
+
 struct ModelCell {
   char32_t glyph = U' ';
   ModelColour colour;
   bool written = false;
+  ModelLook look;
+  bool alternate = false;  // drawn from the alternate character set
 };
+
+// The glyph the VT100 alternate character set shows for a byte 60h-7Eh
+// ("h", a glyph of its own there, stands for the board); 0 for others.
+inline char32_t DecGraphic(unsigned char b) {
+  static constexpr char32_t kSet[31] = {
+      0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2591, 0x240B, 0x2518,
+      0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524,
+      0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+  return b >= 0x60 && b <= 0x7E ? kSet[b - 0x60] : 0;
+}
 
 class TerminalModel {
  public:
@@ -44,8 +68,27 @@ class TerminalModel {
         CountMove();
         col_ = 0;
         ++i;
+      } else if (b == 0x0E || b == 0x0F) {
+        shiftedOut_ = b == 0x0E;
+        ++i;
       } else if (b < 0x20 || b == 0x7F) {
         Fault("raw control byte " + std::to_string(b));
+        ++i;
+      } else if (b >= 0x80) {
+        ++highBytes;
+        if (cp437Bytes) {
+          Print(Cp437ToUnicode(b));
+          ++i;
+          continue;
+        }
+        long cp = DecodeUtf8(bytes, &i);
+        if (cp < 0 || (cp >= 0x80 && cp < 0xA0)) {
+          Fault("bad or C1 character");
+          continue;
+        }
+        Print(static_cast<char32_t>(cp));
+      } else if (Graphics() && DecGraphic(b)) {
+        Print(DecGraphic(b), true);
         ++i;
       } else {
         long cp = DecodeUtf8(bytes, &i);
@@ -64,6 +107,11 @@ class TerminalModel {
   int row() const { return row_; }
   int col() const { return col_; }
 
+  // Bytes from 80h up seen (each byte of a UTF-8 sequence counts).
+  int highBytes = 0;
+  bool cp437Bytes = false;
+  bool alternateShown() const { return Graphics(); }
+
   bool cursorVisible = true;
   bool altScreen = false;
   bool autowrap = true;
@@ -76,12 +124,14 @@ class TerminalModel {
  private:
   void Fault(std::string what) { faults.push_back(std::move(what)); }
 
-  void Print(char32_t cp) {
+  bool Graphics() const { return shiftedOut_ ? g1Graphics_ : g0Graphics_; }
+
+  void Print(char32_t cp, bool alternate = false) {
     if (row_ >= rows_ || col_ >= cols_) {
       Fault("write outside the terminal");
       return;
     }
-    cells_[row_ * cols_ + col_] = ModelCell{cp, colour_, true};
+    cells_[row_ * cols_ + col_] = ModelCell{cp, colour_, true, look_, alternate};
     ++printed;
     moving_ = false;
     if (col_ + 1 < cols_) {
@@ -114,6 +164,14 @@ class TerminalModel {
       return s.size();
     }
     if (s[i + 1] == '>' || s[i + 1] == '=') return i + 2;  // keypad modes
+    if (s[i + 1] == '(' || s[i + 1] == ')') {  // designate G0 or G1
+      if (i + 2 >= s.size() || (s[i + 2] != '0' && s[i + 2] != 'B')) {
+        Fault("unknown character set designation");
+        return std::min(s.size(), i + 3);
+      }
+      (s[i + 1] == '(' ? g0Graphics_ : g1Graphics_) = s[i + 2] == '0';
+      return i + 3;
+    }
     if (s[i + 1] != '[') {
       Fault("unknown escape");
       return i + 2;
@@ -174,7 +232,13 @@ class TerminalModel {
     if (params.empty()) params.push_back(0);
     for (std::size_t k = 0; k < params.size(); ++k) {
       int v = params[k];
-      if (v <= 0) colour_ = ModelColour{};
+      if (v <= 0) {
+        colour_ = ModelColour{};
+        look_ = ModelLook{};
+      }
+      else if (v == 1) look_.bold = true;
+      else if (v == 4) look_.underline = true;
+      else if (v == 7) look_.reverse = true;
       else if (v >= 30 && v <= 37) colour_.fg = v - 30;
       else if (v >= 90 && v <= 97) colour_.fg = v - 90 + 8;
       else if (v >= 40 && v <= 47) colour_.bg = v - 40;
@@ -207,7 +271,11 @@ class TerminalModel {
   int row_ = 0;
   int col_ = 0;
   ModelColour colour_;
+  ModelLook look_;
   bool moving_ = false;
+  bool g0Graphics_ = false;
+  bool g1Graphics_ = false;
+  bool shiftedOut_ = false;
 };
 
 // What the model should show for a PC attribute.
@@ -256,10 +324,20 @@ inline ModelColour ColourOf(uint8_t attr, ColourMode mode) {
       return ModelColour{NearestXtermByRule(kVgaRgb[fg]), NearestXtermByRule(kVgaRgb[bg]), blink};
     case ColourMode::TRUE_COLOUR:
       return ModelColour{kRgb | kVgaRgb[fg], kRgb | kVgaRgb[bg], blink};
+    case ColourMode::MONOCHROME:
+      return ModelColour{-1, -1, blink};  // the terminal's own colours only
     case ColourMode::ANSI_16:
       break;
   }
   return ColourOf(attr);
+}
+
+// What a monochrome adapter shows of an attribute: a light-grey background
+// as reverse video, intensity as bold, foreground 1 on background 0 as
+// underline.
+inline ModelLook MonoLookOf(uint8_t attr) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  return ModelLook{(fg & 8) != 0, (fg & 7) == 1 && bg == 0, bg == 7};
 }
 
 }  // namespace keb::test

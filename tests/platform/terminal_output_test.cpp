@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
+#include "platform/glyph_encoding.h"
 #include "tests/platform/terminal_model.h"
 
 namespace keb {
@@ -38,14 +42,31 @@ struct Rig {
     if (n > 0) model.Feed(sink.last);
     return n;
   }
+  // Where the screen stands on the model: centred when the terminal is
+  // larger, rounded down.
+  int top() const { return std::max(model.rows() - screen.rows(), 0) / 2; }
+  int left() const { return std::max(model.cols() - screen.cols(), 0) / 2; }
   // The model shows the screen wherever both exist.
   void ExpectModelShowsScreen() const {
     ASSERT_TRUE(model.faults.empty()) << model.faults.front();
     for (int r = 0; r < std::min(screen.rows(), model.rows()); ++r)
       for (int c = 0; c < std::min(screen.cols(), model.cols()); ++c) {
-        const auto& cell = model.At(r, c);
+        const auto& cell = model.At(top() + r, left() + c);
         ASSERT_EQ(cell.glyph, Cp437ToUnicode(screen.CharAt(r, c))) << r << "," << c;
         ASSERT_EQ(cell.colour, ColourOf(screen.AttrAt(r, c), colours)) << r << "," << c;
+      }
+  }
+  // Every model cell around the screen is a blank written in black on black.
+  void ExpectBlackMargin() const {
+    for (int r = 0; r < model.rows(); ++r)
+      for (int c = 0; c < model.cols(); ++c) {
+        if (r >= top() && r < top() + screen.rows() && c >= left() && c < left() + screen.cols())
+          continue;
+        const auto& cell = model.At(r, c);
+        ASSERT_TRUE(cell.written) << r << "," << c;
+        ASSERT_EQ(cell.glyph, U' ') << r << "," << c;
+        ASSERT_EQ(cell.colour, ColourOf(0x00, colours)) << r << "," << c;
+        ASSERT_EQ(cell.look, test::MonoLookOf(0x00)) << r << "," << c;
       }
   }
 
@@ -76,10 +97,10 @@ TEST(TerminalGlyphs, EveryByteIsAPrintableCharacter) {
   }
 }
 
-TEST(TerminalOutput, FirstPaintDrawsEveryCellAndLeavesTheRestBlank) {
-  // A wider and taller terminal than the grid: the extra cells are cleared
-  // once and never written.
-  Rig rig(25, 80, 30, 100);
+TEST(TerminalOutput, FirstPaintCentresTheScreenInABlackMarginWrittenOnce) {
+  // A wider and taller terminal than the grid: the screen stands centred and
+  // each cell around it is written once, as a black blank, in one write.
+  Rig rig(25, 80, 30, 101);
   std::mt19937 rng(7);
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
@@ -89,13 +110,112 @@ TEST(TerminalOutput, FirstPaintDrawsEveryCellAndLeavesTheRestBlank) {
   ASSERT_GT(rig.Render(), 0u);
   EXPECT_EQ(rig.sink.writes, 1);
   EXPECT_EQ(rig.model.clears, 1);
+  EXPECT_EQ(rig.top(), 2);
+  EXPECT_EQ(rig.left(), 10);
   rig.ExpectModelShowsScreen();
-  EXPECT_EQ(rig.model.printed, 25 * 80);
-  for (int r = 0; r < 30; ++r)
-    for (int c = 0; c < 100; ++c) {
-      if (r < 25 && c < 80) continue;
-      ASSERT_FALSE(rig.model.At(r, c).written) << r << "," << c;
+  rig.ExpectBlackMargin();
+  EXPECT_EQ(rig.model.printed, 30 * 101);
+  EXPECT_EQ(rig.output.placement().top, 2);
+  EXPECT_EQ(rig.output.placement().left, 10);
+
+  // A change later sends only the changed cells: the margin stays as it is.
+  rig.model.printed = 0;
+  Text(rig.screen, 0, 0, "A", 0x1E);
+  Text(rig.screen, 24, 79, "Z", 0x1E);
+  rig.Render();
+  rig.ExpectModelShowsScreen();
+  rig.ExpectBlackMargin();
+  EXPECT_EQ(rig.model.printed, 2);
+  EXPECT_EQ(rig.model.clears, 1);
+}
+
+TEST(TerminalOutput, TheMarginIsBlackInEveryColourMode) {
+  // Monochrome names no colour: its black is plain text, as for attribute 0
+  // on the screen.
+  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR,
+                          ColourMode::MONOCHROME}) {
+    SCOPED_TRACE(ColourModeName(mode));
+    Rig rig(50, 80, 60, 200, mode);
+    Fill(rig.screen, {0, 0, 50, 80}, 0xB1, 0x1F);
+    rig.Render();
+    EXPECT_EQ(rig.top(), 5);
+    EXPECT_EQ(rig.left(), 60);
+    rig.ExpectModelShowsScreen();
+    rig.ExpectBlackMargin();
+    EXPECT_EQ(rig.model.printed, 60 * 200);
+  }
+}
+
+TEST(TerminalOutput, TheMarginIsSentInTheNormalCharacterSet) {
+  // A screen of double lines, drawn from a terminal's alternate set, framed
+  // by the margin on a wider terminal.
+  const AlternateCharacterSet acs{"qqxx", "\x1b(0", "\x1b(B", ""};
+  CaptureSink sink;
+  TerminalOutput output(sink, ColourMode::ANSI_16, GlyphEncoding(CharacterSet::ACS, acs));
+  output.SetTerminalSize(27, 101);
+  CellScreen screen(25, 80);
+  screen.FillRect({0, 0, 25, 80}, 0xCD, 0x1F);
+  struct Cells : CellScreen {
+    static const Cell* Of(const CellScreen& s) { return static_cast<const Cells&>(s).cells_.data(); }
+  };
+  output.Render(Cells::Of(screen), 25, 80, 0, 0, false);
+  TerminalModel model(27, 101);
+  model.autowrap = false;
+  model.Feed(sink.last);
+  ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_FALSE(model.alternateShown());
+  for (int r = 0; r < 27; ++r)
+    for (int c = 0; c < 101; ++c) {
+      const bool onScreen = r >= 1 && r < 26 && c >= 10 && c < 90;
+      EXPECT_EQ(model.At(r, c).alternate, onScreen) << r << "," << c;
+      EXPECT_EQ(model.At(r, c).glyph, onScreen ? U'─' : U' ') << r << "," << c;
+      EXPECT_EQ(model.At(r, c).colour, ColourOf(onScreen ? 0x1F : 0x00)) << r << "," << c;
     }
+  // No blank goes out while the terminal is shifted.
+  for (std::size_t in = sink.last.find("\x1b(0"); in != std::string::npos;
+       in = sink.last.find("\x1b(0", in + 1)) {
+    const std::size_t out = sink.last.find("\x1b(B", in);
+    ASSERT_NE(out, std::string::npos);
+    EXPECT_EQ(sink.last.substr(in, out - in).find(' '), std::string::npos);
+  }
+}
+
+TEST(TerminalOutput, ATerminalOfTheScreensSizeGetsNoMargin) {
+  // 80 columns and the screen's rows: the screen fills the terminal, every
+  // cell is sent once and black is never named unless the screen has it.
+  for (int rows : {24, 25, 50}) {
+    SCOPED_TRACE(rows);
+    Rig rig(rows, 80, rows, 80);
+    Fill(rig.screen, {0, 0, rows, 80}, ' ', 0x17);
+    rig.Render();
+    rig.ExpectModelShowsScreen();
+    EXPECT_EQ(rig.model.printed, rows * 80);
+    EXPECT_EQ(rig.model.sgrs, 2);  // the reset before the clear, then the screen's colour
+    EXPECT_EQ(rig.sink.last.find("40m"), std::string::npos) << rig.sink.last;
+    EXPECT_EQ(rig.sink.last.rfind("\x1b[0m\x1b[2J\x1b[H\x1b[0;37;44m", 0), 0u) << rig.sink.last;
+  }
+}
+
+TEST(TerminalOutput, AResizeCentresAgainWithAFullRepaint) {
+  Rig rig(25, 80, 25, 80);
+  Fill(rig.screen, {0, 0, 25, 80}, 0xB1, 0x19);
+  rig.screen.SetCursorPosition(3, 4);
+  rig.screen.ShowCursor();
+  rig.Render();
+
+  for (auto [rows, cols] : {std::pair{40, 133}, std::pair{25, 81}, std::pair{27, 80}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    rig.output.SetTerminalSize(rows, cols);
+    rig.model = TerminalModel(rows, cols);
+    rig.model.autowrap = false;
+    rig.Render();
+    EXPECT_EQ(rig.model.clears, 1);
+    rig.ExpectModelShowsScreen();
+    rig.ExpectBlackMargin();
+    EXPECT_EQ(rig.model.row(), rig.top() + 3);
+    EXPECT_EQ(rig.model.col(), rig.left() + 4);
+    EXPECT_TRUE(rig.model.cursorVisible);
+  }
 }
 
 TEST(TerminalOutput, NothingChangedWritesNothing) {
@@ -214,6 +334,37 @@ TEST(TerminalOutput, EveryPcColourInEveryModeReachesTheTerminal) {
   }
 }
 
+TEST(TerminalOutput, MonochromeSendsNoColourAndShowsEachAttributesLook) {
+  // Every attribute once: row = high nibble, column = low nibble.
+  Rig rig(16, 16, 25, 80, ColourMode::MONOCHROME);
+  for (int a = 0; a < 256; ++a) Text(rig.screen, a >> 4, a & 15, "x", static_cast<uint8_t>(a));
+  rig.Render();
+  rig.ExpectModelShowsScreen();  // the terminal's own colours everywhere
+  for (int a = 0; a < 256; ++a)
+    EXPECT_EQ(rig.model.At(rig.top() + (a >> 4), rig.left() + (a & 15)).look,
+              test::MonoLookOf(static_cast<uint8_t>(a)))
+        << a;
+  // Every SGR sent holds only 0, 1, 4, 5 and 7: no colour at all.
+  const std::string& sent = rig.sink.last;
+  int sgrs = 0;
+  for (std::size_t at = sent.find("\x1b["); at != std::string::npos;
+       at = sent.find("\x1b[", at + 1)) {
+    std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    if (sent[end] != 'm') continue;
+    ++sgrs;
+    std::string params = sent.substr(at + 2, end - at - 2);
+    for (std::size_t p = 0; p <= params.size();) {
+      std::size_t q = std::min(params.find(';', p), params.size());
+      std::string param = params.substr(p, q - p);
+      EXPECT_TRUE(param == "0" || param == "1" || param == "4" || param == "5" || param == "7")
+          << "SGR parameter " << param;
+      p = q + 1;
+    }
+  }
+  EXPECT_GT(sgrs, 10);
+}
+
 TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
   // The terminal's colour is what was written last, so the whole screen is
   // in the run's colour first.
@@ -242,9 +393,15 @@ TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
 }
 
 TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
-  for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR}) {
-    SCOPED_TRACE(ColourModeName(mode));
-    Rig rig(25, 80, 25, 80, mode);
+  // On a terminal of the screen's size and on a larger one, where the
+  // screen stands centred.
+  for (auto [termRows, termCols, mode] : {std::tuple{25, 80, ColourMode::ANSI_16},
+                                          std::tuple{25, 80, ColourMode::XTERM_256},
+                                          std::tuple{25, 80, ColourMode::TRUE_COLOUR},
+                                          std::tuple{31, 97, ColourMode::ANSI_16}}) {
+    SCOPED_TRACE(std::string(ColourModeName(mode)) + " " + std::to_string(termCols) + "x" +
+                 std::to_string(termRows));
+    Rig rig(25, 80, termRows, termCols, mode);
     std::mt19937 rng(12345);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int round = 0; round < 300; ++round) {
@@ -264,8 +421,8 @@ TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
       ASSERT_NO_FATAL_FAILURE(rig.ExpectModelShowsScreen()) << "round " << round;
       ASSERT_EQ(rig.model.cursorVisible, rig.screen.cursorVisible());
       if (rig.screen.cursorVisible()) {
-        ASSERT_EQ(rig.model.row(), rig.screen.cursorRow());
-        ASSERT_EQ(rig.model.col(), rig.screen.cursorCol());
+        ASSERT_EQ(rig.model.row(), rig.top() + rig.screen.cursorRow());
+        ASSERT_EQ(rig.model.col(), rig.left() + rig.screen.cursorCol());
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/terminal_screen.h"
 #include "tests/platform/terminal_model.h"
@@ -157,13 +158,16 @@ TEST(TerminalScreen, InitDrawsAndShutdownHandsTheTerminalBack) {
   EXPECT_TRUE(model.altScreen);
   EXPECT_FALSE(model.autowrap);
   EXPECT_TRUE(model.cursorVisible);
+  // 100 columns: the screen stands 10 columns in.
   EXPECT_EQ(model.row(), 29);
-  EXPECT_EQ(model.col(), 79);
+  EXPECT_EQ(model.col(), 10 + 79);
   for (int c = 0; c < 80; ++c) {
-    EXPECT_EQ(model.At(0, c).glyph, Cp437ToUnicode(screen.CharAt(0, c)));
-    EXPECT_EQ(model.At(29, c).colour, ColourOf(screen.AttrAt(29, c)));
+    EXPECT_EQ(model.At(0, 10 + c).glyph, Cp437ToUnicode(screen.CharAt(0, c)));
+    EXPECT_EQ(model.At(29, 10 + c).colour, ColourOf(screen.AttrAt(29, c)));
   }
-  EXPECT_EQ(model.At(29, 72).glyph, U'\u263A');
+  EXPECT_EQ(model.At(29, 10 + 72).glyph, U'\u263A');
+  EXPECT_EQ(model.At(29, 9).colour, ColourOf(0x00));
+  EXPECT_EQ(model.At(0, 90).colour, ColourOf(0x00));
 
   screen.Flush();
   EXPECT_EQ(pty.Read(), "");
@@ -211,13 +215,94 @@ TEST(TerminalScreen, ResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
     model.Feed(pty.Read());
     ASSERT_TRUE(model.faults.empty()) << model.faults.front();
     EXPECT_EQ(model.clears, 1);
+    const int top = std::max(rows - 30, 0) / 2, left = std::max(cols - 80, 0) / 2;
     for (int r = 0; r < std::min(rows, 30); ++r)
       for (int c = 0; c < std::min(cols, 80); ++c)
-        ASSERT_EQ(model.At(r, c).glyph, char32_t(screen.CharAt(r, c))) << r << "," << c;
+        ASSERT_EQ(model.At(top + r, left + c).glyph, char32_t(screen.CharAt(r, c)))
+            << r << "," << c;
+    // The mouse finds the screen where it now stands.
+    EXPECT_EQ(screen.ScreenCellAt(top, left), (ScreenCell{0, 0}));
   };
   resizeAndCheck(24, 80);
   resizeAndCheck(30, 100);
+  resizeAndCheck(41, 121);
   EXPECT_EQ(screen.rows(), 30);
+}
+
+// The screen's size and place on terminals of every shape, and where clicks
+// land: the cells at the screen's corners are its corners, and a click just
+// outside it, in the margin, is on no screen cell.
+TEST(TerminalScreen, StandsCentredOnALargerTerminalAndMapsClicksBack) {
+  struct Case {
+    int cols, rows;       // the terminal
+    int screenRows;       // the screen (always 80 columns)
+    int top, left;        // where it stands
+  } cases[] = {
+      {80, 24, 24, 0, 0},   {80, 25, 25, 0, 0},   {80, 50, 50, 0, 0},  {81, 25, 25, 0, 0},
+      {82, 25, 25, 0, 1},   {100, 30, 30, 0, 10}, {101, 31, 31, 0, 10}, {80, 51, 50, 0, 0},
+      {99, 53, 50, 1, 9},   {133, 55, 50, 2, 26}, {200, 60, 50, 5, 60},
+  };
+  constexpr int kOff = ScreenPlacement::kOffScreen;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
+    Pty pty(k.rows, k.cols);
+    ASSERT_TRUE(pty.ok);
+    TerminalSession session;
+    ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
+    TerminalScreen screen(session);
+    ASSERT_EQ(screen.rows(), k.screenRows);
+    ASSERT_EQ(screen.cols(), 80);
+    PaletteTable a, b;
+    PaletteTable* active = nullptr;
+    screen.VideoInit(&a, &b, false, &active);
+    screen.FillRect({0, 0, k.screenRows, 80}, 0xB1, 0x1F);
+    Put(screen, 0, 0, "<", 0x4E);
+    Put(screen, k.screenRows - 1, 79, ">", 0x4E);
+    // A large terminal's first paint is more than the pseudo-terminal holds:
+    // it is read while it is written.
+    std::string out;
+    std::thread reader([&] { out = pty.Read(300); });
+    screen.Flush();
+    reader.join();
+    TerminalModel model(k.rows, k.cols);
+    model.Feed(out);
+    ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+
+    // Drawn where it stands, black on black all around.
+    const int bottom = k.top + k.screenRows - 1, right = k.left + 79;
+    EXPECT_EQ(model.At(k.top, k.left).glyph, U'<');
+    EXPECT_EQ(model.At(bottom, right).glyph, U'>');
+    for (int r = 0; r < k.rows; ++r)
+      for (int c = 0; c < k.cols; ++c) {
+        const bool onScreen = r >= k.top && r <= bottom && c >= k.left && c <= right;
+        ASSERT_EQ(model.At(r, c).colour, ColourOf(onScreen ? screen.AttrAt(r - k.top, c - k.left)
+                                                           : 0x00))
+            << r << "," << c;
+        ASSERT_TRUE(model.At(r, c).written) << r << "," << c;
+      }
+
+    // Clicks: the corners, and one step outside each edge where there is room.
+    EXPECT_EQ(screen.ScreenCellAt(k.top, k.left), (ScreenCell{0, 0}));
+    EXPECT_EQ(screen.ScreenCellAt(bottom, right), (ScreenCell{k.screenRows - 1, 79}));
+    EXPECT_EQ(screen.ScreenCellAt(k.top + 3, k.left + 40), (ScreenCell{3, 40}));
+    const struct {
+      int row, col;
+      bool there;  // the terminal has this cell
+    } outside[] = {
+        {k.top, k.left - 1, k.left > 0},
+        {bottom, right + 1, right + 1 < k.cols},
+        {k.top - 1, k.left, k.top > 0},
+        {bottom + 1, right, bottom + 1 < k.rows},
+    };
+    for (const auto& o : outside) {
+      if (!o.there) continue;
+      EXPECT_EQ(screen.ScreenCellAt(o.row, o.col), (ScreenCell{kOff, kOff}))
+          << o.row << "," << o.col;
+    }
+    EXPECT_EQ(screen.ScreenCellAt(k.rows - 1, k.cols - 1),
+              (k.rows == k.screenRows && k.cols == 80 ? ScreenCell{k.rows - 1, 79}
+                                                      : ScreenCell{kOff, kOff}));
+  }
 }
 
 // Below 80x24 the terminal shows only the notice; what is drawn meanwhile

@@ -61,12 +61,6 @@ TEST(KebresCommandLineTest, ArgumentsGiveTheirAction) {
   }
 }
 
-TEST(KebresCommandLineTest, VersionTextNamesProgramVersionAndLicence) {
-  EXPECT_EQ(VersionText("0.50"),
-            "kebres 0.50\n"
-            "Copyright (c) the KEBColor developers. MIT License: see the LICENSE file.\n");
-}
-
 TEST(KebresCommandLineTest, UsageTextShowsBothCommandsAndEveryOption) {
   std::string usage = UsageText();
   EXPECT_EQ(usage.rfind("Usage: kebres compile SOURCE OUTPUT\n       kebres dump INPUT [OUTPUT]\n", 0),

@@ -80,9 +80,4 @@ std::string UsageText() {
          "or data file is wrong (the message says where); 2 wrong arguments.\n";
 }
 
-std::string VersionText(const std::string& version) {
-  return "kebres " + version + "\n" +
-         "Copyright (c) the KEBColor developers. MIT License: see the LICENSE file.\n";
-}
-
 }  // namespace keb::res

@@ -22,8 +22,8 @@ struct CommandLine {
 // argument beginning with '-' (except "-" alone) is an unknown option.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The texts of --help and --version, each ending in a line end.
+// The text of --help, ending in a line end (--version's is the project's
+// VersionText).
 std::string UsageText();
-std::string VersionText(const std::string& version);
 
 }  // namespace keb::res

@@ -11,15 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/echo_text.h"
+#include "platform/version_text.h"
 #include "tools/kebres/command_line.h"
 #include "tools/kebres/number_header.h"
 #include "tools/kebres/resource_compiler.h"
 
-#ifndef KEBRES_VERSION
-#define KEBRES_VERSION "unknown"
-#endif
-
 namespace {
+
+constexpr const char* kProgram = "kebres";
+
+// One error line on standard error. File names and the texts of a source
+// come from outside: their control bytes are shown, not sent.
+int Fail(const std::string& what) {
+  std::cerr << kProgram << ": " << keb::EchoText(what) << "\n";
+  return 1;
+}
 
 // The operating system's reason for the last failure, as "Permission denied".
 std::string Reason(int error) { return error != 0 ? std::strerror(error) : "I/O error"; }
@@ -65,13 +73,12 @@ int main(int argc, char** argv) {
   CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case Action::Help:
-      std::cout << UsageText();
-      return std::cout.flush() ? 0 : 1;
+      return keb::WriteStandardOutput(kProgram, UsageText()) ? 0 : 1;
     case Action::Version:
-      std::cout << VersionText(KEBRES_VERSION);
-      return std::cout.flush() ? 0 : 1;
+      return keb::WriteStandardOutput(kProgram, keb::VersionText(kProgram)) ? 0 : 1;
     case Action::UsageError:
-      std::cerr << "kebres: " << line.error << "\nTry 'kebres --help'.\n";
+      Fail(line.error);
+      std::cerr << "Try 'kebres --help'.\n";
       return 2;
     case Action::Compile:
     case Action::Dump:
@@ -81,29 +88,20 @@ int main(int argc, char** argv) {
 
   std::string data;
   int error = 0;
-  if (!ReadAll(line.input, &data, &error)) {
-    std::cerr << "kebres: cannot read " << line.input << ": " << Reason(error) << "\n";
-    return 1;
-  }
+  if (!ReadAll(line.input, &data, &error))
+    return Fail("cannot read " + line.input + ": " + Reason(error));
   std::string result;
   try {
     result = line.action == Action::Compile  ? Compile(data, line.input)
              : line.action == Action::Header ? NumberHeader(data, line.input)
                                              : Dump(data, line.input);
   } catch (const ResourceError& e) {
-    std::cerr << "kebres: " << e.what() << "\n";
-    return 1;
+    return Fail(e.what());
   } catch (const std::exception& e) {
-    std::cerr << "kebres: " << line.input << ": " << e.what() << "\n";
-    return 1;
+    return Fail(line.input + ": " + e.what());
   }
-  if (line.output) {
-    if (!WriteAll(*line.output, result, &error)) {
-      std::cerr << "kebres: cannot write " << *line.output << ": " << Reason(error) << "\n";
-      return 1;
-    }
-  } else {
-    std::cout << result;
-  }
+  if (!line.output) return keb::WriteStandardOutput(kProgram, result) ? 0 : 1;
+  if (!WriteAll(*line.output, result, &error))
+    return Fail("cannot write " + *line.output + ": " + Reason(error));
   return 0;
 }

@@ -87,30 +87,60 @@ TEST(StartupTest, MessageLibraryFailuresWriteTheirTextAndTouchNothingElse) {
   }
 }
 
-TEST(StartupTest, AFileTheHostRefusesAddsItsReasonOnTheErrorStreamOnly) {
+// The console lines stay as they are; the error stream gets the host's
+// reason for a file it refused, or, for the message library and the error
+// file found nowhere, where they were looked for. A missing overlay has its
+// own console line that says where.
+TEST(StartupTest, AFileTheHostRefusesOrThatIsFoundNowhereIsNamedOnTheErrorStreamOnly) {
   struct Case {
     const char* file;
     bool refused;  // a directory of that name: found, but cannot be opened
     std::string text;
+    bool searchLine;  // when missing
   } cases[] = {
-      {"KEB$MSG.DAT", true, "The system message library file \"KEB$MSG.DAT\" could not be opened."},
-      {"KEB$MSG.DAT", false, "The system message library file \"KEB$MSG.DAT\" could not be opened."},
-      {"$KEB.OVL", true, FileMessage(Msg(32778), "")},
-      {"$KEB.OVL", false, FileMessage(Msg(32778), "")},
-      {"KEB$ERR.DAT", true, FileMessage(Msg(32783), "KEB$ERR.DAT")},
-      {"KEB$ERR.DAT", false, FileMessage(Msg(32783), "KEB$ERR.DAT")},
+      {"KEB$MSG.DAT", true, "The system message library file \"KEB$MSG.DAT\" could not be opened.",
+       false},
+      {"KEB$MSG.DAT", false,
+       "The system message library file \"KEB$MSG.DAT\" could not be opened.", true},
+      {"$KEB.OVL", true, FileMessage(Msg(32778), ""), false},
+      {"$KEB.OVL", false, FileMessage(Msg(32778), ""), false},
+      {"KEB$ERR.DAT", true, FileMessage(Msg(32783), "KEB$ERR.DAT"), false},
+      {"KEB$ERR.DAT", false, FileMessage(Msg(32783), "KEB$ERR.DAT"), true},
   };
   for (const Case& c : cases) {
     TestLibrary t;
     const auto file = t.UseTempDir() / c.file;
     std::filesystem::remove(file);
     if (c.refused) std::filesystem::create_directory(file);
+    t.env.vars["PATH"] = "/nonexistent/bin::/nonexistent/usr";
+    t.lib().platform.dataDirectories = {"/nonexistent/share/kebcolor", "/nonexistent/local"};
     t.lib().config.programName = "kebcolor";
     EXPECT_EQ(StartStatus(t), 1) << c.file;
     EXPECT_EQ(t.console.text, c.text + kFailureLine) << c.file << " " << c.refused;
-    EXPECT_EQ(t.console.errors, c.refused ? "kebcolor: " + file.string() + ": Is a directory\n" : "")
-        << c.file;
+    std::string errors;
+    if (c.refused) errors = "kebcolor: " + file.string() + ": Is a directory\n";
+    if (!c.refused && c.searchLine)
+      errors = std::string("kebcolor: ") + c.file +
+               ": not found in the current directory, PATH (/nonexistent/bin::/nonexistent/usr), "
+               "/nonexistent/share/kebcolor, /nonexistent/local\n";
+    EXPECT_EQ(t.console.errors, errors) << c.file << " " << c.refused;
   }
+}
+
+TEST(StartupTest, TheReasonLineShowsControlBytesOfAPathDirectoryInHex) {
+  // An overlay refused in a PATH directory whose name holds an escape
+  // sequence and an encoded C1 control: the line names it without sending
+  // either to the terminal.
+  TestLibrary t;
+  const auto dir = t.UseTempDir();
+  const auto bin = dir / "bin\x1b[2J\xc2\x9b";
+  std::filesystem::create_directories(bin / "$KEB.OVL");
+  std::filesystem::remove(dir / "$KEB.OVL");
+  t.env.vars["PATH"] = bin.string();
+  t.lib().config.programName = "kebcolor";
+  EXPECT_EQ(StartStatus(t), 1);
+  EXPECT_EQ(t.console.errors,
+            "kebcolor: " + dir.string() + "/bin\\x1B[2J\\xC2\\x9B/$KEB.OVL: Is a directory\n");
 }
 
 TEST(StartupTest, OverlayFailuresWriteTheirFileMessageBeforeInputOrScreen) {
@@ -230,6 +260,21 @@ TEST(StartupTest, TheDriverOverrideReplacesTheCalibratedSteps) {
   t.screen.animationOverride = 9;
   t.Start();
   EXPECT_EQ(t.lib().animation.animationSteps, 9);
+}
+
+TEST(StartupTest, AMonochromeScreenTakesTheFirstTableAndMapsDirectText) {
+  for (int table : {1, 2}) {
+    TestLibrary t;
+    t.screen.activeTable = table;
+    t.Start();
+    Library& lib = t.lib();
+    EXPECT_EQ(lib.windows.ActiveTable(), table == 1 ? &lib.overlay.first : &lib.overlay.second);
+    EXPECT_EQ(lib.directText.settings.monoMap, table == 1 ? 1 : 0) << table;
+    // A message colour written on it: yellow on blue shows as white on black
+    // on the monochrome screen, and unchanged on the colour one.
+    lib.directText.WriteTextAt(10, 5, 0x1E, "x");
+    EXPECT_EQ(t.screen.AttrAt(10, 5), table == 1 ? 0x0F : 0x1E) << table;
+  }
 }
 
 // A clock whose hundredths move on by one every `readsPerTick` reads (never

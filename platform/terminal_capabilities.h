@@ -1,0 +1,32 @@
+// What the terminal's terminfo entry declares, read once at start-up.
+//
+// Only what the back end needs: the number of colours, whether the terminal
+// can address the cursor, and its alternate character set. The back end
+// keeps writing its own sequences; the entry decides which of them to use.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace keb {
+
+struct TerminalCapabilities {
+  // False when the database does not know TERM (or cannot be read): the
+  // terminal is then taken as an ANSI one with sixteen colours.
+  bool known = false;
+  int colours = -1;              // tigetnum("colors"); -1: none declared
+  bool cursorAddressing = true;  // has "cup"
+  // The alternate character set: "acsc" pairs (a VT100 name, the byte that
+  // shows it), and the strings that enter, leave and enable it. Empty when
+  // the entry has none.
+  std::string acsc;
+  std::string smacs;
+  std::string rmacs;
+  std::string enacs;
+};
+
+// Looks TERM up in the terminfo database. Writes nothing to any terminal and
+// changes none of its modes; the entry is released before returning.
+TerminalCapabilities ReadTerminalCapabilities(const std::optional<std::string>& term);
+
+}  // namespace keb

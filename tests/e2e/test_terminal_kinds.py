@@ -1,0 +1,152 @@
+"""End-to-end: what the terminal declares decides how kebcolor draws. In the
+C locale the lines and shades come from the terminal's alternate character
+set and no byte above 7Fh is sent; a 256-colour terminfo entry without
+COLORTERM gets the nearest 256 colours; vt100, which has no colours, gets no
+colour escape and shows the highlight bar in reverse video; a TERM the
+terminfo database does not know runs in the sixteen colours."""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import kebterm  # noqa: E402
+import test_colour_modes as modes  # noqa: E402
+
+BIN = None
+SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+# The VT100 alternate set's glyphs for the names kebcolor uses.
+DEC = {"l": "\u250c", "k": "\u2510", "m": "\u2514", "j": "\u2518", "q": "\u2500",
+       "x": "\u2502", "t": "\u251c", "u": "\u2524", "v": "\u2534", "w": "\u252c",
+       "n": "\u253c", "a": "\u2592", "h": "\u2591"}
+TOKEN = re.compile(r"\x1b\[([0-9;]*)m|(\x0e)|(\x0f)|(.)", re.S)
+
+
+def looks(capture):
+    """capture-pane -e output as rows of (character, attributes, coloured);
+    tmux marks the alternate set with SO / SI, whose cells come back as the
+    line glyphs they show; attributes is the set of SGR 1, 4, 5, 7 in force."""
+    rows = []
+    attrs, coloured, alternate = set(), False, False
+    for line in capture.split("\n"):
+        row = []
+        for m in TOKEN.finditer(line):
+            if m.group(1) is not None:
+                params = [int(p) if p else 0 for p in m.group(1).split(";")] or [0]
+                for p in params:
+                    if p == 0:
+                        attrs, coloured = set(), False
+                    elif p in (1, 4, 5, 7):
+                        attrs = attrs | {p}
+                    elif p not in (39, 49):
+                        coloured = True
+            elif m.group(2):
+                alternate = True
+            elif m.group(3):
+                alternate = False
+            else:
+                ch = m.group(4)
+                row.append((DEC.get(ch, "?" + ch) if alternate else ch, frozenset(attrs), coloured))
+        rows.append(row)
+    return rows
+
+
+def text(row):
+    return "".join(ch for ch, _, _ in row)
+
+
+class TerminalKinds(kebterm.ProgramSession):
+    def start_recording(self, env):
+        """A pane whose every byte from kebcolor on is kept in a file."""
+        self.open_term(env)
+        self.bytes_file = os.path.join(self.dir, "..", os.path.basename(self.dir) + ".bytes")
+        self.addCleanup(lambda: os.path.exists(self.bytes_file) and os.remove(self.bytes_file))
+        self.term.tmux("pipe-pane", "-t", "main", "-o", "cat >> '%s'" % self.bytes_file)
+        self.term.run_program()
+        self.term.wait_for("Select Palette")
+
+    def leave(self):
+        self.term.keys("Escape")
+        self.assertEqual(self.term.exit_status(), 0)
+        self.term.tmux("pipe-pane", "-t", "main")
+        # The pipe's cat may still be writing: wait for the screen's restore.
+        end = time.time() + 10
+        while time.time() < end:
+            sent = kebterm.read(self.bytes_file)
+            if b"KEBEXIT=0" in sent:
+                return sent
+            time.sleep(0.1)
+        self.fail("the pane's bytes never showed the program's end")
+
+    def capture(self):
+        return looks(self.term.tmux("capture-pane", "-e", "-p", "-t", "main"))
+
+    def test_c_locale_draws_from_the_alternate_set_and_sends_no_byte_above_7f(self):
+        self.start_recording({"LC_ALL": "C"})
+        rows = self.capture()
+        # The title line's frame and the shaded background, as tmux holds them.
+        self.assertEqual(text(rows[0]), "\u250c" + "\u2500" * 78 + "\u2510")
+        self.assertEqual(text(rows[2]), "\u2514" + "\u2500" * 78 + "\u2518")
+        self.assertTrue(text(rows[1]).startswith("\u2502 KEBColor Palette Adjuster"))
+        self.assertTrue(text(rows[1]).endswith("\u2502"))
+        self.assertEqual(text(rows[3]), "\u2592" * 80)
+        menu = next(text(r) for r in rows if "Select Palette" in text(r))
+        self.assertIn("\u2502  Select Palette  \u2502", menu)
+        sent = self.leave()
+        self.assertIn(b"\x1b(0", sent)
+        self.assertEqual([b for b in sent if b > 0x7F], [])
+
+    def test_a_256_colour_entry_without_colorterm_gets_the_nearest_256_colours(self):
+        self.open_term({"TERM": "xterm-256color"})
+        self.term.run_program()
+        self.term.wait_for("Select Palette")
+        self.term.keys("Down", "Down", "Enter")
+        self.term.wait_for("Reverse")
+        rows = modes.cells(self.term.tmux("capture-pane", "-e", "-p", "-t", "main"))
+        self.term.keys("Escape", "Escape")
+        self.assertEqual(self.term.exit_status(), 0)
+        _, _, entries = kebterm.second_table(self.overlay_before)
+        checker = modes.ColourModes("assert_preview_in")
+        checker.assert_preview_in("256", rows, entries[2])
+        # Past the sixteen: the palette's blue is xterm colour 19, not 4.
+        indexes = {c[1] for row in rows for _, fg, bg in row for c in (fg, bg) if c}
+        self.assertTrue(any(i >= 16 for i in indexes), indexes)
+
+    def test_vt100_gets_no_colour_and_the_bar_in_reverse_video(self):
+        self.start_recording({"TERM": "vt100"})
+        rows = self.capture()
+        bar = next(r for r in rows if "Screen and menus" in text(r))
+        at = text(bar).index("Screen and menus")
+        for ch, attrs, coloured in bar[at:at + len("Screen and menus")]:
+            self.assertIn(7, attrs, ch)
+            self.assertFalse(coloured)
+        # The next item is not in the bar.
+        item = next(r for r in rows if "Title line" in text(r))
+        at = text(item).index("Title line")
+        self.assertNotIn(7, item[at][1])
+        self.assertFalse(any(c for r in rows for _, _, c in r))
+        sent = self.leave()
+        params = {p for m in SGR.finditer(sent) for p in m.group(1).split(b";")}
+        self.assertTrue(params <= {b"", b"0", b"1", b"4", b"5", b"7"}, params)
+
+    def test_an_unknown_term_runs_in_the_sixteen_colours(self):
+        self.open_term({"TERM": "kebcolor-unknown-terminal"})
+        self.term.run_program()
+        self.term.wait_for("Select Palette")
+        self.term.keys("Down", "Down", "Enter")
+        self.term.wait_for("Reverse")
+        rows = modes.cells(self.term.tmux("capture-pane", "-e", "-p", "-t", "main"))
+        self.term.keys("Escape", "Escape")
+        self.assertEqual(self.term.exit_status(), 0)
+        _, _, entries = kebterm.second_table(self.overlay_before)
+        modes.ColourModes("assert_preview_in").assert_preview_in("16", rows, entries[2])
+        indexes = {c[1] for row in rows for _, fg, bg in row for c in (fg, bg) if c}
+        self.assertTrue(indexes <= set(range(16)), indexes)
+
+
+if __name__ == "__main__":
+    BIN = os.path.abspath(sys.argv.pop(1))
+    kebterm.ProgramSession.bindir = BIN
+    unittest.main()
