@@ -63,14 +63,15 @@ test:
 
 test-unit:
 	@scripts/ensure-tools.sh test
-	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON -DKEB_DEV_WARNINGS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The kept fuzz inputs run here too (KEB_FUZZ with g++ builds replay programs).
 test-asan:
 	@scripts/ensure-tools.sh test
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKEB_SANITIZE=ON -DKEB_FUZZ=ON -DKEB_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKEB_SANITIZE=ON -DKEB_FUZZ=ON -DKEB_BENCH=OFF \
+	  -DKEB_DEV_WARNINGS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
 	@status=0; \

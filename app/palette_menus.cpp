@@ -1,9 +1,11 @@
 #include "app/palette_menus.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "app/colour_line.h"
+#include "app/program_config.h"
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "screenlib/core/library.h"
@@ -70,10 +72,16 @@ void RunOneMenu(Library& lib, MessageNumber title, int rowCode, int colCode, boo
 
 }  // namespace
 
-AppState& App(Library& lib) { return *lib.ApplicationStateAs<AppState>(); }
+AppState& App(Library& lib) {
+  // The program sets its state before start-up; a callback without it is a
+  // fault of the program, not of its input.
+  AppState* app = lib.ApplicationStateAs<AppState>();
+  if (app == nullptr) std::abort();
+  return *app;
+}
 
 void RunMainMenu(Library& lib) {
-  RunOneMenu(lib, 3, 10, 0, false, OnMainChoice, [&] {
+  RunOneMenu(lib, MSG_APP_SELECT_PALETTE, 10, 0, false, OnMainChoice, [&] {
     int entries = static_cast<int>(lib.overlay.second.entries.size());
     for (int i = 0; i < 6 && i < entries; ++i)
       AddChoice(lib, static_cast<MessageNumber>(MSG_ENTRY_SCREEN + i), i);

@@ -3,24 +3,12 @@
 #include "app/app_state.h"
 #include "app/colour_line.h"
 #include "app/palette_menus.h"
-#include "app/version.h"
+#include "app/program_config.h"
 #include "app/write_back.h"
 #include "data/message_numbers.h"
 #include "screenlib/core/library.h"
 
 namespace keb {
-
-const char* const kProgramMessages[4] = {
-    "KEBColor Palette Adjuster",
-    "KEBColor",
-    KEB_TITLE_VERSION,
-    "Select Palette",
-};
-
-const char* const kCreditLines[2] = {
-    "Written by the KEBColor developers for the readers of offline mail.",
-    "Questions and ideas are welcome on the KEBColor issue tracker.",
-};
 
 int RunProgram(const Platform& platform, const ProgramOptions& options) {
   // Making the library touches nothing of the host.
@@ -39,19 +27,10 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   AppState app;
   lib.SetApplicationState(&app);
 
-  LibraryConfig& config = lib.config;
-  config.signOn[0] = kCreditLines[0];
-  config.signOn[1] = kCreditLines[1];
-  LibraryConfig::StoreName(config.errorFile, "KEB$ERR.DAT", 11);
-  LibraryConfig::StoreName(config.helpFile, "KEB$HELP.DAT", 12);
-  LibraryConfig::StoreName(config.messageFile, "KEB$MSG.DAT", 11);
-  LibraryConfig::StoreName(config.overlayFile, "$KEB.OVL", 8);
-  config.programMessages = kProgramMessages;
-  config.programMessageCount = 4;
-  config.programName = "kebcolor";
+  ConfigureProgram(lib.config);
   lib.animation.SetStepPause(options.animationStepPauseMs);
 
-  lib.LibraryStartup(0, 2, 1, 0, nullptr);
+  lib.LibraryStartup(MSG_APP_TITLE, MSG_APP_VERSION, MSG_APP_NAME, kAppTitleStyle, nullptr);
 
   ReadColourLine(lib.files(), app.messageColours);
   for (int slot = 0; slot < kMessageSlots; ++slot)

@@ -18,8 +18,4 @@ int RunProgram(const Platform& platform, const ProgramOptions& options = {});
 // started, so that tests can look into it while it runs and after.
 int RunProgram(Library& lib, const ProgramOptions& options = {});
 
-// The program's own texts, message numbers 0 to 3.
-extern const char* const kProgramMessages[4];
-extern const char* const kCreditLines[2];
-
 }  // namespace keb

@@ -5,7 +5,7 @@
 
 #include "platform/data_directories.h"
 #include "platform/echo_text.h"
-#include "platform/host_files.h"
+#include "platform/environment.h"
 #include "platform/version_text.h"
 
 namespace keb {

@@ -236,15 +236,19 @@ int SaveChanges(Library& lib, const AppState& app) {
   WriteBackFault fault;
   int result = WriteBack(lib, app, &fault);
   if (result >= 0) return result;
-  lib.LibraryShutdown();
+  ProgramEnd end;
   switch (result) {
-    case -1: lib.console().Write("Unable to Read $KEB.OVL or CONFIG.KEB"); break;
-    case -2: lib.console().Write("Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing"); break;
-    default: lib.console().Write("$KEB.OVL - Incorrect overlay version"); break;
+    case -1: end.consoleLines = {"Unable to Read $KEB.OVL or CONFIG.KEB"}; break;
+    case -2: end.consoleLines = {"Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing"}; break;
+    default: end.consoleLines = {"$KEB.OVL - Incorrect overlay version"}; break;
   }
-  lib.console().Write("\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  if (!fault.reason.empty()) lib.WriteHostReason(fault.file, fault.reason);
-  lib.Exit(1);
+  end.consoleLines.emplace_back("\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+  // The exit hook hears of the library's own ways out; this one is the
+  // program's.
+  end.hook = ProgramEnd::Hook::kNone;
+  end.reasonFile = fault.file;
+  end.reason = fault.reason;
+  lib.EndProgram(end);
 }
 
 }  // namespace keb

@@ -30,6 +30,7 @@ struct IdleRun : keb::ApplicationState {
 // the waiting ReadEvent; until then it asks to run again at the end.
 int IdleUntilEnd(keb::Library& lib) {
   auto* run = lib.ApplicationStateAs<IdleRun>();
+  if (run == nullptr) return -1;
   ++run->hookCalls;
   const Steady::time_point now = Steady::now();
   if (now >= run->end) return -1;

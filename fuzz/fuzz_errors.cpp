@@ -8,6 +8,9 @@
 #include "fuzz/fuzz_support.h"
 
 using namespace keb;
+using keb::test::ProgramEnded;
+using keb::test::ScriptedInput;
+namespace keys = keb::test::keys;
 
 namespace {
 

@@ -8,6 +8,10 @@
 
 namespace keb::fuzz {
 
+using test::ProgramEnded;
+using test::ScriptedInput;
+namespace keys = test::keys;
+
 namespace {
 
 constexpr const char* kDataFiles[] = {"KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL"};

@@ -57,6 +57,7 @@ void PutTextOn(const P& p, int row, int col, const uint8_t* text, const uint8_t*
     if (c >= p.cols) break;
     if (c < 0) continue;
     CellRef cell = p.At(row, static_cast<int>(c));
+    if (!cell) continue;
     *cell.ch = text[i];
     if (attr) *cell.attr = *attr;
   }
@@ -69,6 +70,7 @@ void FillOn(const P& p, Rect r, const uint8_t* ch, const uint8_t* attr) {
   for (int i = 0; i < c.height; ++i) {
     for (int j = 0; j < c.width; ++j) {
       CellRef cell = p.At(c.top + i, c.left + j);
+      if (!cell) continue;
       if (ch) *cell.ch = *ch;
       if (attr) *cell.attr = *attr;
     }
@@ -89,6 +91,7 @@ void ScrollOn(const P& p, Rect r, uint8_t fillAttr, int lines, int direction) {
     for (int j = 0; j < c.width; ++j) {
       CellRef s = p.At(from, c.left + j);
       CellRef d = p.At(to, c.left + j);
+      if (!s || !d) continue;
       *d.ch = *s.ch;
       *d.attr = *s.attr;
     }
@@ -263,6 +266,7 @@ void CellScreen::ShowBuffer(CellBuffer b, Rect screen, int viewRow, int viewCol)
       if (r < 0 || k < 0 || r >= src.rows || k >= src.cols) continue;
       CellRef s = src.At(static_cast<int>(r), static_cast<int>(k));
       Cell* d = At(c.top + i, c.left + j);
+      if (!s || !d) continue;
       d->ch = *s.ch;
       d->attr = *s.attr;
     }

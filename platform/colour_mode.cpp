@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/host_files.h"
+#include "platform/environment.h"
 
 namespace keb {
 

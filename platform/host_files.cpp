@@ -1,14 +1,8 @@
-// The host-neutral part of the file services: the map environment, the
-// notes of errors and faults, and DOS text files read through the services.
+// The host-neutral part of the file services: handles, the notes of errors
+// and faults, the locked open, and DOS text files read through the services.
 #include "platform/host_files.h"
 
 namespace keb {
-
-std::optional<std::string> MapEnvironment::Get(const std::string& name) const {
-  auto it = vars.find(name);
-  if (it == vars.end()) return std::nullopt;
-  return it->second;
-}
 
 int HostFiles::AddHandle(std::intptr_t host, const std::string& path) {
   while (fds_.count(nextHandle_) || nextHandle_ < 5) {

@@ -14,25 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace keb {
-
-// Environment lookup; the real one reads the process environment.
-class Environment {
- public:
-  virtual ~Environment() = default;
-  virtual std::optional<std::string> Get(const std::string& name) const = 0;
-};
-
-class ProcessEnvironment : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) const override;
-};
-
-class MapEnvironment : public Environment {
- public:
-  std::optional<std::string> Get(const std::string& name) const override;
-  std::map<std::string, std::string> vars;
-};
 
 enum : int { OPEN_READ = 0, OPEN_READ_WRITE = 2 };
 enum : int { OPEN_LOCKED_NO_FILE = -1, OPEN_LOCKED_BUSY = -2 };

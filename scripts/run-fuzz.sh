@@ -19,7 +19,7 @@ TARGETS=${FUZZ_TARGETS:-$ALL_TARGETS}
 
 scripts/ensure-tools.sh fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKEB_FUZZ=ON -DKEB_SANITIZE=ON -DBUILD_TESTING=OFF -DKEB_BENCH=OFF >/dev/null
+  -DKEB_FUZZ=ON -DKEB_SANITIZE=ON -DBUILD_TESTING=OFF -DKEB_BENCH=OFF -DKEB_DEV_WARNINGS=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 BIN=$BUILD/bin

@@ -36,12 +36,6 @@ void SplitLast(const std::string& path, std::string* dir, std::string* last) {
 
 }  // namespace
 
-std::optional<std::string> ProcessEnvironment::Get(const std::string& name) const {
-  const char* value = std::getenv(name.c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
-}
-
 HostFiles::HostFiles(const Environment* env) : env_(env) {}
 
 HostFiles::~HostFiles() {

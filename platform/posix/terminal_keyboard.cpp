@@ -188,10 +188,15 @@ void TerminalKeyboard::RepaintIfDue() {
   hooks_.repaint();
 }
 
-int TerminalKeyboard::MsUntilSettle() const {
-  int limit = decoder_.OnlyEscPending() ? kEscTimeoutMs : kSequenceTimeoutMs;
-  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - lastByte_);
+int TerminalKeyboard::MsUntilSettle(bool onlyEsc, Steady::time_point lastByte,
+                                    Steady::time_point now) {
+  const int limit = onlyEsc ? kEscTimeoutMs : kSequenceTimeoutMs;
+  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastByte);
   return spent.count() >= limit ? 0 : limit - static_cast<int>(spent.count());
+}
+
+int TerminalKeyboard::MsUntilSettle() const {
+  return MsUntilSettle(decoder_.OnlyEscPending(), lastByte_, Steady::now());
 }
 
 void TerminalKeyboard::SettleIfDue() {

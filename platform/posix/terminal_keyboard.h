@@ -82,8 +82,13 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
 
   bool hungUp() const { return hungUp_; }
 
- private:
   using Steady = std::chrono::steady_clock;
+  // Milliseconds left at now before a half-received sequence whose last
+  // byte came at lastByte is settled: kEscTimeoutMs after a lone ESC,
+  // kSequenceTimeoutMs after the start of a longer sequence; 0 when due.
+  static int MsUntilSettle(bool onlyEsc, Steady::time_point lastByte, Steady::time_point now);
+
+ private:
 
   // Waits up to ms for the tty or the wake descriptor, then reads what came.
   void WaitAndRead(int ms);
@@ -91,7 +96,7 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   void Deliver();
   // Runs the repaint hook when Ctrl-L came since the last repaint.
   void RepaintIfDue();
-  // Milliseconds left before a pending sequence is settled.
+  // Milliseconds left before the pending sequence is settled.
   int MsUntilSettle() const;
   void Settle();
   // Settles a half-received sequence whose time is up, when no key waits.

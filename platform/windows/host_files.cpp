@@ -58,17 +58,6 @@ std::string LastElement(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ProcessEnvironment::Get(const std::string& name) const {
-  std::optional<std::wstring> wide = WideFromUtf8(name);
-  if (!wide) return std::nullopt;
-  DWORD n = ::GetEnvironmentVariableW(wide->c_str(), nullptr, 0);
-  if (n == 0) return std::nullopt;
-  std::wstring value(n, L'\0');
-  n = ::GetEnvironmentVariableW(wide->c_str(), value.data(), n);
-  value.resize(n);
-  return Utf8FromWide(value);
-}
-
 HostFiles::HostFiles(const Environment* env) : env_(env) {}
 
 HostFiles::~HostFiles() {

@@ -9,7 +9,16 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/library_config.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/core/program_end.h"
+#include "screenlib/help/help_file.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_key_service.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -42,14 +51,13 @@ MessageNumber ActionText(int kind) {
 }  // namespace
 
 std::string ErrorReporter::Text(MessageNumber n) {
-  const char* t = lib_.GetMessage(n);
+  const char* t = messages_.GetMessage(n);
   return t ? t : "";
 }
 
 int ErrorReporter::OpenErrorFile() {
-  HostFiles& files = lib_.files();
-  handle_ = OpenDataFile(files, lib_.config.errorFile,
-                         lib_.platform.dataDirectories, OPEN_READ);
+  HostFiles& files = *platform_.files;
+  handle_ = OpenDataFile(files, config_.errorFile, platform_.dataDirectories, OPEN_READ);
   missing_ = handle_ < 0;
   if (handle_ < 0) {
     handle_ = -1;
@@ -61,10 +69,10 @@ int ErrorReporter::OpenErrorFile() {
     return -1;
   }
   const std::string title = Text(MSG_MESSAGE_LABEL);
-  lib_.windows.PushWindowPalette(kPaletteEntry);
-  window_ = lib_.windows.OpenWindow(kTop, kLeft, kHeight, kWidth, kRows, kCols, 0, title.c_str(),
-                                    kTextAttr, 2, kTextAttr, 0, 0);
-  lib_.windows.PopWindowPalette();
+  windows_.PushWindowPalette(kPaletteEntry);
+  window_ = windows_.OpenWindow(kTop, kLeft, kHeight, kWidth, kRows, kCols, 0, title.c_str(),
+                                kTextAttr, 2, kTextAttr, 0, 0);
+  windows_.PopWindowPalette();
   if (window_ < 0) {
     window_ = -1;
     files.Close(handle_);
@@ -76,24 +84,25 @@ int ErrorReporter::OpenErrorFile() {
 
 void ErrorReporter::CloseErrorFile() {
   if (window_ >= 0) {
-    lib_.windows.CloseWindow(window_);
+    windows_.CloseWindow(window_);
     window_ = -1;
   }
   if (handle_ >= 0) {
-    lib_.files().Close(handle_);
+    platform_.files->Close(handle_);
     handle_ = -1;
   }
 }
 
+void ErrorReporter::End(const ProgramEnd& end) { ender_.EndProgram(end); }
+
 // ---- GetError ----
 
 void ErrorReporter::FatalExit() {
-  lib_.hotKeys.CallExitHook(1);
-  lib_.LibraryShutdown();
-  lib_.console().Write("GetError unable to access the system error file \"" +
-                       lib_.config.errorFile + "\".\r\n");
-  lib_.console().Write("The system error file is probably not the most current version.\r\n");
-  lib_.Exit(1);
+  ProgramEnd end;
+  end.consoleLines = {
+      "GetError unable to access the system error file \"" + config_.errorFile + "\".\r\n",
+      "The system error file is probably not the most current version.\r\n"};
+  EndProgram(end);
 }
 
 const char* ErrorReporter::Fallback(MessageNumber* detail) {
@@ -105,18 +114,18 @@ const char* ErrorReporter::Fallback(MessageNumber* detail) {
 }
 
 bool ErrorReporter::SeekTo(long position) {
-  const long reached = lib_.files().SeekSet(handle_, position);
+  const long reached = platform_.files->SeekSet(handle_, position);
   if (reached == position) return true;
   if (depth_ >= 2) FatalExit();
-  ReportError(ERR_SEEK_FAILURE, LowWord(reached), KIND_ERROR, {lib_.config.errorFile});
+  ReportError(ERR_SEEK_FAILURE, LowWord(reached), KIND_ERROR, {config_.errorFile});
   return false;
 }
 
 bool ErrorReporter::ReadExactly(void* buffer, int count, int atLeast) {
-  const int got = lib_.files().Read(handle_, buffer, count);
+  const int got = platform_.files->Read(handle_, buffer, count);
   if (got >= atLeast) return true;
   if (depth_ >= 2) FatalExit();
-  ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {lib_.config.errorFile, atLeast});
+  ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {config_.errorFile, atLeast});
   return false;
 }
 
@@ -135,11 +144,10 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
   }
 
   if (!SeekTo(PositionAfter(base_, titleOffset))) return Fallback(detail);
-  const int got = lib_.files().Read(handle_, title_, kTitleRead);
+  const int got = platform_.files->Read(handle_, title_, kTitleRead);
   if (got < kMinTextRead) {
     if (depth_ >= 2) FatalExit();
-    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR,
-                {lib_.config.errorFile, kMinTextRead});
+    ReportError(ERR_SHORT_READ, std::max(got, 0), KIND_ERROR, {config_.errorFile, kMinTextRead});
     return Fallback(detail);
   }
   title_[std::min(got, kMaxErrorTitle)] = '\0';
@@ -171,15 +179,15 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
 bool ErrorReporter::EnterReport() {
   ++depth_;
   if (depth_ != 1) return false;
-  lib_.animation.CloseBusyNotice();
-  lib_.windows.SaveRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
-  if (lib_.hotKeys.InAppHotKeys() != 1) return false;
-  lib_.hotKeys.LibraryHotKeys();
+  animation_.CloseBusyNotice();
+  windows_.SaveRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
+  if (hotKeys_.InAppHotKeys() != 1) return false;
+  hotKeys_.LibraryHotKeys();
   return true;
 }
 
 void ErrorReporter::LeaveReport(bool switchedHotKeys) {
-  if (switchedHotKeys) lib_.hotKeys.AppHotKeys();
+  if (switchedHotKeys) hotKeys_.AppHotKeys();
   --depth_;
 }
 
@@ -218,95 +226,38 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   const std::string action = Text(ActionText(kind));
   const std::string prompt = Text(MSG_PRESS_ESC);
 
-  WindowManager& wm = lib_.windows;
-  lib_.help.PushHelpContext(-1);
+  WindowManager& wm = windows_;
+  help_.PushHelpContext(-1);
   const int previous = wm.DimCurrentFrame();
   wm.SelectWindow(window_);
   if (Window* w = wm.WindowAt(window_)) w->framePending = 1;
-  wrappedFull_ = false;
+  wrapped_.StartText();
 
   wm.WinFill(0, 0, kRows, kCols, ' ', kTextAttr);
   int row = 0;
   if (hasHeader) {
-    row = WriteWrapped(row, 1, headerLabel.c_str(), kTextAttr);
-    row = WriteWrapped(row, 4, headerText.c_str(), kTextAttr);
+    row = wrapped_.WriteWrapped(row, 1, headerLabel.c_str(), kTextAttr);
+    row = wrapped_.WriteWrapped(row, 4, headerText.c_str(), kTextAttr);
     if (row >= 0) ++row;
   }
-  row = WriteWrapped(row, 1, detailLabel.c_str(), kTextAttr);
-  row = WriteWrapped(row, 4, detailText.c_str(), kTextAttr);
+  row = wrapped_.WriteWrapped(row, 1, detailLabel.c_str(), kTextAttr);
+  row = wrapped_.WriteWrapped(row, 4, detailText.c_str(), kTextAttr);
   if (row >= 0) ++row;
-  row = WriteWrapped(row, 1, actionLabel.c_str(), kTextAttr);
-  WriteWrapped(row, 4, action.c_str(), kTextAttr);
+  row = wrapped_.WriteWrapped(row, 1, actionLabel.c_str(), kTextAttr);
+  wrapped_.WriteWrapped(row, 4, action.c_str(), kTextAttr);
 
   const int length = std::min<int>(static_cast<int>(prompt.size()), kCols);
   wm.WinPutTextAttr(kRows - 1, (kCols - length) / 2, prompt.c_str(), kTextAttr, length);
 
-  lib_.animation.ExplodeWindow(' ', kTextAttr);
+  animation_.ExplodeWindow(' ', kTextAttr);
   wm.RefreshWindow();
-  lib_.messageWindows.Beep();
-  lib_.input.WaitForCancel();
+  messageWindows_.Beep();
+  input_.WaitForCancel();
 
-  if (kind == KIND_FATAL) {
-    lib_.hotKeys.CallExitHook(1);
-    lib_.LibraryShutdown();
-    lib_.Exit(1);
-  }
+  if (kind == KIND_FATAL) EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
   wm.ReselectWindow(previous);
-  lib_.help.PopHelpContext();
-}
-
-// ---- Word wrapping ----
-
-int ErrorReporter::WriteWrapped(int row, int col, const char* text, int attrIndex) {
-  if (!text || !*text) return row;
-  Window* w = nullptr;
-  const int current = lib_.windows.CurrentWindow(&w);
-  if (current < 0 || !w) {
-    ReportError(ERR_NO_CURRENT_WINDOW, current, KIND_ERROR);
-    return -2;
-  }
-  // A text sequence starts at row 0; a window that filled up in the current
-  // sequence takes nothing more.
-  if (row == 0 || current != fullWindow_) wrappedFull_ = false;
-  if (wrappedFull_ || row < 0) return -1;
-
-  const bool direct = w->params.direct != 0;
-  const int width = (direct ? w->innerWidth : w->params.bufferCols) - col;
-  const int lastRow = (direct ? w->innerHeight : w->params.bufferRows) - 1;
-  if (width <= 0 || col < 0) return MarkFull(current);
-
-  const int length = static_cast<int>(std::strlen(text));
-  int p = 0;
-  for (;;) {
-    if (row > lastRow) return MarkFull(current);
-    int b;
-    if (length - p <= width) {
-      b = length;
-    } else {
-      b = p + width;
-      for (int i = p + width - 1; i > p; --i) {
-        if (text[i] == ' ' || text[i] == '\n') {
-          b = i;
-          break;
-        }
-      }
-    }
-    int end = p;
-    while (end < b && text[end] != '\n') ++end;
-    lib_.windows.WinPutTextAttr(row, col, text + p, attrIndex, end - p);
-    ++row;
-    p = end;
-    while (p < length && text[p] == ' ') ++p;
-    if (p < length && text[p] == '\n') ++p;
-    if (p >= length) return row;
-  }
-}
-
-int ErrorReporter::MarkFull(int window) {
-  wrappedFull_ = true;
-  fullWindow_ = window;
-  return -1;
+  help_.PopHelpContext();
 }
 
 }  // namespace keb

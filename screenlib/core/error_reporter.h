@@ -4,30 +4,57 @@
 #include <cstdint>
 #include <string>
 
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/types.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+struct Platform;
+struct LibraryConfig;
+class MessageLibrary;
+class WindowManager;
+class Animation;
+class EventInput;
+class MessageWindows;
+class Help;
+class ProgramEnder;
 
-enum : int { KIND_FATAL = 1, KIND_ERROR = 2, KIND_NOTICE = 3 };
-
-class ErrorReporter {
+class ErrorReporter final : public ErrorSink {
  public:
-  explicit ErrorReporter(Library& lib) : lib_(lib) {}
+  ErrorReporter(const Platform& platform, const LibraryConfig& config, MessageLibrary& messages,
+                WindowManager& windows, Animation& animation, EventInput& input,
+                MessageWindows& messageWindows, Help& help, HotKeyService& hotKeys,
+                WrappedText& wrapped, ProgramEnder& ender)
+      : platform_(platform),
+        config_(config),
+        messages_(messages),
+        windows_(windows),
+        animation_(animation),
+        input_(input),
+        messageWindows_(messageWindows),
+        help_(help),
+        hotKeys_(hotKeys),
+        wrapped_(wrapped),
+        ender_(ender) {}
 
   // 0, -1 file missing or wrong, -2 error window not created.
   [[nodiscard]] int OpenErrorFile();
   void CloseErrorFile();
   // Title text of the error; *detail receives the detail message number.
   const char* GetError(ErrorNumber e, int value, MessageNumber* detail);
-  void ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args = {});
-  void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {});
+  void ReportError(ErrorNumber e, int value, int kind, const FormatArgs& args = {}) override;
+  void ReportMessage(MessageNumber m, int kind, const FormatArgs& args = {}) override;
+  using ErrorSink::EndProgram;
   void ShowErrorWindow(const char* header, const char* detail, int kind);
-  // Next free row, -1 no room left, -2 no current window.
-  int WriteWrapped(int row, int col, const char* text, int attrIndex);
+  // Next free row, -1 no room left, -2 no current window (the wrapped
+  // text the error box writes through).
+  int WriteWrapped(int row, int col, const char* text, int attrIndex) {
+    return wrapped_.WriteWrapped(row, col, text, attrIndex);
+  }
 
-  int errorWindow() const { return window_; }
+  int errorWindow() const override { return window_; }
   int depth() const { return depth_; }
   // The last OpenErrorFile found no file of its name in any place searched.
   bool errorFileMissing() const { return missing_; }
@@ -43,15 +70,25 @@ class ErrorReporter {
   };
   bool EnterReport();
   void LeaveReport(bool switchedHotKeys);
+  // The library's one way out.
+  void End(const ProgramEnd& end) override;
   std::string Text(MessageNumber n);
   [[noreturn]] void FatalExit();
   const char* Fallback(MessageNumber* detail);
   bool SeekTo(long position);
   bool ReadExactly(void* buffer, int count, int atLeast);
-  // Notes that the window's text ran out of room; -1, WriteWrapped's "no room left".
-  int MarkFull(int window);
 
-  Library& lib_;
+  const Platform& platform_;
+  const LibraryConfig& config_;
+  MessageLibrary& messages_;
+  WindowManager& windows_;
+  Animation& animation_;
+  EventInput& input_;
+  MessageWindows& messageWindows_;
+  Help& help_;
+  HotKeyService& hotKeys_;
+  WrappedText& wrapped_;
+  ProgramEnder& ender_;
   int handle_ = -1;
   bool missing_ = false;
   long base_ = 0;
@@ -60,8 +97,6 @@ class ErrorReporter {
   char fallbackTitle_[257] = {};
   int depth_ = 0;
   uint8_t saveBuffer_[2 * 18 * 70] = {};
-  bool wrappedFull_ = false;
-  int fullWindow_ = -1;
 };
 
 }  // namespace keb

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
@@ -41,32 +43,37 @@ int16_t ClampSteps(long n) { return static_cast<int16_t>(std::clamp<long>(n, -32
 
 Library::Library(const Platform& p)
     : platform(p),
-      overlay(*this),
-      messages(*this),
-      errors(*this),
-      windows(*this),
-      directText(*this),
-      animation(*this),
-      titleLine(*this),
-      input(*this),
-      mouse(*this),
-      hotKeys(*this),
-      lists(*this),
-      menus(*this),
-      messageWindows(*this),
-      listWindow(*this),
-      prompt(*this),
-      help(*this),
-      helpViewer(*this),
-      dateTime(*this) {}
+      overlay(platform, config),
+      messages(platform, config, errors),
+      errors(platform, config, messages, windows, animation, input, messageWindows, help, hotKeys,
+             wrappedText, *this),
+      windows(platform, overlay, errors),
+      directText(platform),
+      wrappedText(windows, errors),
+      animation(platform, messages, errors, mouse, overlay, windows),
+      titleLine(platform, messages, errors, dateTime, input, windows),
+      input(*this, platform, overlay, mouse),
+      mouse(platform, input),
+      hotKeys(*this, platform, messages, errors, dateTime, help, input, prompt, windows),
+      lists(messages),
+      menus(*this, messages, animation, errors, help, input, lists, messageWindows, overlay,
+            windows),
+      messageWindows(platform, messages, animation, errors, hotKeys, input, windows),
+      listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay,
+                 windows),
+      prompt(errors, input, listWindow, lists, windows),
+      help(platform, config, errors, helpViewer, hotKeys, input, windows),
+      helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay,
+                 windows, wrappedText),
+      dateTime(platform, messages, errors) {}
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {
   slot = name.substr(0, limit);
 }
 
-void Library::WriteFileMessage(MessageNumber m, const std::string& argument) {
+std::string Library::FileMessage(MessageNumber m, const std::string& argument) {
   const char* format = GetMessage(m);
-  console().Write(ConsoleText(FormatMessage(format ? format : "", {argument})));
+  return ConsoleText(FormatMessage(format ? format : "", {argument}));
 }
 
 void Library::ClearScreen() {
@@ -89,17 +96,16 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   if (opened != 0) {
     const std::string& name = config.messageFile;
     if (opened == -2) {
-      console().Write("The system message library file \"" + name + "\" could not be opened.");
       missingFile_ = name;
-    } else if (opened == -3) {
-      console().Write("The system message library file \"" + name +
-                      "\" is the wrong\nversion for this utility.");
-    } else {
-      console().Write("A Read error occurred while attempting to initialize\n"
-                      "the system message library file \"" + name + "\".");
+      FailStartup({"The system message library file \"" + name + "\" could not be opened."});
     }
-    FailStartup();
+    if (opened == -3)
+      FailStartup({"The system message library file \"" + name +
+                   "\" is the wrong\nversion for this utility."});
+    FailStartup({"A Read error occurred while attempting to initialize\n"
+                 "the system message library file \"" + name + "\"."});
   }
+  startStage_ = kMessagesOpen;
 
   std::string prefix;
   files().ClearFault();
@@ -108,8 +114,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     MessageNumber m = MSG_OVERLAY_READ_ERROR;
     if (loaded == -2) m = MSG_OVERLAY_NOT_FOUND;
     if (loaded == -3) m = MSG_OVERLAY_WRONG_VERSION;
-    WriteFileMessage(m, prefix);
-    FailStartup();
+    FailStartup({FileMessage(m, prefix)});
   }
 
   input.StartInput(INPUT_ALL);
@@ -138,16 +143,11 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   files().ClearFault();
   const int errorFile = errors.OpenErrorFile();
   if (errorFile != 0) {
-    // The terminal is given back before the line is written, so that it
+    // The line is written after the terminal is given back, so that it
     // stays readable in the shell.
-    ClearScreen();
-    input.StopInput();
-    video().VideoShutdown();
-    startStage_ = kNotStarted;
-    WriteFileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
-                     config.errorFile);
     if (errors.errorFileMissing()) missingFile_ = config.errorFile;
-    FailStartup();
+    FailStartup({FileMessage(errorFile == -2 ? MSG_ERROR_WINDOW_FAILED : MSG_ERROR_FILE_UNUSABLE,
+                             config.errorFile)});
   }
 
   windows.SelectPaletteEntry(1);
@@ -155,12 +155,7 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   const int titleResult = titleLine.OpenTitleLine(title, version, titleStyle);
   if (titleResult < 0) {
     errors.ReportError(ERR_TITLE_LINE_FAILED, titleResult, KIND_ERROR);
-    ClearScreen();
-    errors.CloseErrorFile();
-    input.StopInput();
-    video().VideoShutdown();
-    startStage_ = kNotStarted;
-    FailStartup();
+    FailStartup({});
   }
 
   help.OpenHelp(helpFile);
@@ -172,22 +167,33 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   dateTime.LoadTimeNames();
 }
 
-void Library::FailStartup() {
-  messages.CloseMessageLibrary();
-  console().Write(kFailureLine);
+void Library::FailStartup(std::vector<std::string> lines) {
+  ProgramEnd end;
+  end.consoleLines = std::move(lines);
+  end.consoleLines.emplace_back(kFailureLine);
+  end.hook = ProgramEnd::Hook::kLast;
   // The console lines stay as they are; the host's reason, when there is
   // one, goes to the error stream.
   const HostFiles::Fault& fault = files().FirstFault();
   if (fault.error != 0) {
-    WriteHostReason(fault.path, HostFiles::ErrorText(fault.error));
+    end.reasonFile = fault.path;
+    end.reason = HostFiles::ErrorText(fault.error);
   } else if (!missingFile_.empty()) {
     // Found nowhere: say where it was looked for, in order.
-    WriteHostReason(
-        missingFile_,
-        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories));
+    end.reasonFile = missingFile_;
+    end.reason =
+        "not found in " + DescribeDataFileSearch(files(), missingFile_, platform.dataDirectories);
   }
-  hotKeys.CallExitHook(1);
-  Exit(1);
+  EndProgram(end);
+}
+
+void Library::End(const ProgramEnd& end) {
+  if (end.hook == ProgramEnd::Hook::kFirst) hotKeys.CallExitHook(end.status);
+  LibraryShutdown();
+  for (const std::string& line : end.consoleLines) console().Write(line);
+  if (!end.reason.empty()) WriteHostReason(end.reasonFile, end.reason);
+  if (end.hook == ProgramEnd::Hook::kLast) hotKeys.CallExitHook(end.status);
+  Exit(end.status);
 }
 
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
@@ -203,8 +209,10 @@ void Library::LibraryShutdown() {
     const int stage = startStage_;
     startStage_ = kNotStarted;
     if (stage >= kScreenTaken) ClearScreen();
-    errors.CloseErrorFile();
-    input.StopInput();
+    if (stage >= kInputStarted) {
+      errors.CloseErrorFile();
+      input.StopInput();
+    }
     if (stage >= kScreenTaken) video().VideoShutdown();
     messages.CloseMessageLibrary();
     return;

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/country_info.h"
-#include "platform/host_files.h"
-#include "platform/keyboard_source.h"
-#include "platform/mouse_source.h"
-#include "platform/video_driver.h"
 #include "screenlib/core/application_state.h"
 #include "screenlib/core/error_reporter.h"
+#include "screenlib/core/library_config.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/core/program_end.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/help/help_file.h"
 #include "screenlib/help/help_viewer.h"
@@ -32,49 +28,11 @@
 #include "screenlib/video/direct_text.h"
 #include "screenlib/video/title_line.h"
 #include "screenlib/video/window_manager.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
-// The host services. Every pointer must be set before start-up.
-struct Platform {
-  HostFiles* files = nullptr;
-  Clock* clock = nullptr;
-  KeyboardSource* keyboard = nullptr;
-  MouseSource* mouse = nullptr;  // may be null: no mouse
-  VideoDriver* video = nullptr;
-  Console* console = nullptr;
-  ProgramExit* exit = nullptr;
-  // Where the installed program keeps its message library and error file,
-  // searched after the current directory and PATH. Empty in a build tree
-  // run and in tests unless a test sets it.
-  std::vector<std::string> dataDirectories;
-  CountrySource* country = nullptr;  // may be null: month-day-year, 12-hour clock
-};
-
-// What the application stores before start-up.
-struct LibraryConfig {
-  // File names; each holds at most as many characters as its default.
-  std::string errorFile = "SYS$ERR.DAT";
-  std::string helpFile = "SYS$HELP.DAT";
-  std::string messageFile = "SYS$MSG.DAT";
-  std::string overlayFile = "$RUN.OVL";
-  // The two sign-on lines, 80 characters each.
-  std::string signOn[2] = {
-      std::string(80, ' '),
-      std::string(80, ' '),
-  };
-  // The application's own texts, message numbers 0 and up.
-  const char* const* programMessages = nullptr;
-  int programMessageCount = 0;
-  // Names the program in the line that gives the host's reason for a failed
-  // file operation on the error stream ("kebcolor: FILE: reason").
-  std::string programName;
-
-  // Stores a name, cut to the length of the library default it replaces.
-  static void StoreName(std::string& slot, const std::string& name, std::size_t limit);
-};
-
-struct Library {
+struct Library final : ProgramEnder {
   explicit Library(const Platform& p);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -85,7 +43,9 @@ struct Library {
   void LibraryShutdown();
   void ShowSignOn(MessageNumber title, MessageNumber version);
   void SetExitHotKey(MessageNumber exitName);
-  [[noreturn]] void FailStartup();
+  // EndProgram ends the program: the exit hook, the shut-down of whatever
+  // start-up reached, the console lines and the host's reason, then the exit.
+  using ProgramEnder::EndProgram;
   // Writes the host's reason for a failed file operation on the error
   // stream, as "PROGRAM: FILE: reason"; the console lines stay as they are.
   // The file's bytes outside printable ASCII (a path may hold any) are
@@ -123,6 +83,7 @@ struct Library {
   ErrorReporter errors;
   WindowManager windows;
   DirectText directText;
+  WrappedText wrappedText;
   Animation animation;
   TitleLine titleLine;
   EventInput input;
@@ -138,12 +99,16 @@ struct Library {
   DateTime dateTime;
 
  private:
+  void End(const ProgramEnd& end) override;
   // How far an unfinished start-up has taken the host, so that a fatal exit
   // during it can give the keyboard and the screen back.
-  enum : int { kNotStarted = 0, kInputStarted = 1, kScreenTaken = 2 };
+  enum : int { kNotStarted = 0, kMessagesOpen = 1, kInputStarted = 2, kScreenTaken = 3 };
 
-  // Writes a message of the message file, formatted with one text, to the console.
-  void WriteFileMessage(MessageNumber m, const std::string& argument);
+  // A message of the message file, formatted with one text, as the console shows it.
+  std::string FileMessage(MessageNumber m, const std::string& argument);
+  // Ends a failed start-up: the shut-down of what it reached, the lines,
+  // the failure line and the host's reason, then the exit hook and status 1.
+  [[noreturn]] void FailStartup(std::vector<std::string> lines);
   // Palette entry 0, blanks over the whole screen, cursor home.
   void ClearScreen();
   // Time-of-day reads in about one second (or the 500 that found no tick).

@@ -3,10 +3,11 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/host_files.h"
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/library_config.h"
+#include "screenlib/core/platform.h"
 
 namespace keb {
 
@@ -22,9 +23,8 @@ bool InUserRange(MessageNumber n) { return n <= kFirstUserSlot && n >= kLastUser
 
 int MessageLibrary::OpenMessageLibrary() {
   CloseMessageLibrary();
-  HostFiles& files = lib_.files();
-  int handle = OpenDataFile(files, lib_.config.messageFile,
-                            lib_.platform.dataDirectories, OPEN_READ);
+  HostFiles& files = *platform_.files;
+  int handle = OpenDataFile(files, config_.messageFile, platform_.dataDirectories, OPEN_READ);
   if (handle < 0) return -2;
   long base = 0;
   int header =
@@ -39,7 +39,7 @@ int MessageLibrary::OpenMessageLibrary() {
 }
 
 void MessageLibrary::CloseMessageLibrary() {
-  if (handle_ >= 0) lib_.files().Close(handle_);
+  if (handle_ >= 0) platform_.files->Close(handle_);
   handle_ = -1;
   // A text cached from the closed file must not outlive it.
   cachedIndex_ = -1;
@@ -48,7 +48,7 @@ void MessageLibrary::CloseMessageLibrary() {
 const char* MessageLibrary::GetMessage(MessageNumber n) {
   ++depth_;
   if (n >= 0) {
-    const LibraryConfig& c = lib_.config;
+    const LibraryConfig& c = config_;
     const char* text = "";
     if (c.programMessages && n < c.programMessageCount && c.programMessages[n])
       text = c.programMessages[n];
@@ -72,8 +72,8 @@ const char* MessageLibrary::GetMessage(MessageNumber n) {
     return buffer_;
   }
 
-  HostFiles& files = lib_.files();
-  const std::string& name = lib_.config.messageFile;
+  HostFiles& files = *platform_.files;
+  const std::string& name = config_.messageFile;
   long entry = base_ + kMessageIndexEntrySize * index;
   if (handle_ < 0 || files.SeekSet(handle_, entry) != entry) {
     return ReportAndFail(true, ERR_SEEK_FAILURE, -1, KIND_NOTICE, {name});
@@ -118,9 +118,9 @@ void MessageLibrary::Report(bool isError, int16_t number, int value, int kind,
   ++reportCount_;
   lastReport_ = {isError, number, value, kind};
   if (isError)
-    lib_.errors.ReportError(number, value, kind, args);
+    errors_.ReportError(number, value, kind, args);
   else
-    lib_.errors.ReportMessage(number, kind, args);
+    errors_.ReportMessage(number, kind, args);
 }
 
 // A failed lookup is reported unless the nesting is already too deep, in
@@ -142,13 +142,12 @@ const char* MessageLibrary::Fail() {
 
 void MessageLibrary::FatalExit() {
   exiting_ = true;
-  lib_.hotKeys.CallExitHook(1);
-  lib_.LibraryShutdown();
-  lib_.console().Write(FormatMessage(
-      "GetMessage unable to access the system message file \"%s\".\r\n",
-      {lib_.config.messageFile}));
-  lib_.console().Write("The system message file is probably not the most current version.\r\n");
-  lib_.Exit(1);
+  ProgramEnd end;
+  end.consoleLines = {
+      FormatMessage("GetMessage unable to access the system message file \"%s\".\r\n",
+                    {config_.messageFile}),
+      "The system message file is probably not the most current version.\r\n"};
+  errors_.EndProgram(end);
 }
 
 }  // namespace keb

@@ -8,11 +8,14 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+struct LibraryConfig;
+class ErrorSink;
 
 class MessageLibrary {
  public:
-  explicit MessageLibrary(Library& lib) : lib_(lib) {}
+  MessageLibrary(const Platform& platform, const LibraryConfig& config, ErrorSink& errors)
+      : platform_(platform), config_(config), errors_(errors) {}
 
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
   [[nodiscard]] int OpenMessageLibrary();
@@ -45,7 +48,9 @@ class MessageLibrary {
   const char* ReportAndFail(bool isError, int16_t number, int value, int kind,
                             const FormatArgs& args);
 
-  Library& lib_;
+  const Platform& platform_;
+  const LibraryConfig& config_;
+  ErrorSink& errors_;
   int handle_ = -1;
   long base_ = 0;
   char buffer_[kMaxMessageText + 2] = {};  // one read and its terminator

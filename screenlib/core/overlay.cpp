@@ -4,7 +4,8 @@
 
 #include "platform/host_files.h"
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/library_config.h"
+#include "screenlib/core/platform.h"
 
 namespace keb {
 
@@ -65,8 +66,8 @@ int Overlay::LoadOverlay(std::string* prefix) {
   if (shortName.size() > kMaxPrefix) shortName.resize(kMaxPrefix);
   if (prefix) *prefix = shortName;
 
-  HostFiles& files = lib_.files();
-  int handle = OpenOnPath(files, shortName + lib_.config.overlayFile, OPEN_READ);
+  HostFiles& files = *platform_.files;
+  int handle = OpenOnPath(files, shortName + config_.overlayFile, OPEN_READ);
   if (handle < 0) return -2;
 
   long base = 0;
@@ -81,7 +82,7 @@ int Overlay::LoadOverlay(std::string* prefix) {
   // resources as they were.
   uint8_t dirBytes[kOverlayDirectorySize];
   long d[kOverlayDirectoryWords] = {};
-  PaletteTable first, second;
+  PaletteTable firstTable, secondTable;
   uint8_t keys[kKeyTableSize];
   uint8_t chars[kDisplayCharCount];
   std::vector<uint8_t> block;
@@ -96,8 +97,8 @@ int Overlay::LoadOverlay(std::string* prefix) {
     // D4 and D7 are sizes and unsigned; the others are signed offsets.
     d[4] &= 0xFFFF;
     d[7] &= 0xFFFF;
-    ok = SeekTo(files, handle, base + d[0]) && ReadTable(files, handle, &first) &&
-         ReadTable(files, handle, &second);
+    ok = SeekTo(files, handle, base + d[0]) && ReadTable(files, handle, &firstTable) &&
+         ReadTable(files, handle, &secondTable);
   }
   ok = ok && ReadAt(files, handle, base + d[1], keys, kKeyTableSize);
   ok = ok && ReadAt(files, handle, base + d[2], chars, kDisplayCharCount);
@@ -116,8 +117,8 @@ int Overlay::LoadOverlay(std::string* prefix) {
   if (files.Close(handle) != 0) ok = false;
   if (!ok) return -1;
 
-  this->first = std::move(first);
-  this->second = std::move(second);
+  first = std::move(firstTable);
+  second = std::move(secondTable);
   std::memcpy(keyTable, keys, sizeof keyTable);
   std::memcpy(displayChars, chars, sizeof displayChars);
   keyLabels = std::move(labels);

@@ -10,7 +10,8 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+struct LibraryConfig;
 
 struct DriverEntry {
   uint16_t offset = 0;
@@ -19,7 +20,8 @@ struct DriverEntry {
 
 class Overlay {
  public:
-  explicit Overlay(Library& lib) : lib_(lib) {}
+  Overlay(const Platform& platform, const LibraryConfig& config)
+      : platform_(platform), config_(config) {}
 
   // 0 success (also when loaded already), -1 read or memory failure,
   // -2 file not found, -3 wrong file type or version. The workstation
@@ -48,7 +50,8 @@ class Overlay {
   const char* KeyLabel(int n) const;
 
  private:
-  Library& lib_;
+  const Platform& platform_;
+  const LibraryConfig& config_;
 };
 
 }  // namespace keb

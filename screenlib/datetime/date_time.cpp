@@ -8,7 +8,10 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "platform/ascii.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/menu/lists.h"
 
 namespace keb {
 
@@ -123,14 +126,14 @@ void DateTime::LoadDateNames() {
     for (int i = 0; i < t.count && dateLoaded_; ++i) {
       // The old name goes only once the new one is there: the lookup may end
       // the program, and the slot must never hold a freed name.
-      char* name = CopyName(lib_.GetMessage(t.numbers[i]), &failedSize);
+      char* name = CopyName(messages_.GetMessage(t.numbers[i]), &failedSize);
       delete[] t.entries[i];
       t.entries[i] = name;
       if (!name) dateLoaded_ = false;
     }
   }
   if (!dateLoaded_)
-    lib_.errors.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
+    errors_.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
 }
 
 void DateTime::FreeDateNames() {
@@ -153,13 +156,13 @@ void DateTime::LoadTimeNames() {
   timeLoaded_ = true;
   std::size_t failedSize = 0;
   for (int i = 0; i < 2 && timeLoaded_; ++i) {
-    char* name = CopyName(lib_.GetMessage(kAmPmNames[i]), &failedSize);
+    char* name = CopyName(messages_.GetMessage(kAmPmNames[i]), &failedSize);
     delete[] ampm_[i];
     ampm_[i] = name;
     if (!name) timeLoaded_ = false;
   }
   if (!timeLoaded_)
-    lib_.errors.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
+    errors_.ReportError(ERR_OUT_OF_MEMORY, 0, KIND_ERROR, {static_cast<long>(failedSize)});
 }
 
 void DateTime::FreeTimeNames() {
@@ -181,7 +184,7 @@ void DateTime::EnsureTimeNames() {
 // ---- Country record ----
 
 int DateTime::GetCountryInfo(CountryInfo* info) {
-  CountrySource* source = lib_.platform.country;
+  CountrySource* source = platform_.country;
   const int r = source ? source->Get(info) : 0;
   // Without a source or a record the plain month-day-year settings are used.
   if (!source || r < 0) *info = CountryInfo{};
@@ -208,7 +211,7 @@ void DateTime::FormatDate(char* out, std::size_t capacity, int year, int month, 
   const char sep = SeparatorOr(info.dateSep, '/');
   if (!dateLoaded_) flags = 0;
 
-  const DosDate today = lib_.clock().Today();
+  const DosDate today = platform_.clock->Today();
   if (year < 0) year = today.year;
   if (month < 1 || month > 12) month = today.month;
   if (day < 1 || day > DaysInMonth(month, year)) day = today.day;
@@ -257,7 +260,7 @@ void DateTime::FormatTime(char* out, std::size_t capacity, int hour, int minute,
   // time is shown on the 24-hour clock.
   const bool clock24 = (info.timeFormat & 1) || !timeLoaded_;
 
-  const DosTime now = lib_.clock().Now();
+  const DosTime now = platform_.clock->Now();
   if (hour < 0 || hour > 23) hour = now.hour;
   if (minute < 0 || minute > 59) minute = now.minute;
   if (second < 0 || second > 59) second = now.second;
@@ -307,7 +310,7 @@ int DateTime::MonthWord(const char* text, char* const* names, int count, int* fo
 
 int DateTime::ParseDate(const char* text, int* year, int* month, int* day, int pivot) {
   if (!text || !year || !month || !day) return -1;
-  const DosDate today = lib_.clock().Today();
+  const DosDate today = platform_.clock->Today();
   EnsureDateNames();
 
   int monthIndex = -1;
@@ -371,7 +374,7 @@ int DateTime::ParseDateToday(const char* text, int* year, int* month, int* day) 
 
 int DateTime::ParseTime(const char* text, int* hour, int* minute, int* second, int flags) {
   if (!text || !hour || !minute || ((flags & kFlagSeconds) && !second)) return -1;
-  const DosTime now = lib_.clock().Now();
+  const DosTime now = platform_.clock->Now();
   EnsureTimeNames();
 
   int which = -1;
@@ -417,11 +420,11 @@ void DateTime::Delay(int n) {
     target = -static_cast<long>(count);
   }
   if (target == 0) return;
-  int previous = lib_.clock().Now().hundredths;
+  int previous = platform_.clock->Now().hundredths;
   long total = 0;
   while (total < target) {
-    lib_.clock().Pause(10);
-    const int h = lib_.clock().Now().hundredths;
+    platform_.clock->Pause(10);
+    const int h = platform_.clock->Now().hundredths;
     int step = h - previous;
     if (step < 0) step += 100;
     total += step;
@@ -430,7 +433,7 @@ void DateTime::Delay(int n) {
 }
 
 int32_t DateTime::SecondsOfDay() {
-  const DosTime t = lib_.clock().Now();
+  const DosTime t = platform_.clock->Now();
   return (static_cast<int32_t>(t.hour) * 60 + t.minute) * 60 + t.second;
 }
 

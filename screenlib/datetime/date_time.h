@@ -10,7 +10,9 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+class MessageLibrary;
+class ErrorSink;
 
 // Buffers given to FormatDate and FormatTime hold this many bytes; longer
 // results (names from the message file are up to 255 characters) are cut.
@@ -18,7 +20,8 @@ constexpr std::size_t kDateTextSize = 81;
 
 class DateTime {
  public:
-  explicit DateTime(Library& lib) : lib_(lib) {}
+  DateTime(const Platform& platform, MessageLibrary& messages, ErrorSink& errors)
+      : platform_(platform), messages_(messages), errors_(errors) {}
   ~DateTime();
   DateTime(const DateTime&) = delete;
   DateTime& operator=(const DateTime&) = delete;
@@ -64,7 +67,9 @@ class DateTime {
   void EnsureTimeNames();
   int MonthWord(const char* text, char* const* names, int count, int* found);
 
-  Library& lib_;
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  ErrorSink& errors_;
   char* monthsA_[12] = {};
   char* monthsB_[12] = {};
   char* days_[7] = {};

@@ -4,8 +4,14 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/library_config.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/help/help_viewer.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_key_service.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -39,7 +45,7 @@ int Help::OpenHelp(const char* userFile) {
   if (user.handle >= 0 || system.handle >= 0) CloseHelp();
   depth_ = 0;
   overflow_ = 0;
-  lib_.input.SetHotKey(KEY_HELP, &Help::ShowHelpHandler);
+  input_.SetHotKey(KEY_HELP, &Help::ShowHelpHandler);
 
   int result = 0;
   if (userFile) {
@@ -47,7 +53,7 @@ int Help::OpenHelp(const char* userFile) {
     if (OpenHelpFile(user.name, &user.count, &user.handle, &user.dataOffset) != 0) result = -1;
   }
   if (systemSwitch_) {
-    system.name = lib_.config.helpFile;
+    system.name = config_.helpFile;
     if (OpenHelpFile(system.name, &system.count, &system.handle, &system.dataOffset) != 0)
       result -= 2;
   }
@@ -55,15 +61,15 @@ int Help::OpenHelp(const char* userFile) {
 }
 
 void Help::CloseHelp() {
-  CloseFile(lib_.files(), user);
+  CloseFile(*platform_.files, user);
   user.name.clear();
-  CloseFile(lib_.files(), system);
+  CloseFile(*platform_.files, system);
   // The selection would otherwise keep a handle that is no longer ours.
   selected = HelpFileState{};
 }
 
 int Help::OpenHelpFile(const std::string& name, int* count, int* handle, long* dataOffset) {
-  HostFiles& files = lib_.files();
+  HostFiles& files = *platform_.files;
   int h = OpenOnPath(files, name, OPEN_READ);
   if (h < 0) return -2;
 
@@ -93,8 +99,7 @@ int Help::Validate(int context) {
   if (c == kNoHelp) return kNoHelp;
   if (SelectHelpFile(c) != 0) return kNoHelp;
   if (EntryOf(c) >= selected.count) {
-    lib_.errors.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE,
-                              {ContextWord(c), selected.count});
+    errors_.ReportMessage(MSG_HELP_CONTEXT_BEYOND, KIND_NOTICE, {ContextWord(c), selected.count});
     return kNoHelp;
   }
   return c;
@@ -106,7 +111,7 @@ void Help::PushValidated(int16_t context) {
     return;
   }
   if (context != kNoHelp)
-    lib_.errors.ReportMessage(MSG_HELP_STACK_FULL, KIND_NOTICE, {ContextWord(context)});
+    errors_.ReportMessage(MSG_HELP_STACK_FULL, KIND_NOTICE, {ContextWord(context)});
   ++overflow_;
 }
 
@@ -121,7 +126,7 @@ int Help::PopHelpContext() {
   } else if (depth_ > 0) {
     --depth_;
   } else {
-    lib_.errors.ReportMessage(MSG_HELP_STACK_EMPTY, KIND_NOTICE);
+    errors_.ReportMessage(MSG_HELP_STACK_EMPTY, KIND_NOTICE);
   }
   return 0;
 }
@@ -139,9 +144,9 @@ int Help::SetHelpContext(int context) {
 int Help::CurrentHelpContext() const { return depth_ > 0 ? stack_[depth_ - 1] : kNoHelp; }
 
 void Help::ShowHelp() {
-  HotKeys& hotKeys = lib_.hotKeys;
-  EventInput& input = lib_.input;
-  WindowManager& windows = lib_.windows;
+  HotKeyService& hotKeys = hotKeys_;
+  EventInput& input = input_;
+  WindowManager& windows = windows_;
 
   const bool switched = hotKeys.InAppHotKeys() == 1;
   if (switched) hotKeys.LibraryHotKeys();
@@ -171,37 +176,37 @@ void Help::ShowTopContext() {
   const int16_t context = AsContext(CurrentHelpContext());
   // A context whose file has been closed since it was pushed has no help either.
   if (depth_ == 0 || context == kNoHelp || overflow_ > 0 || SelectHelpFile(context) != 0) {
-    lib_.helpViewer.ShowNoHelp();
+    viewer_.ShowNoHelp();
     return;
   }
 
-  HostFiles& files = lib_.files();
+  HostFiles& files = *platform_.files;
   const long position =
       selected.dataOffset + kHelpCountSize + long{kHelpIndexEntrySize} * EntryOf(context);
   const long reached = files.SeekSet(selected.handle, position);
   if (reached != position) {
-    lib_.errors.ReportError(ERR_SEEK_FAILURE, static_cast<int16_t>(reached), KIND_ERROR,
-                            {selected.name});
+    errors_.ReportError(ERR_SEEK_FAILURE, static_cast<int16_t>(reached), KIND_ERROR,
+                        {selected.name});
     return;
   }
   uint8_t entry[kHelpIndexEntrySize];
   const int got = files.Read(selected.handle, entry, kHelpIndexEntrySize);
   if (got != kHelpIndexEntrySize) {
-    lib_.errors.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {selected.name, kHelpIndexEntrySize});
+    errors_.ReportError(ERR_SHORT_READ, got, KIND_ERROR, {selected.name, kHelpIndexEntrySize});
     return;
   }
   const uint32_t first = Le32(entry);
   if (first == 0) {
-    lib_.helpViewer.ShowNoHelp();
+    viewer_.ShowNoHelp();
   } else {
-    lib_.helpViewer.ShowHelpPage(first);
+    viewer_.ShowHelpPage(first);
   }
 }
 
 int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpPage* page) {
   if (!page) return -1;
-  HostFiles& files = lib_.files();
-  ErrorReporter& errors = lib_.errors;
+  HostFiles& files = *platform_.files;
+  ErrorSink& errors = errors_;
 
   const long reached = files.SeekSet(handle, position);
   if (reached != position) {
@@ -262,6 +267,5 @@ int Help::ReadHelpPage(int handle, const std::string& name, long position, HelpP
   return 0;
 }
 
-void Help::ShowHelpHandler(Library& lib) { lib.help.ShowHelp(); }
 
 }  // namespace keb

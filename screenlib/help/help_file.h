@@ -5,30 +5,29 @@
 #include <string>
 
 #include "screenlib/core/types.h"
+#include "screenlib/help/help_page.h"
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+struct Platform;
+struct LibraryConfig;
+class ErrorSink;
+class HelpViewer;
+class EventInput;
+class WindowManager;
 
-struct HelpPage {
-  uint32_t next = 0;
-  uint32_t previous = 0;
-  WindowParams params;  // title always none
-  std::string text;
-};
-
-// An open help file: handle (-1 closed), index entry count, the data offset
-// its own header gives (each file keeps its own), and its name for reports.
-struct HelpFileState {
-  int handle = -1;
-  int count = 0;
-  long dataOffset = 0;
-  std::string name;
-};
-
-class Help {
+class Help final : public HelpPages {
  public:
-  explicit Help(Library& lib) : lib_(lib) {}
+  Help(const Platform& platform, const LibraryConfig& config, ErrorSink& errors, HelpViewer& viewer,
+       HotKeyService& hotKeys, EventInput& input, WindowManager& windows)
+      : platform_(platform),
+        config_(config),
+        errors_(errors),
+        viewer_(viewer),
+        hotKeys_(hotKeys),
+        input_(input),
+        windows_(windows) {}
 
   // 0; -1 the user file failed, -2 the system file failed, -3 both failed.
   // Help works with whatever opened, so callers may go on after a failure.
@@ -53,7 +52,8 @@ class Help {
   // 0 with the page read, or -1 when it could not be (a failed seek or a
   // short read is reported).
   [[nodiscard]] int ReadHelpPage(int handle, const std::string& name, long position,
-                                 HelpPage* page);
+                                 HelpPage* page) override;
+  const HelpFileState& SelectedHelpFile() const override { return selected; }
 
   static void ShowHelpHandler(Library& lib);
 
@@ -71,7 +71,13 @@ class Help {
   // The help screen for the top of the stack, inside ShowHelp's set-up.
   void ShowTopContext();
 
-  Library& lib_;
+  const Platform& platform_;
+  const LibraryConfig& config_;
+  ErrorSink& errors_;
+  HelpViewer& viewer_;
+  HotKeyService& hotKeys_;
+  EventInput& input_;
+  WindowManager& windows_;
   bool systemSwitch_ = false;
   int16_t stack_[kStackSize] = {};
   int depth_ = 0;

@@ -6,8 +6,18 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/help/help_page.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_key_service.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
+#include "screenlib/video/wrapped_text.h"
 
 namespace keb {
 
@@ -60,59 +70,69 @@ bool IsRightRelease(const Event& e) {
 }  // namespace
 
 std::string HelpViewer::Text(MessageNumber n) {
-  const char* t = lib_.GetMessage(n);
+  const char* t = messages_.GetMessage(n);
   return t ? std::string(t) : std::string();
 }
 
-int HelpViewer::NextCommand() {
-  EventInput& input = lib_.input;
-  for (;;) {
-    Event e;
-    const int kind = input.ReadEvent(&e);
-    // A failed read ends the window, as the cancel key would.
-    if (kind < 0) return KEY_CANCEL;
-    if (kind == EV_COMMAND) return e.code;
-    if (kind == EV_MOUSE) {
-      if (!IsRightRelease(e)) continue;
-      Event cancel;
-      cancel.kind = EV_COMMAND;
-      cancel.code = KEY_CANCEL;
-      // Without a key sequence for cancel the release cannot be queued; it
-      // closes the window all the same.
-      if (input.PushEventBack(cancel) != 0) return KEY_CANCEL;
-      continue;
-    }
-    return kOtherEvent;
+bool HelpViewer::CommandOf(const Event& e, int* command) {
+  // A failed read ends the window, as the cancel key would.
+  if (e.kind < 0) {
+    *command = KEY_CANCEL;
+    return true;
   }
+  if (e.kind == EV_COMMAND) {
+    *command = e.code;
+    return true;
+  }
+  if (e.kind == EV_MOUSE) {
+    if (!IsRightRelease(e)) return false;
+    Event cancel;
+    cancel.kind = EV_COMMAND;
+    cancel.code = KEY_CANCEL;
+    // Without a key sequence for cancel the release cannot be queued; it
+    // closes the window all the same.
+    if (input_.PushEventBack(cancel) != 0) {
+      *command = KEY_CANCEL;
+      return true;
+    }
+    return false;
+  }
+  *command = kOtherEvent;
+  return true;
+}
+
+template <class Step>
+void HelpViewer::RunToEnd(Step& step) {
+  RunSteps(step, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
 void HelpViewer::ShowWindow() {
-  lib_.animation.ExplodeWindow(' ', kTextAttr);
-  lib_.windows.RefreshWindow();
+  animation_.ExplodeWindow(' ', kTextAttr);
+  windows_.RefreshWindow();
 }
 
 void HelpViewer::ShortNotice(MessageNumber m) {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   const int kept = windows.DimCurrentFrame();
-  const int notice = lib_.messageWindows.OpenMessageWindow(0, 0, m);
-  lib_.messageWindows.Beep();
-  lib_.hotKeys.WaitSeconds(2);
-  if (notice >= 0) lib_.messageWindows.CloseMessageWindow(notice);
+  const int notice = messageWindows_.OpenMessageWindow(0, 0, m);
+  messageWindows_.Beep();
+  hotKeys_.WaitSeconds(2);
+  if (notice >= 0) messageWindows_.CloseMessageWindow(notice);
   windows.ReselectWindow(kept);
 }
 
 int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle) {
-  WindowManager& windows = lib_.windows;
+  WindowManager& windows = windows_;
   int top = 0;
   int left = 0;
   if (windows.PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR, {height, width});
+    errors_.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR, {height, width});
     return -1;
   }
   const int handle = windows.OpenWindow(top, left, height, width, height - 2, width - 2, 1,
                                         nullptr, titleAttr, frameStyle, 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
+    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
     return -1;
   }
   windows.SelectWindow(handle);
@@ -131,135 +151,167 @@ bool HelpViewer::PageFits(const WindowParams& p) const {
 }
 
 void HelpViewer::ShowHelpPage(uint32_t first) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
-  Help& help = lib_.help;
-  const HelpFileState file = help.selected;
+  PageRun run(*this);
+  if (run.Open(first) == kStepOpen) RunToEnd(run);
+}
 
-  uint32_t offset = first;
-  for (;;) {
-    HelpPage page;
-    if (help.ReadHelpPage(file.handle, file.name, PositionAfter(file.dataOffset, offset),
-                          &page) != 0)
-      return;
+int HelpViewer::PageRun::Open(uint32_t first) {
+  first_ = first;
+  offset_ = first;
+  return OpenPage() ? kStepOpen : 0;
+}
 
-    WindowParams params = page.params;
-    int top = 0;
-    int left = 0;
-    if (!PageFits(params) ||
-        windows.PlaceWindow(0, 0, params.height, params.width, &top, &left) != 0) {
-      errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR,
-                         {int(params.height), int(params.width)});
-      return;
-    }
-    params.top = static_cast<uint8_t>(top);
-    params.left = static_cast<uint8_t>(left);
-    params.title = nullptr;
-    const int handle = windows.CreateWindow(params);
-    if (handle < 0) {
-      errors.ReportError(ERR_HELP_WINDOW_FAILED, handle, KIND_ERROR);
-      return;
-    }
+bool HelpViewer::PageRun::OpenPage() {
+  WindowManager& windows = viewer_.windows_;
+  ErrorSink& errors = viewer_.errors_;
+  HelpPages& help = viewer_.help_;
+  const HelpFileState file = help.SelectedHelpFile();
 
-    windows.SelectWindow(handle);
-    Window* w = windows.WindowAt(handle);
-    // A direct window has no buffer: its text area is the interior on the screen.
-    const bool direct = params.direct != 0;
-    const int rows = direct ? (w ? w->innerHeight : 0) : params.bufferRows;
-    const int cols = direct ? (w ? w->innerWidth : 0) : params.bufferCols;
-    windows.WinFill(0, 0, rows, cols, ' ', kTextAttr);
-    const char* text = page.text.c_str();
-    if (*text != '\0') {
-      // An empty text area holds nothing, and the wrap could not advance in it.
-      const int next = rows > 0 && cols > 0 ? errors.WriteWrapped(0, 0, text, kTextAttr) : -1;
-      if (next < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, next, KIND_NOTICE);
-    }
-    ShowWindow();
-    page.text.clear();
-    page.text.shrink_to_fit();
+  HelpPage page;
+  if (help.ReadHelpPage(file.handle, file.name, PositionAfter(file.dataOffset, offset_),
+                        &page) != 0)
+    return false;
 
-    bool ended = false;
-    bool changed = false;
-    while (!ended && !changed) {
-      switch (NextCommand()) {
-        case KEY_NEXT:
-          offset = page.next != 0 ? page.next : first;
-          changed = true;
-          break;
-        case KEY_PAGE_UP:
-          if (page.previous != 0) {
-            offset = page.previous;
-            changed = true;
-          } else {
-            ShortNotice(MSG_NO_PREVIOUS_PAGE);
-          }
-          break;
-        case KEY_PAGE_DOWN:
-          if (page.next != 0) {
-            offset = page.next;
-            changed = true;
-          } else {
-            ShortNotice(MSG_NO_NEXT_PAGE);
-          }
-          break;
-        case KEY_HELP:
-          ShowKeyLegend();
-          windows.SelectWindow(handle);
-          break;
-        case KEY_CANCEL:
-          ended = true;
-          break;
-        default:
-          ShowHelpUsage(1);
-          windows.SelectWindow(handle);
-          break;
-      }
-    }
-    windows.CloseWindow(handle);
-    if (ended) return;
+  WindowParams params = page.params;
+  int top = 0;
+  int left = 0;
+  if (!viewer_.PageFits(params) ||
+      windows.PlaceWindow(0, 0, params.height, params.width, &top, &left) != 0) {
+    errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_ERROR,
+                       {int(params.height), int(params.width)});
+    return false;
   }
+  params.top = static_cast<uint8_t>(top);
+  params.left = static_cast<uint8_t>(left);
+  params.title = nullptr;
+  const int handle = windows.CreateWindow(params);
+  if (handle < 0) {
+    errors.ReportError(ERR_HELP_WINDOW_FAILED, handle, KIND_ERROR);
+    return false;
+  }
+
+  windows.SelectWindow(handle);
+  Window* w = windows.WindowAt(handle);
+  // A direct window has no buffer: its text area is the interior on the screen.
+  const bool direct = params.direct != 0;
+  const int rows = direct ? (w ? w->innerHeight : 0) : params.bufferRows;
+  const int cols = direct ? (w ? w->innerWidth : 0) : params.bufferCols;
+  windows.WinFill(0, 0, rows, cols, ' ', kTextAttr);
+  const char* text = page.text.c_str();
+  if (*text != '\0') {
+    // An empty text area holds nothing, and the wrap could not advance in it.
+    const int next =
+        rows > 0 && cols > 0 ? viewer_.wrapped_.WriteWrapped(0, 0, text, kTextAttr) : -1;
+    if (next < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, next, KIND_NOTICE);
+  }
+  viewer_.ShowWindow();
+  handle_ = handle;
+  next_ = page.next;
+  previous_ = page.previous;
+  return true;
+}
+
+bool HelpViewer::PageRun::HandleEvent(const Event& ev) {
+  int command = 0;
+  if (!viewer_.CommandOf(ev, &command)) return false;
+  WindowManager& windows = viewer_.windows_;
+  bool changed = false;
+  switch (command) {
+    case KEY_NEXT:
+      offset_ = next_ != 0 ? next_ : first_;
+      changed = true;
+      break;
+    case KEY_PAGE_UP:
+      if (previous_ != 0) {
+        offset_ = previous_;
+        changed = true;
+      } else {
+        viewer_.ShortNotice(MSG_NO_PREVIOUS_PAGE);
+      }
+      break;
+    case KEY_PAGE_DOWN:
+      if (next_ != 0) {
+        offset_ = next_;
+        changed = true;
+      } else {
+        viewer_.ShortNotice(MSG_NO_NEXT_PAGE);
+      }
+      break;
+    case KEY_HELP:
+      viewer_.ShowKeyLegend();
+      windows.SelectWindow(handle_);
+      break;
+    case KEY_CANCEL:
+      return true;
+    default:
+      viewer_.ShowHelpUsage(1);
+      windows.SelectWindow(handle_);
+      break;
+  }
+  if (!changed) return false;
+  windows.CloseWindow(handle_);
+  handle_ = -1;
+  // A page that cannot be shown ends the viewer.
+  return !OpenPage();
+}
+
+int HelpViewer::PageRun::Close() {
+  if (handle_ >= 0) viewer_.windows_.CloseWindow(handle_);
+  handle_ = -1;
+  return 0;
 }
 
 void HelpViewer::ShowNoHelp() {
-  WindowManager& windows = lib_.windows;
-  const int handle = OpenCentred(7, 40, 0, 1);
-  if (handle < 0) return;
-  if (lib_.errors.WriteWrapped(0, 0, Text(MSG_NO_HELP).c_str(), kTextAttr) < 0)
-    lib_.errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, -1, KIND_NOTICE);
-  ShowWindow();
+  NoHelpRun run(*this);
+  if (run.Open() == kStepOpen) RunToEnd(run);
+}
 
-  for (;;) {
-    const int command = NextCommand();
-    if (command == KEY_CANCEL) break;
-    switch (command) {
-      case KEY_NEXT:
-        break;
-      case KEY_HELP:
-        ShowKeyLegend();
-        break;
-      case KEY_PAGE_UP:
-        ShortNotice(MSG_NO_PREVIOUS_PAGE);
-        break;
-      case KEY_PAGE_DOWN:
-        ShortNotice(MSG_NO_NEXT_PAGE);
-        break;
-      default:
-        ShowHelpUsage(1);
-        break;
-    }
-    windows.SelectWindow(handle);
+int HelpViewer::NoHelpRun::Open() {
+  handle_ = viewer_.OpenCentred(7, 40, 0, 1);
+  if (handle_ < 0) return 0;
+  if (viewer_.wrapped_.WriteWrapped(0, 0, viewer_.Text(MSG_NO_HELP).c_str(), kTextAttr) < 0)
+    viewer_.errors_.ReportError(ERR_HELP_TEXT_TOO_LARGE, -1, KIND_NOTICE);
+  viewer_.ShowWindow();
+  return kStepOpen;
+}
+
+bool HelpViewer::NoHelpRun::HandleEvent(const Event& ev) {
+  int command = 0;
+  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (command == KEY_CANCEL) return true;
+  switch (command) {
+    case KEY_NEXT:
+      break;
+    case KEY_HELP:
+      viewer_.ShowKeyLegend();
+      break;
+    case KEY_PAGE_UP:
+      viewer_.ShortNotice(MSG_NO_PREVIOUS_PAGE);
+      break;
+    case KEY_PAGE_DOWN:
+      viewer_.ShortNotice(MSG_NO_NEXT_PAGE);
+      break;
+    default:
+      viewer_.ShowHelpUsage(1);
+      break;
   }
-  windows.CloseWindow(handle);
+  viewer_.windows_.SelectWindow(handle_);
+  return false;
+}
+
+int HelpViewer::NoHelpRun::Close() {
+  viewer_.windows_.CloseWindow(handle_);
+  return 0;
 }
 
 void HelpViewer::ShowHelpUsage(int withLegendLine) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
+  WindowManager& windows = windows_;
+  ErrorSink& errors = errors_;
   const int rows = withLegendLine ? 13 : 11;
   const int handle = OpenCentred(rows, 50, 0, 1);
   if (handle < 0) return;
 
-  int line = errors.WriteWrapped(0, 0, Text(MSG_HELP_KEYS_TITLE).c_str(), kTextAttr);
+  int line = wrapped_.WriteWrapped(0, 0, Text(MSG_HELP_KEYS_TITLE).c_str(), kTextAttr);
   if (line >= 0) ++line;
   struct KeyLine {
     MessageNumber name;
@@ -275,11 +327,11 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
   for (const KeyLine& k : kKeyLines) {
     if (line < 0) break;
     if (k.legendOnly && !withLegendLine) continue;
-    if (errors.WriteWrapped(line, 2, Text(k.name).c_str(), kTextAttr) < 0) {
+    if (wrapped_.WriteWrapped(line, 2, Text(k.name).c_str(), kTextAttr) < 0) {
       line = -1;
       break;
     }
-    line = errors.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
+    line = wrapped_.WriteWrapped(line, 15, Text(k.explanation).c_str(), kTextAttr);
   }
   if (line < 0) errors.ReportError(ERR_HELP_TEXT_TOO_LARGE, line, KIND_NOTICE);
 
@@ -290,32 +342,31 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
   windows.WinPutTextAttr(rows - 3, (width - footLength) / 2, foot.c_str(), kTextAttr, footLength);
 
   ShowWindow();
-  lib_.messageWindows.Beep();
-  lib_.input.WaitForCancel();
+  messageWindows_.Beep();
+  input_.WaitForCancel();
   windows.CloseWindow(handle);
 }
 
 int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
-  WindowManager& windows = lib_.windows;
-  ErrorReporter& errors = lib_.errors;
-  lib_.animation.ShowBusyNoticeReverse(0, 0);
+  WindowManager& windows = windows_;
+  animation_.ShowBusyNoticeReverse(0, 0);
   windows.WinFill(0, 0, bufferRows, bufferCols, ' ', kTextAttr);
 
-  int line = errors.WriteWrapped(0, 0, Text(MSG_KEY_LEGEND).c_str(), kTextAttr);
+  int line = wrapped_.WriteWrapped(0, 0, Text(MSG_KEY_LEGEND).c_str(), kTextAttr);
   if (line >= 0) ++line;
 
   int row = firstRow;
   while (row < kLegendRows && line >= 0 && line < bufferRows) {
-    const char* label = lib_.overlay.KeyLabel(row);
-    const int afterName = errors.WriteWrapped(line, kLegendNameCol,
-                                              Text(kLegend[row].name).c_str(), kTextAttr);
-    const int afterLabel = afterName < 0 ? -1
-                                         : errors.WriteWrapped(line, kLegendLabelCol,
-                                                               label ? label : "", kTextAttr);
+    const char* label = overlay_.KeyLabel(row);
+    const int afterName =
+        wrapped_.WriteWrapped(line, kLegendNameCol, Text(kLegend[row].name).c_str(), kTextAttr);
+    const int afterLabel =
+        afterName < 0 ? -1
+                      : wrapped_.WriteWrapped(line, kLegendLabelCol, label ? label : "", kTextAttr);
     const int afterDescription =
         afterLabel < 0 ? -1
-                       : errors.WriteWrapped(line, kLegendDescriptionCol,
-                                             Text(kLegend[row].description).c_str(), kTextAttr);
+                       : wrapped_.WriteWrapped(line, kLegendDescriptionCol,
+                                               Text(kLegend[row].description).c_str(), kTextAttr);
     if (afterDescription < 0) {
       // The row that did not fit starts the next page; what it wrote goes.
       windows.WinFill(line, 0, bufferRows - line, bufferCols, ' ', kTextAttr);
@@ -325,12 +376,17 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
     line = std::max({line + 1, afterName, afterLabel, afterDescription});
     ++row;
   }
-  lib_.animation.CloseBusyNotice();
+  animation_.CloseBusyNotice();
   return row;
 }
 
 void HelpViewer::ShowKeyLegend() {
-  WindowManager& windows = lib_.windows;
+  LegendRun run(*this);
+  if (run.Open() == kStepOpen) RunToEnd(run);
+}
+
+int HelpViewer::LegendRun::Open() {
+  WindowManager& windows = viewer_.windows_;
   const ScreenGeometry& g = windows.Geometry();
   const int top = g.firstRow;
   const int height = g.rows - g.firstRow;
@@ -340,65 +396,69 @@ void HelpViewer::ShowKeyLegend() {
     handle = windows.OpenWindow(top, 0, height, width, height - 2, width - 2, 1, nullptr, 2, 2,
                                 2, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
-    return;
+    viewer_.errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
+    return 0;
   }
   windows.SelectWindow(handle);
-  const int bufferRows = height - 2;
-  const int bufferCols = width - 2;
+  handle_ = handle;
+  bufferRows_ = height - 2;
+  bufferCols_ = width - 2;
+  return kStepOpen;
+}
 
-  // The first legend row of every page shown so far, to page back.
-  std::vector<int> pageStarts{0};
-  std::size_t page = 0;
-  int pageEnd = 0;
-  bool firstDraw = true;
-  bool redraw = true;
-  for (;;) {
-    if (redraw) {
-      pageEnd = DrawLegendPage(pageStarts[page], bufferRows, bufferCols);
-      // A page that holds no row at all cannot lead anywhere: treat it as the last.
-      if (pageEnd == pageStarts[page]) pageEnd = kLegendRows;
-      if (firstDraw) lib_.animation.ExplodeWindow(' ', kTextAttr);
-      firstDraw = false;
-      windows.RefreshWindow();
-      redraw = false;
-    }
-    const bool lastPage = pageEnd >= kLegendRows;
-    const int command = NextCommand();
-    if (command == KEY_CANCEL) break;
-    switch (command) {
-      case KEY_NEXT:
-      case KEY_PAGE_DOWN:
-        if (!lastPage) {
-          pageStarts.resize(page + 1);
-          pageStarts.push_back(pageEnd);
-          ++page;
-          redraw = true;
-        } else if (command == KEY_NEXT) {
-          page = 0;
-          redraw = true;
-        } else {
-          ShortNotice(MSG_NO_NEXT_PAGE);
-        }
-        break;
-      case KEY_PAGE_UP:
-        if (page > 0) {
-          --page;
-          redraw = true;
-        } else {
-          ShortNotice(MSG_NO_PREVIOUS_PAGE);
-        }
-        break;
-      case KEY_HELP:
-        ShortNotice(MSG_ALREADY_KEY_LEGEND);
-        break;
-      default:
-        ShowHelpUsage(0);
-        windows.SelectWindow(handle);
-        break;
-    }
+void HelpViewer::LegendRun::Show() {
+  if (!redraw_) return;
+  pageEnd_ = viewer_.DrawLegendPage(pageStarts_[page_], bufferRows_, bufferCols_);
+  // A page that holds no row at all cannot lead anywhere: treat it as the last.
+  if (pageEnd_ == pageStarts_[page_]) pageEnd_ = kLegendRows;
+  if (firstDraw_) viewer_.animation_.ExplodeWindow(' ', kTextAttr);
+  firstDraw_ = false;
+  viewer_.windows_.RefreshWindow();
+  redraw_ = false;
+}
+
+bool HelpViewer::LegendRun::HandleEvent(const Event& ev) {
+  int command = 0;
+  if (!viewer_.CommandOf(ev, &command)) return false;
+  const bool lastPage = pageEnd_ >= kLegendRows;
+  if (command == KEY_CANCEL) return true;
+  switch (command) {
+    case KEY_NEXT:
+    case KEY_PAGE_DOWN:
+      if (!lastPage) {
+        pageStarts_.resize(page_ + 1);
+        pageStarts_.push_back(pageEnd_);
+        ++page_;
+        redraw_ = true;
+      } else if (command == KEY_NEXT) {
+        page_ = 0;
+        redraw_ = true;
+      } else {
+        viewer_.ShortNotice(MSG_NO_NEXT_PAGE);
+      }
+      break;
+    case KEY_PAGE_UP:
+      if (page_ > 0) {
+        --page_;
+        redraw_ = true;
+      } else {
+        viewer_.ShortNotice(MSG_NO_PREVIOUS_PAGE);
+      }
+      break;
+    case KEY_HELP:
+      viewer_.ShortNotice(MSG_ALREADY_KEY_LEGEND);
+      break;
+    default:
+      viewer_.ShowHelpUsage(0);
+      viewer_.windows_.SelectWindow(handle_);
+      break;
   }
-  windows.CloseWindow(handle);
+  return false;
+}
+
+int HelpViewer::LegendRun::Close() {
+  viewer_.windows_.CloseWindow(handle_);
+  return 0;
 }
 
 }  // namespace keb

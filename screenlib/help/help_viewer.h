@@ -3,16 +3,38 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screenlib/core/types.h"
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+class HelpPages;
+class WrappedText;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class EventInput;
+class MessageWindows;
+class Overlay;
+class WindowManager;
 
 class HelpViewer {
  public:
-  explicit HelpViewer(Library& lib) : lib_(lib) {}
+  HelpViewer(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpPages& help,
+             HotKeyService& hotKeys, EventInput& input, MessageWindows& messageWindows,
+             Overlay& overlay, WindowManager& windows, WrappedText& wrapped)
+      : messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        help_(help),
+        hotKeys_(hotKeys),
+        input_(input),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
+        windows_(windows),
+        wrapped_(wrapped) {}
   // Pages of the selected help file from the page at this offset (relative
   // to the file's data offset), until the cancel key.
   void ShowHelpPage(uint32_t first);
@@ -20,15 +42,80 @@ class HelpViewer {
   void ShowKeyLegend();
   void ShowHelpUsage(int withLegendLine);
 
+  // The three help windows that page, in the single steps of every modal
+  // loop (modal_step.h); ShowHelpPage, ShowNoHelp and ShowKeyLegend are the
+  // loops around them. Each Open gives kStepOpen, or 0 when nothing could
+  // be shown (nothing is then open); Close takes the window away and gives 0.
+  class PageRun {
+   public:
+    explicit PageRun(HelpViewer& viewer) : viewer_(viewer) {}
+    // The pages from the one at this offset of the selected help file.
+    [[nodiscard]] int Open(uint32_t first);
+    void Show() {}
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    // Reads the page at offset_ and shows it in its own window; false when
+    // it could not be (the failure is reported).
+    bool OpenPage();
+
+    HelpViewer& viewer_;
+    uint32_t first_ = 0;
+    uint32_t offset_ = 0;
+    uint32_t next_ = 0;
+    uint32_t previous_ = 0;
+    int handle_ = -1;
+  };
+
+  class NoHelpRun {
+   public:
+    explicit NoHelpRun(HelpViewer& viewer) : viewer_(viewer) {}
+    [[nodiscard]] int Open();
+    void Show() {}
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    HelpViewer& viewer_;
+    int handle_ = -1;
+  };
+
+  class LegendRun {
+   public:
+    explicit LegendRun(HelpViewer& viewer) : viewer_(viewer) {}
+    [[nodiscard]] int Open();
+    // Draws the page when it changed.
+    void Show();
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    HelpViewer& viewer_;
+    int handle_ = -1;
+    int bufferRows_ = 0;
+    int bufferCols_ = 0;
+    // The first legend row of every page shown so far, to page back.
+    std::vector<int> pageStarts_{0};
+    std::size_t page_ = 0;
+    int pageEnd_ = 0;
+    bool firstDraw_ = true;
+    bool redraw_ = true;
+  };
+
  private:
-  // What NextCommand gives for a key or event without a role of its own.
+  // What CommandOf gives for a key or event without a role of its own.
   static constexpr int kOtherEvent = -1;
 
   std::string Text(MessageNumber n);
-  // The next command key number, kOtherEvent for any other key, or the
-  // cancel key for a right-button release and for a failed read; other
-  // mouse events are skipped.
-  int NextCommand();
+  // The command an event gives: the command key number, kOtherEvent for
+  // any other key, or the cancel key for a right-button release and for a
+  // failed read. False for an event that gives none: another mouse event,
+  // or a right-button release whose cancel key was queued to come next.
+  bool CommandOf(const Event& ev, int* command);
+  // Runs an opened step to its end on the events read.
+  template <class Step>
+  void RunToEnd(Step& step);
   void ShowWindow();
   // A centred notice for two seconds or until the cancel key.
   void ShortNotice(MessageNumber m);
@@ -40,7 +127,16 @@ class HelpViewer {
   // the next page starts with (24 when the page holds the last row).
   int DrawLegendPage(int firstRow, int bufferRows, int bufferCols);
 
-  Library& lib_;
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  HelpPages& help_;
+  HotKeyService& hotKeys_;
+  EventInput& input_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
+  WrappedText& wrapped_;
 };
 
 }  // namespace keb

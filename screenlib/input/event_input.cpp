@@ -1,6 +1,9 @@
 #include "screenlib/input/event_input.h"
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/modal_step.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/input/mouse.h"
 
 // On this host the mouse notification is called synchronously from inside
 // KeyboardSource::KeyWaiting and WaitForInput, which only PollKeyboard and
@@ -95,18 +98,18 @@ void EventQueue::Reset() {
 void EventInput::StartInput(uint8_t flags) {
   queue_.Reset();
   inputFlags_ = flags;
-  if (flags & INPUT_MOUSE) lib_.mouse.StartMouse();
+  if (flags & INPUT_MOUSE) mouse_.StartMouse();
   if (flags & INPUT_EVENTS) {
     prevButtons_ = 0;
     idleInstalled_ = false;
     EnableAllKeys();
-    if (lib_.platform.video) lib_.video().InputStartHook();
+    if (platform_.video) platform_.video->InputStartHook();
   }
 }
 
 void EventInput::StopInput() {
-  if ((inputFlags_ & INPUT_EVENTS) && lib_.platform.video) lib_.video().InputStopHook();
-  lib_.mouse.StopMouse();
+  if ((inputFlags_ & INPUT_EVENTS) && platform_.video) platform_.video->InputStopHook();
+  mouse_.StopMouse();
 }
 
 int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
@@ -123,12 +126,10 @@ int EventInput::SetMouseScale(uint8_t* xDiv, uint8_t* yDiv, int mode) {
 
 // ---- low level ----
 
-KeyDefinition EventInput::KeyDef(int n) const {
-  return KeyDefinition::Of(lib_.overlay.keyTable, n);
-}
+KeyDefinition EventInput::KeyDef(int n) const { return KeyDefinition::Of(overlay_.keyTable, n); }
 
 void EventInput::PollKeyboard() {
-  KeyboardSource* kb = lib_.platform.keyboard;
+  KeyboardSource* kb = platform_.keyboard;
   if (!kb || !kb->KeyWaiting()) return;
   // The last 40 bytes are kept for mouse records; the key waits at the keyboard.
   if (queue_.Count() >= kKeyboardLimit) return;
@@ -266,7 +267,7 @@ int EventInput::ReadEvent(Event* e) {
 }
 
 void EventInput::WaitForInput(int limitMs) {
-  KeyboardSource* kb = lib_.platform.keyboard;
+  KeyboardSource* kb = platform_.keyboard;
   if (!kb || !idleRan_ || !queue_.Empty() || kb->KeyWaiting()) return;
   int wait = limitMs < 0 ? KeyboardSource::kNoTimeout : limitMs;
   if (idleDueMs_ >= 0 && (wait < 0 || idleDueMs_ < wait)) wait = idleDueMs_;
@@ -276,11 +277,11 @@ void EventInput::WaitForInput(int limitMs) {
 }
 
 int EventInput::WaitForEvent(int hundredths) {
-  const long start = HundredthsOfDay(lib_.clock().Now());
+  const long start = HundredthsOfDay(platform_.clock->Now());
   for (;;) {
     const int pending = EventPending();
     if (pending != 0) return pending;
-    long spent = HundredthsOfDay(lib_.clock().Now()) - start;
+    long spent = HundredthsOfDay(platform_.clock->Now()) - start;
     if (spent < 0) spent += kHundredthsPerDay;
     if (spent >= hundredths) return 0;
     WaitForInput(static_cast<int>((hundredths - spent) * 10));
@@ -362,7 +363,7 @@ bool ToRawKey(Event* c, const uint8_t* keyTable) {
 
 int EventInput::PushEventBack(const Event& e) {
   Event c = e;
-  if (!ToRawKey(&c, lib_.overlay.keyTable)) return -1;
+  if (!ToRawKey(&c, overlay_.keyTable)) return -1;
   int r = WriteRecord(c, true);
   // Reading the event again must give the same changed bits.
   if (r == 0 && c.kind == EV_MOUSE) prevButtons_ = c.buttons ^ c.changed;
@@ -371,7 +372,7 @@ int EventInput::PushEventBack(const Event& e) {
 
 int EventInput::AppendEvent(const Event& e) {
   Event c = e;
-  if (!ToRawKey(&c, lib_.overlay.keyTable)) return -1;
+  if (!ToRawKey(&c, overlay_.keyTable)) return -1;
   return WriteRecord(c, false);
 }
 
@@ -388,21 +389,30 @@ int EventInput::StuffKey(int selector, uint8_t code) {
 }
 
 int EventInput::WaitForCancel() {
-  uint8_t saved = keyStates_[KEY_CANCEL];
-  keyStates_[KEY_CANCEL] = KS_COMMAND;
-  int result = 0;
-  for (;;) {
-    Event e;
-    int r = ReadEvent(&e);
-    if (r < 0) {
-      result = r;
-      break;
-    }
-    if (r == EV_COMMAND && e.code == KEY_CANCEL) break;
-    if (r == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT)) break;
+  CancelWait wait(*this);
+  (void)wait.Open();
+  return RunSteps(wait, [this](Event* e) { ReadEvent(e); });
+}
+
+int EventInput::CancelWait::Open() {
+  saved_ = input_.keyStates_[KEY_CANCEL];
+  input_.keyStates_[KEY_CANCEL] = KS_COMMAND;
+  result_ = 0;
+  return kStepOpen;
+}
+
+bool EventInput::CancelWait::HandleEvent(const Event& e) {
+  if (e.kind < 0) {
+    result_ = e.kind;
+    return true;
   }
-  keyStates_[KEY_CANCEL] = saved;
-  return result;
+  if (e.kind == EV_COMMAND && e.code == KEY_CANCEL) return true;
+  return e.kind == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT);
+}
+
+int EventInput::CancelWait::Close() {
+  input_.keyStates_[KEY_CANCEL] = saved_;
+  return result_;
 }
 
 int EventInput::ReadKeyCode(uint8_t* out) {
@@ -427,7 +437,7 @@ int EventInput::ReadKeyByte(uint8_t* out) {
     if (t == 0) {
       // Nothing queued: sleep in the keyboard's own wait (which shows the
       // screen first) until input comes; no idle hook runs here.
-      KeyboardSource* kb = lib_.platform.keyboard;
+      KeyboardSource* kb = platform_.keyboard;
       if (!kb) return -1;
       kb->WaitForInput(KeyboardSource::kNoTimeout);
       continue;

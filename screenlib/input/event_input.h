@@ -7,10 +7,13 @@
 #include "platform/keyboard_source.h"
 #include "screenlib/core/types.h"
 #include "screenlib/input/key_definition.h"
+#include "screenlib/input/mouse.h"
 
 namespace keb {
 
 struct Library;
+struct Platform;
+class Overlay;
 
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
@@ -49,9 +52,10 @@ struct HotKeyPair {
   uint8_t key;
 };
 
-class EventInput {
+class EventInput final : public MouseRecordQueue {
  public:
-  explicit EventInput(Library& lib) : lib_(lib) {}
+  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse)
+      : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);
@@ -97,6 +101,24 @@ class EventInput {
   // Reads until the cancel key or a right-button release: 0, or a negative
   // failure code.
   int WaitForCancel();
+
+  // WaitForCancel in the single steps of every modal loop (modal_step.h):
+  // Open makes the cancel key a command key, Close puts its state back and
+  // gives WaitForCancel's result. Nothing is drawn while it waits.
+  class CancelWait {
+   public:
+    explicit CancelWait(EventInput& input) : input_(input) {}
+    [[nodiscard]] int Open();
+    void Show() {}
+    // True for the cancel key, a right-button release or a failed read.
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    EventInput& input_;
+    uint8_t saved_ = 0;
+    int result_ = 0;
+  };
   void EnableKey(int key);
   void DisableKey(int key);
   void SetHotKey(int key, HotKeyHandler handler);
@@ -134,7 +156,8 @@ class EventInput {
 
   // For the mouse notification routine: queues a mouse record in the mouse
   // driver's coordinates. False, and nothing queued, when it does not fit.
-  bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y);
+  bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y) override;
+  bool MouseStarted() const override { return Started(INPUT_MOUSE); }
 
   // What is queued, for tests that look at the records' bytes.
   const EventQueue& Queue() const { return queue_; }
@@ -151,7 +174,10 @@ class EventInput {
   int WriteRecord(const Event& e, bool front);
   KeyDefinition KeyDef(int n) const;
 
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  const Platform& platform_;
+  Overlay& overlay_;
+  Mouse& mouse_;
   // The mouse notification routine appends its records here too.
   EventQueue queue_;
   uint8_t keyStates_[kKeyCount] = {};

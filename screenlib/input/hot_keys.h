@@ -5,40 +5,73 @@
 #include <cstdint>
 
 #include "screenlib/core/types.h"
+#include "screenlib/input/hot_key_service.h"
 
 namespace keb {
 
 struct Library;
+struct Platform;
+class MessageLibrary;
+class ErrorSink;
+class DateTime;
+class Help;
+class EventInput;
+class Prompt;
+class WindowManager;
 
 using ExitHook = void (*)(Library&, int reason);
 
-class HotKeys {
+class HotKeys final : public HotKeyService {
  public:
-  explicit HotKeys(Library& lib) : lib_(lib) {}
+  HotKeys(Library& lib, const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+          DateTime& dateTime, Help& help, EventInput& input, Prompt& prompt, WindowManager& windows)
+      : lib_(lib),
+        platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        dateTime_(dateTime),
+        help_(help),
+        input_(input),
+        prompt_(prompt),
+        windows_(windows) {}
 
   // Both return what they were given (the context, the hook).
   int SetExitHelp(int context);
   ExitHook SetExitHook(ExitHook hook);
-  void LibraryHotKeys();
-  void AppHotKeys();
+  void LibraryHotKeys() override;
+  void AppHotKeys() override;
   void SetAppIdle(IdleHook idle);
   // 1 while the application's hot keys are in force, else 0.
-  int InAppHotKeys() const { return mode_; }
+  int InAppHotKeys() const override { return mode_; }
   void ExitKey();
   // 1 to leave, 0 to stay.
   int ConfirmExit();
-  void WaitSeconds(int n);
+  void WaitSeconds(int n) override;
   void WaitSecondsFrom(int32_t start, int n);
   // Calls the exit hook, if any, with the reason.
   void CallExitHook(int reason);
 
+  // The handlers of the two sets, given the library as every hot key
+  // handler is (defined with the library's wiring). The application set
+  // runs the library's handlers with the library set in force, then
+  // switches back.
   static void ExitKeyHandler(Library& lib);
+  static void AppHelpHandler(Library& lib);
+  static void AppExitHandler(Library& lib);
 
   MessageNumber exitQuestion = 1;
   int exitHelpContext = static_cast<int16_t>(0x801F);  // entry 31 of the system help file
 
  private:
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  ErrorSink& errors_;
+  DateTime& dateTime_;
+  Help& help_;
+  EventInput& input_;
+  Prompt& prompt_;
+  WindowManager& windows_;
   int mode_ = 0;
   IdleHook appIdle_ = nullptr;
   ExitHook exitHook_ = nullptr;

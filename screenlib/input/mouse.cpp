@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/platform.h"
 
 namespace keb {
 
@@ -22,8 +22,8 @@ bool EqualsNoCase(const std::string& a, const char* b) {
 void Mouse::StartMouse() {
   // There is no DOS version on this host: GLMOUSE=NO always keeps the mouse
   // off, which leaves the terminal's own text selection usable.
-  if (lib_.platform.files) {
-    std::optional<std::string> v = lib_.files().GetEnv("GLMOUSE");
+  if (platform_.files) {
+    std::optional<std::string> v = platform_.files->GetEnv("GLMOUSE");
     if (v && EqualsNoCase(*v, "NO")) {
       present_ = false;
       return;
@@ -33,18 +33,18 @@ void Mouse::StartMouse() {
 }
 
 void Mouse::StopMouse() {
-  if (present_ && lib_.input.Started(INPUT_MOUSE)) MouseRemove();
+  if (present_ && input_.MouseStarted()) MouseRemove();
 }
 
 int Mouse::MouseInstall() {
-  MouseSource* source = lib_.platform.mouse;
+  MouseSource* source = platform_.mouse;
   if (!source || !source->Install(&Mouse::Notify, this)) return -1;
   source->Show();
   return 0;
 }
 
 void Mouse::MouseRemove() {
-  MouseSource* source = lib_.platform.mouse;
+  MouseSource* source = platform_.mouse;
   if (!source) return;
   source->Hide();
   source->Remove();
@@ -55,7 +55,7 @@ void Mouse::MouseRemove() {
 void Mouse::MouseNotify(uint8_t buttons, uint16_t x, uint16_t y) {
   if (lastButtons_ == 0 && buttons == 0) return;
   // A record that finds no room is lost, and the buttons it carried with it.
-  if (!lib_.input.QueueMouseRecord(buttons, x, y)) return;
+  if (!input_.QueueMouseRecord(buttons, x, y)) return;
   lastButtons_ = buttons;
 }
 
@@ -64,11 +64,11 @@ void Mouse::Notify(void* context, uint8_t buttons, uint16_t x, uint16_t y) {
 }
 
 void Mouse::MouseShow() {
-  if (present_ && lib_.platform.mouse) lib_.platform.mouse->Show();
+  if (present_ && platform_.mouse) platform_.mouse->Show();
 }
 
 void Mouse::MouseHide() {
-  if (present_ && lib_.platform.mouse) lib_.platform.mouse->Hide();
+  if (present_ && platform_.mouse) platform_.mouse->Hide();
 }
 
 }  // namespace keb

@@ -6,11 +6,23 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+
+// Where the mouse's records go: the event input, which also says whether
+// mouse input is started. Owned here so the mouse need not know the input.
+class MouseRecordQueue {
+ public:
+  virtual bool MouseStarted() const = 0;
+  // False when the record was not queued.
+  virtual bool QueueMouseRecord(uint8_t buttons, uint16_t x, uint16_t y) = 0;
+
+ protected:
+  ~MouseRecordQueue() = default;
+};
 
 class Mouse {
  public:
-  explicit Mouse(Library& lib) : lib_(lib) {}
+  Mouse(const Platform& platform, MouseRecordQueue& input) : platform_(platform), input_(input) {}
 
   void StartMouse();  // the mouse half of StartInput
   void StopMouse();   // the mouse half of StopInput
@@ -25,7 +37,8 @@ class Mouse {
 
  private:
   static void Notify(void* context, uint8_t buttons, uint16_t x, uint16_t y);
-  Library& lib_;
+  const Platform& platform_;
+  MouseRecordQueue& input_;
   bool present_ = false;
   uint8_t lastButtons_ = 0;
 };

@@ -5,7 +5,15 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/menu/lists.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -95,7 +103,7 @@ int ListWindow::ListFieldWidth(int width) {
 
 bool ListWindow::Geometry(int* h, int* w) {
   Window* win = nullptr;
-  if (lib_.windows.CurrentWindow(&win) < 0 || !win) return false;
+  if (windows_.CurrentWindow(&win) < 0 || !win) return false;
   *h = win->innerHeight;
   *w = win->innerWidth - 2;
   return true;
@@ -118,23 +126,23 @@ int ListWindow::FormatRow(const ListEntry* e, int offset, ListFormatter formatte
 }
 
 void ListWindow::DrawMarks(int row, int marks, int w) {
-  const uint8_t* dc = lib_.overlay.displayChars;
+  const uint8_t* dc = overlay_.displayChars;
   const int f = fieldWidth_;
   if (f > 0 && f + 3 < w + 2) {
     const char mark = static_cast<char>(dc[(marks & 1) ? 43 : 2]);
-    lib_.windows.WinPutTextAttr(row, f + 2, &mark, kTextAttr, 1);
-    lib_.windows.WinFillAttr(row, f + 3, 1, 1, kTextAttr);
+    windows_.WinPutTextAttr(row, f + 2, &mark, kTextAttr, 1);
+    windows_.WinFillAttr(row, f + 3, 1, 1, kTextAttr);
   }
   const char margin = static_cast<char>(dc[(marks & 2) ? 42 : 2]);
-  lib_.windows.WinPutTextAttr(row, 1, &margin, kTextAttr, 1);
+  windows_.WinPutTextAttr(row, 1, &margin, kTextAttr, 1);
 }
 
 // Row attributes: plain or tagged text, or the bar; the mark cells stay plain.
 void ListWindow::PaintRow(int row, const ListEntry* e, bool bar, int w) {
   int attr = bar ? (Tagged(e) ? kTaggedBarAttr : kBarAttr) : (Tagged(e) ? kTaggedAttr : kTextAttr);
-  lib_.windows.WinFillAttr(row, 2, 1, w, attr);
+  windows_.WinFillAttr(row, 2, 1, w, attr);
   const int f = fieldWidth_;
-  if (f > 0 && f + 3 < w + 2) lib_.windows.WinFillAttr(row, f + 2, 1, 2, kTextAttr);
+  if (f > 0 && f + 3 < w + 2) windows_.WinFillAttr(row, f + 2, 1, 2, kTextAttr);
 }
 
 void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter formatter,
@@ -147,7 +155,7 @@ void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter f
   int r = 0;
   for (ListEntry* x = first; x && r < h; x = x->next, ++r) {
     int marks = FormatRow(x, offset, formatter, line, w);
-    lib_.windows.WinPutTextAttr(r, 2, line, Tagged(x) ? kTaggedAttr : kTextAttr, w);
+    windows_.WinPutTextAttr(r, 2, line, Tagged(x) ? kTaggedAttr : kTextAttr, w);
     if (r == row && highlight) PaintRow(r, x, true, w);
     DrawMarks(r, marks, w);
   }
@@ -155,42 +163,42 @@ void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter f
     int col = cursorCol - offset + 1;
     if (col < 0) col = 0;
     if (col > w + 1) col = w + 1;
-    lib_.windows.SetWindowCursor(row, col);
-    lib_.windows.WindowCursorOn();
+    windows_.SetWindowCursor(row, col);
+    windows_.WindowCursorOn();
   } else {
-    lib_.windows.WindowCursorOff();
+    windows_.WindowCursorOff();
   }
 }
 
 void ListWindow::DrawScrollMarks(ListEntry* e, int row, int height) {
-  const uint8_t* dc = lib_.overlay.displayChars;
+  const uint8_t* dc = overlay_.displayChars;
   if (height <= 0) return;
-  lib_.windows.WinFill(0, 1, height, 1, dc[2], kTextAttr);
+  windows_.WinFill(0, 1, height, 1, dc[2], kTextAttr);
   const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[40]) : ' ';
   const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[41]) : ' ';
-  lib_.windows.WinPutTextAttr(0, 0, &up, kTextAttr, 1);
-  lib_.windows.WinPutTextAttr(height - 1, 0, &down, kTextAttr, 1);
+  windows_.WinPutTextAttr(0, 0, &up, kTextAttr, 1);
+  windows_.WinPutTextAttr(height - 1, 0, &down, kTextAttr, 1);
 }
 
 int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int previousRow) {
   Window* win = nullptr;
-  int handle = lib_.windows.CurrentWindow(&win);
+  int handle = windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
+    errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     return 0;
   }
   if (!current) return 0;
   const int h = win->innerHeight;
   auto position = [&](ListEntry* wanted) {
     int i = 0;
-    for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next, ++i) {
+    for (ListEntry* e = lists_.FirstEntry(); e; e = e->next, ++i) {
       if (e == wanted) return i;
     }
     return -1;
   };
   const int i = position(current);
   if (i < 0) {
-    lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {current->text});
+    errors_.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {current->text});
     return 0;
   }
   int below = 0;
@@ -202,7 +210,7 @@ int ListWindow::PlaceCurrentRow(ListEntry* previous, ListEntry* current, int pre
   } else {
     j = position(previous);
     if (j < 0) {
-      lib_.errors.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {previous->text});
+      errors_.ReportMessage(MSG_NOT_IN_LIST, KIND_NOTICE, {previous->text});
       return 0;
     }
   }
@@ -235,11 +243,11 @@ int ListWindow::MoveSelection(ListEntry** current, int* row, int* offset, int st
   } else if (a == 1 || a == -1) {
     // One line in from the edge: scroll and draw only the line coming in.
     const int edge = a > 0 ? h - 1 : 0;
-    lib_.windows.WinScroll(0, 1, h, w + 1, Tagged(reached) ? kTaggedAttr : kTextAttr, 1,
-                           a > 0 ? SCROLL_UP : SCROLL_DOWN);
+    windows_.WinScroll(0, 1, h, w + 1, Tagged(reached) ? kTaggedAttr : kTextAttr, 1,
+                       a > 0 ? SCROLL_UP : SCROLL_DOWN);
     char line[kLineBuffer];
     int marks = FormatRow(reached, *offset, formatter, line, w);
-    lib_.windows.WinPutText(edge, 2, line, w);
+    windows_.WinPutText(edge, 2, line, w);
     DrawMarks(edge, marks, w);
     *current = reached;
     *row = edge;
@@ -276,11 +284,11 @@ void ListWindow::Page(ListRun& run, bool down) {
 void ListWindow::TypeAhead(ListRun& run, int ch) {
   if (ch == 8) {
     if (run.typedLength > 0) --run.typedLength;
-    run.searchStart = lib_.lists.FirstEntry();
+    run.searchStart = lists_.FirstEntry();
   } else {
     // The buffer holds the longest text a row can show; more names nothing.
     if (run.typedLength >= kTypeAheadSize) {
-      lib_.messageWindows.Beep();
+      messageWindows_.Beep();
       return;
     }
     run.typed[run.typedLength++] = static_cast<char>(ch);
@@ -294,7 +302,7 @@ void ListWindow::TypeAhead(ListRun& run, int ch) {
     }
   }
   if (!found) {
-    lib_.messageWindows.Beep();
+    messageWindows_.Beep();
     if (ch != 8) run.typed[--run.typedLength] = '\0';
     return;
   }
@@ -311,9 +319,9 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
     TypeAhead(run, 8);
     return false;
   }
-  lib_.windows.WindowCursorOff();
+  windows_.WindowCursorOff();
   run.typedLength = 0;
-  run.searchStart = lib_.lists.FirstEntry();
+  run.searchStart = lists_.FirstEntry();
   const int f = fieldWidth_;
   const int textLength = run.current ? static_cast<int>(std::strlen(run.current->text)) : 0;
   for (const ExitKey& x : kExitKeys) {
@@ -326,7 +334,7 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
   }
   switch (key) {
     case KEY_CLEAR_TAGS:
-      lib_.lists.ClearTags();
+      lists_.ClearTags();
       run.redrawPending = true;
       break;
     case KEY_TAG:
@@ -362,7 +370,7 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
     case KEY_FIRST:
     case KEY_LAST:
       run.previous = run.current;
-      run.current = key == KEY_FIRST ? lib_.lists.FirstEntry() : lib_.lists.LastEntry();
+      run.current = key == KEY_FIRST ? lists_.FirstEntry() : lists_.LastEntry();
       run.positionPending = true;
       break;
     case KEY_LINE_START:
@@ -389,8 +397,8 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
 
 void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
   Window* win = nullptr;
-  if (lib_.windows.CurrentWindow(&win) < 0 || !win) return;
-  const bool inside = lib_.windows.PointInWindow(ev) == 1;
+  if (windows_.CurrentWindow(&win) < 0 || !win) return;
+  const bool inside = windows_.PointInWindow(ev) == 1;
   const int x = static_cast<int>(ev.x) - win->innerLeft;
   const int y = static_cast<int>(ev.y) - win->innerTop;
   const bool leftDown = (ev.buttons & 1) != 0;
@@ -400,7 +408,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
     Event cancel;
     cancel.kind = EV_COMMAND;
     cancel.code = KEY_CANCEL;
-    lib_.input.PushEventBack(cancel);
+    input_.PushEventBack(cancel);
   } else if (inside && leftDown) {
     if (!run.current) return;
     const int distance = y - *run.row;
@@ -417,7 +425,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
         MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
         // Holding the button on an arrow keeps scrolling: the same step
         // again after 15 hundredths, unless another event comes first.
-        if (lib_.input.WaitForEvent(15) == 0) lib_.input.PushEventBack(ev);
+        if (input_.WaitForEvent(15) == 0) input_.PushEventBack(ev);
       }
     }
   } else if (inside && !leftDown && (ev.changed & 1)) {
@@ -425,33 +433,26 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
       Event select;
       select.kind = EV_COMMAND;
       select.code = KEY_SELECT;
-      lib_.input.PushEventBack(select);
+      input_.PushEventBack(select);
     }
   } else if (!inside && (run.exitFlags & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
-    lib_.input.PushEventBack(ev);
+    input_.PushEventBack(ev);
     Event select;
     select.kind = EV_COMMAND;
     select.code = KEY_SELECT;
-    lib_.input.PushEventBack(select);
+    input_.PushEventBack(select);
   }
 }
 
 int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                               ListFormatter formatter, int* row) {
-  ListRun run;
-  if (OpenListRun(&run, exitFlags, offset, current, formatter, row) != 0) return 1;
-  for (;;) {
-    ShowListRun(run);
-    Event ev;
-    const int kind = lib_.input.ReadEvent(&ev);
-    if (HandleListEvent(run, kind, ev)) break;
-  }
-  return CloseListRun(run);
+  ListRun run(*this);
+  if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
-int ListWindow::OpenListRun(ListRun* runOut, uint16_t exitFlags, int* offset,
-                            ListEntry** current, ListFormatter formatter, int* row) {
-  ListRun& run = *runOut;
+int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
+                            ListFormatter formatter, int* row) {
   run.exitFlags = exitFlags;
   run.offset = offset;
   run.row = row;
@@ -459,28 +460,28 @@ int ListWindow::OpenListRun(ListRun* runOut, uint16_t exitFlags, int* offset,
   run.formatter = formatter ? formatter : CopyEntryText;
   run.current = *current;
   run.previous = run.current;
-  run.searchStart = lib_.lists.FirstEntry();
+  run.searchStart = lists_.FirstEntry();
 
-  lib_.input.SaveCommandKeys(run.savedKeys);
-  lib_.input.SetCommandKeys(kListKeys);
+  input_.SaveCommandKeys(run.savedKeys);
+  input_.SetCommandKeys(kListKeys);
 
   Window* win = nullptr;
-  const int handle = lib_.windows.CurrentWindow(&win);
+  const int handle = windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    lib_.errors.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    lib_.input.SetCommandKeys(run.savedKeys);
+    errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
+    input_.SetCommandKeys(run.savedKeys);
     return 1;
   }
   run.height = win->innerHeight;
   run.width = win->innerWidth - 2;
-  const uint8_t vertical = lib_.overlay.displayChars[2];
-  lib_.windows.ClearWindow();
-  lib_.windows.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
+  const uint8_t vertical = overlay_.displayChars[2];
+  windows_.ClearWindow();
+  windows_.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
   const int f = fieldWidth_;
   if (f > 0 && f + 3 < run.width + 2) {
-    lib_.windows.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
+    windows_.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
   }
-  return 0;
+  return kStepOpen;
 }
 
 void ListWindow::Settle(ListRun& run) {
@@ -498,10 +499,11 @@ void ListWindow::Settle(ListRun& run) {
 void ListWindow::ShowListRun(ListRun& run) {
   Settle(run);
   DrawScrollMarks(run.current, *run.row, run.height);
-  lib_.windows.RefreshWindow();
+  windows_.RefreshWindow();
 }
 
-bool ListWindow::HandleListEvent(ListRun& run, int kind, const Event& ev) {
+bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
+  const int kind = ev.kind;
   if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
   if (kind == EV_CHAR) {
     const int ch = ev.code & 0xFF;
@@ -528,18 +530,28 @@ int ListWindow::CloseListRun(ListRun& run) {
   if (run.result >= 0 && run.current) {
     Settle(run);
     PaintRow(*run.row, run.current, false, run.width);
-    lib_.windows.WindowCursorOff();
+    windows_.WindowCursorOff();
     DrawScrollMarks(run.current, *run.row, run.height);
-    lib_.windows.RefreshWindow();
+    windows_.RefreshWindow();
   }
   *run.currentRef = run.current;
-  lib_.input.SetCommandKeys(run.savedKeys);
+  input_.SetCommandKeys(run.savedKeys);
   return run.result;
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
                             PickCallback callback, const PassWords& words) {
-  Lists& lists = lib_.lists;
+  PickRun run(*this, callback, words);
+  const int opened = run.Open(title, rowCode, colCode, initial);
+  if (opened != kStepOpen) return opened;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+}
+
+int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
+  ListWindow& lw = list_;
+  WindowManager& windows = lw.windows_;
+  ErrorSink& errors = lw.errors_;
+  Lists& lists = lw.lists_;
   lists.SortList(lists.GetListCompare());
 
   const int n = lists.CountEntries();
@@ -550,83 +562,112 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   }
   std::string titleText;
   if (title != -1) {
-    titleText = lib_.GetMessage(title);
+    titleText = lw.messages_.GetMessage(title);
     if (static_cast<int>(titleText.size()) > textWidth) textWidth = static_cast<int>(titleText.size());
   }
   int height = n + (title != -1 ? 4 : 2);
   const int width = textWidth + 4;
-  const ScreenGeometry& g = lib_.windows.Geometry();
+  const ScreenGeometry& g = windows.Geometry();
   if (height > g.rows - g.firstRow) height = g.rows - g.firstRow;
 
   int top = 0, left = 0;
-  const int placed = lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
+  const int placed = windows.PlaceWindow(rowCode, colCode, height, width, &top, &left);
   if (placed != 0) {
-    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
+    errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, placed, KIND_ERROR, {height, width});
     return -2;
   }
-  const int savedField = ListFieldWidth(-1);
-  ListFieldWidth(0);
+  savedField_ = lw.ListFieldWidth(-1);
+  lw.ListFieldWidth(0);
   lists.ClearTags();
-  lib_.animation.CloseBusyNotice();
+  lw.animation_.CloseBusyNotice();
 
   const int bufferRows = height - 2 - (title != -1 ? 2 : 0);
-  const int handle = lib_.windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0,
-                                             width - 2, 1, title != -1 ? titleText.c_str() : nullptr,
-                                             1, 2, 1, 0, 0);
-  if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR, {height, width});
-    ListFieldWidth(savedField);
+  handle_ = windows.OpenWindow(top, left, height, width, bufferRows > 0 ? bufferRows : 0, width - 2,
+                               1, title != -1 ? titleText.c_str() : nullptr, 1, 2, 1, 0, 0);
+  if (handle_ < 0) {
+    errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {height, width});
+    lw.ListFieldWidth(savedField_);
     return -2;
   }
-  lib_.windows.SelectWindow(handle);
-  lib_.animation.ExplodeWindow(' ', 1);
+  windows.SelectWindow(handle_);
+  lw.animation_.ExplodeWindow(' ', 1);
 
-  int offset = 0;
-  ListEntry* current = initial;
-  int row = 0;
+  current_ = initial;
+  row_ = 0;
   bool known = false;
-  for (ListEntry* e = lists.FirstEntry(); e; e = e->next, ++row) {
-    if (e == current) {
+  for (ListEntry* e = lists.FirstEntry(); e; e = e->next, ++row_) {
+    if (e == current_) {
       known = true;
       break;
     }
   }
   if (!known) {
-    current = lists.FirstEntry();
-    row = 0;
+    current_ = lists.FirstEntry();
+    row_ = 0;
   }
 
-  int v;
+  // The list window just selected is current, so the list run opens; were
+  // it not, its end would come at once, as RunListWindow's 1.
+  if (StartList()) return kStepOpen;
+  return ListEnded(1) ? Close() : kStepOpen;
+}
+
+bool ListWindow::PickRun::StartList() {
+  run_.emplace(list_);
+  if (run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_) == kStepOpen) return true;
+  run_.reset();
+  return false;
+}
+
+void ListWindow::PickRun::Show() {
+  if (run_) run_->Show();
+}
+
+bool ListWindow::PickRun::HandleEvent(const Event& ev) {
+  if (!run_) return true;
+  if (!run_->HandleEvent(ev)) return false;
+  const int r = run_->Close();
+  run_.reset();
+  return ListEnded(r);
+}
+
+bool ListWindow::PickRun::ListEnded(int r) {
+  ListWindow& lw = list_;
+  Lists& lists = lw.lists_;
+  WindowManager& windows = lw.windows_;
   for (;;) {
-    const int r = RunListWindow(0x0011, &offset, &current, CopyEntryText, &row);
-    v = r == 1 ? -1 : ValueOf(current);
-    if (!callback) break;
-    if (r != 1 && current) current->flags |= LE_TAGGED;
-    DrawListRows(row, current, offset, CopyEntryText, 0, 0);
-    lib_.windows.RefreshWindow();
-    lib_.windows.DimCurrentFrame();
-    v = callback(lib_, v, words);
+    value_ = r == 1 ? -1 : ValueOf(current_);
+    if (!callback_) return true;
+    if (r != 1 && current_) current_->flags |= LE_TAGGED;
+    lw.DrawListRows(row_, current_, offset_, CopyEntryText, 0, 0);
+    windows.RefreshWindow();
+    windows.DimCurrentFrame();
+    value_ = callback_(lw.lib_, value_, words_);
     // The callback may have ended with the list changed; untag only a member.
     if (r != 1) {
       for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
-        if (e == current) e->flags &= static_cast<uint8_t>(~1);
+        if (e == current_) e->flags &= static_cast<uint8_t>(~1);
       }
     }
-    lib_.animation.CloseBusyNotice();
-    if (v != -1) break;
+    lw.animation_.CloseBusyNotice();
+    if (value_ != -1) return true;
     // The callback may have removed the entry, or freed the list: such an
     // entry is no longer used, and the list goes on from its first entry.
-    if (!lists.Contains(current)) {
-      current = lists.FirstEntry();
-      row = 0;
-      offset = 0;
+    if (!lists.Contains(current_)) {
+      current_ = lists.FirstEntry();
+      row_ = 0;
+      offset_ = 0;
     }
-    lib_.windows.ReselectWindow(handle);
+    windows.ReselectWindow(handle_);
+    if (StartList()) return false;
+    r = 1;
   }
+}
 
-  ListFieldWidth(savedField);
-  lib_.windows.CloseWindow(handle);
-  return v;
+int ListWindow::PickRun::Close() {
+  list_.ListFieldWidth(savedField_);
+  list_.windows_.CloseWindow(handle_);
+  return value_;
 }
 
 }  // namespace keb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
@@ -10,6 +11,13 @@
 namespace keb {
 
 struct Library;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class EventInput;
+class MessageWindows;
+class Overlay;
+class WindowManager;
 
 // A formatter writes the row text of an entry (NUL-terminated) into line and
 // returns mark bits (bit 0: the mark column, bit 1: the margin mark). The
@@ -25,7 +33,18 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 
 class ListWindow {
  public:
-  explicit ListWindow(Library& lib) : lib_(lib) {}
+  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
+             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
+             WindowManager& windows)
+      : lib_(lib),
+        messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        input_(input),
+        lists_(lists),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
+        windows_(windows) {}
   // The longest typed prefix a list searches for.
   static constexpr int kTypeAheadSize = 82;
 
@@ -40,15 +59,39 @@ class ListWindow {
   int RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                     ListFormatter formatter, int* row);
 
-  // The state of one RunListWindow call (calls nest through callbacks),
-  // kept by the caller of its single steps below.
+  // One RunListWindow call (calls nest through callbacks) in the single
+  // steps of every modal loop (modal_step.h); RunListWindow is the loop
+  // around them, and a caller may feed the events itself.
   class ListRun {
    public:
+    explicit ListRun(ListWindow& list) : list_(list) {}
+    ListRun(const ListRun&) = delete;
+    ListRun& operator=(const ListRun&) = delete;
+
+    // Takes the list keys and draws the empty rows and columns in the
+    // current window: kStepOpen, or 1 (RunListWindow's result) when there
+    // is no current window, and then nothing is to be closed.
+    [[nodiscard]] int Open(uint16_t exitFlagsIn, int* offsetIn, ListEntry** currentIn,
+                           ListFormatter formatterIn, int* rowIn) {
+      return list_.OpenListRun(*this, exitFlagsIn, offsetIn, currentIn, formatterIn, rowIn);
+    }
+    // Places the bar, draws what changed and the scroll marks, and
+    // refreshes the window, ready for the next event.
+    void Show() { list_.ShowListRun(*this); }
+    // Acts on one event as ReadEvent gave it: true when the list window
+    // ends (Close is next).
+    bool HandleEvent(const Event& ev) { return list_.HandleListEvent(*this, ev); }
+    // Draws the current row without the bar (unless the read failed),
+    // gives the command keys back and stores the current entry in
+    // *current. RunListWindow's result: the exit result, or -2 after a
+    // failed read.
+    int Close() { return list_.CloseListRun(*this); }
     // The entry the bar is on; null for an empty list.
     ListEntry* Current() const { return current; }
 
    private:
     friend class ListWindow;
+    ListWindow& list_;
     uint16_t exitFlags = 0;
     int* offset = nullptr;
     int* row = nullptr;
@@ -67,23 +110,43 @@ class ListWindow {
     uint8_t savedKeys[kKeyCount + 1] = {};
   };
 
-  // RunListWindow in single steps, for a caller that feeds the events
-  // itself; RunListWindow is a loop around them. OpenListRun takes the
-  // list keys and draws the empty rows and columns in the current window:
-  // 0 ready, or 1 (RunListWindow's result) when there is no current window,
-  // and then nothing is to be closed.
-  [[nodiscard]] int OpenListRun(ListRun* run, uint16_t exitFlags, int* offset,
-                                ListEntry** current, ListFormatter formatter, int* row);
-  // Places the bar, draws what changed and the scroll marks, and refreshes
-  // the window, ready for the next event.
-  void ShowListRun(ListRun& run);
-  // Acts on one event and its kind, as ReadEvent gave them: true when the
-  // list window ends (CloseListRun is next).
-  bool HandleListEvent(ListRun& run, int kind, const Event& ev);
-  // Draws the current row without the bar (unless the read failed), gives
-  // the command keys back and stores the current entry in *current.
-  // RunListWindow's result: the exit result, or -2 after a failed read.
-  int CloseListRun(ListRun& run);
+  // RunPickList in the single steps of every modal loop (modal_step.h);
+  // RunPickList is the loop around them. Open places and opens the window
+  // over the current list and gives kStepOpen, or -2 when the window cannot
+  // be shown (and nothing is open). Each event goes to the list run inside;
+  // when that ends, the callback (if any) runs, and a callback's -1 starts
+  // the list again. Close gives RunPickList's result.
+  class PickRun {
+   public:
+    PickRun(ListWindow& list, PickCallback callback, const PassWords& words)
+        : list_(list), callback_(callback), words_(words) {}
+    PickRun(const PickRun&) = delete;
+    PickRun& operator=(const PickRun&) = delete;
+
+    [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
+    void Show();
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    // Opens the list run in the window; false when it ended at once.
+    bool StartList();
+    // What follows the list run's end with its result; true when the pick
+    // list is done, false with the list run open again.
+    bool ListEnded(int r);
+
+    ListWindow& list_;
+    PickCallback callback_;
+    PassWords words_;
+    std::optional<ListRun> run_;
+    int savedField_ = 0;
+    int handle_ = -1;
+    int offset_ = 0;
+    int row_ = 0;
+    ListEntry* current_ = nullptr;
+    int value_ = -1;
+  };
+
   // 1 when the current entry moved, else 0.
   int MoveSelection(ListEntry** current, int* row, int* offset, int steps,
                     ListFormatter formatter);
@@ -98,6 +161,13 @@ class ListWindow {
  private:
   static constexpr int kLineBuffer = kListLineBuffer;
 
+  // The steps of a ListRun.
+  [[nodiscard]] int OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
+                                ListEntry** current, ListFormatter formatter, int* row);
+  void ShowListRun(ListRun& run);
+  bool HandleListEvent(ListRun& run, const Event& ev);
+  int CloseListRun(ListRun& run);
+
   // Places the bar and draws the rows when asked to.
   void Settle(ListRun& run);
   bool Geometry(int* h, int* w);
@@ -109,7 +179,15 @@ class ListWindow {
   bool HandleCommand(ListRun& run, int key, int* result);
   void HandleMouse(ListRun& run, const Event& ev);
 
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  EventInput& input_;
+  Lists& lists_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
   int16_t fieldWidth_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/message_library.h"
 
 namespace keb {
 
@@ -392,7 +392,7 @@ ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
   // the program, and nothing may be left allocated then. Texts longer than
   // the work area are cut.
   char work[kMenuTextArea];
-  const char* text = lib_.GetMessage(m);
+  const char* text = messages_.GetMessage(m);
   std::size_t length = 0;
   if (text) {
     while (length < sizeof work - 1 && text[length]) ++length;
@@ -422,7 +422,7 @@ ListEntry* Lists::AddMenuItem(MessageNumber m, int value, int helpContext) {
 }
 
 ListEntry* Lists::AddValueEntry(MessageNumber m, int value) {
-  const char* text = lib_.GetMessage(m);  // first, as in AddMenuItem
+  const char* text = messages_.GetMessage(m);  // first, as in AddMenuItem
   void* block = Allocate(sizeof(int16_t));
   if (!block) return nullptr;
   auto* v = static_cast<int16_t*>(block);

@@ -10,7 +10,7 @@
 
 namespace keb {
 
-struct Library;
+class MessageLibrary;
 
 // ListEntry flag bits.
 enum : uint8_t { LE_TAGGED = 0x01 };
@@ -61,7 +61,9 @@ inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<
 
 class Lists {
  public:
-  explicit Lists(Library& lib) : lib_(lib) { current_.compare = CompareEntryTexts; }
+  explicit Lists(MessageLibrary& messages) : messages_(messages) {
+    current_.compare = CompareEntryTexts;
+  }
   // Frees every entry still alive, in any list.
   ~Lists();
 
@@ -123,7 +125,7 @@ class Lists {
   void Exchange(ListEntry* a, ListEntry* b);
   void SortRange(ListEntry* first, ListEntry* last, CompareFn f);
 
-  Library& lib_;
+  MessageLibrary& messages_;
   ListState current_;
   int failAllocationsAfter_ = -1;
   // Every entry not yet freed, whichever list holds it, so that the library's

@@ -5,7 +5,15 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/help/help_file.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/menu/message_window.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -41,27 +49,27 @@ int MenuRun::ItemLength(ListEntry* e) const {
 }
 
 ListEntry* MenuRun::FirstItem() {
-  ListEntry* e = lib_.lists.FirstEntry();
+  ListEntry* e = lists_.FirstEntry();
   while (e && !e->data) e = e->next;
   return e;
 }
 
 void MenuRun::Refresh() {
-  if (!Has(MS_NO_REFRESH)) lib_.windows.RefreshWindow();
+  if (!Has(MS_NO_REFRESH)) windows_.RefreshWindow();
 }
 
 void MenuRun::PushCommand(int key) {
   Event e;
   e.kind = EV_COMMAND;
   e.code = static_cast<uint16_t>(key);
-  lib_.input.PushEventBack(e);
+  input_.PushEventBack(e);
 }
 
 void MenuRun::Layout() {
   const int margin = Has(MS_NO_MARGIN) ? 0 : 2;
   int r = 0;
   int longest = 0;
-  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     MenuItem* item = ItemOf(e);
     if ((item->flags & MI_SEPARATOR_ABOVE) && r > 0) ++r;
     item->row = static_cast<uint8_t>(r);
@@ -74,14 +82,14 @@ void MenuRun::Layout() {
 }
 
 void MenuRun::DrawItems() {
-  const uint8_t horizontal = lib_.overlay.displayChars[0];
-  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+  const uint8_t horizontal = overlay_.displayChars[0];
+  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     if ((item->flags & MI_SEPARATOR_ABOVE) && item->row > 0) {
-      lib_.windows.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
+      windows_.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
     }
-    lib_.windows.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
+    windows_.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
     RestoreBar(e);
   }
 }
@@ -89,7 +97,7 @@ void MenuRun::DrawItems() {
 void MenuRun::SetBar(ListEntry* e, int attr) {
   if (!e) return;
   MenuItem* item = ItemOf(e);
-  lib_.windows.WinFillAttr(item->row, item->col, 1, BarWidth(e), attr);
+  windows_.WinFillAttr(item->row, item->col, 1, BarWidth(e), attr);
 }
 
 // The bar back to plain text, with the hot letter marked again.
@@ -98,13 +106,13 @@ void MenuRun::RestoreBar(ListEntry* e) {
   SetBar(e, kTextAttr);
   MenuItem* item = ItemOf(e);
   if (item->hotLetter != 0xFF && item->col + item->hotLetter < interiorWidth_) {
-    lib_.windows.WinFillAttr(item->row, item->col + item->hotLetter, 1, 1, kChosenAttr);
+    windows_.WinFillAttr(item->row, item->col + item->hotLetter, 1, 1, kChosenAttr);
   }
 }
 
 int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                   ListEntry** currentRef) {
-  Lists& lists = lib_.lists;
+  Lists& lists = lists_;
   if (!lists.FirstEntry()) return -3;
   // A menu's entries carry MenuItems; a list of anything else is refused.
   for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
@@ -116,7 +124,7 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   int outerHeight = interiorHeight_;
   std::string titleText;
   if (title != -1) {
-    titleText = lib_.GetMessage(title);
+    titleText = messages_.GetMessage(title);
     const int titleWidth = static_cast<int>(titleText.size()) + 2;
     if (titleWidth > interiorWidth_) interiorWidth_ = titleWidth;
     outerHeight += 2;
@@ -129,66 +137,60 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
     outerWidth += 2;
   }
 
-  lib_.animation.CloseBusyNotice();
+  animation_.CloseBusyNotice();
   int top = 0, left = 0;
-  if (lib_.windows.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
-                               &left) != 0) {
-    lib_.errors.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
+  if (windows_.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top, &left) !=
+      0) {
+    errors_.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
     return -2;
   }
-  handle_ = lib_.windows.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_,
-                                    interiorWidth_, 1, title != -1 ? titleText.c_str() : nullptr,
-                                    kChosenAttr, frameStyle, kChosenAttr, 0, 0);
+  handle_ = windows_.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_, interiorWidth_,
+                                1, title != -1 ? titleText.c_str() : nullptr, kChosenAttr,
+                                frameStyle, kChosenAttr, 0, 0);
   if (handle_ < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
+    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
     return -2;
   }
-  lib_.windows.SelectWindow(handle_);
+  windows_.SelectWindow(handle_);
   if (!Has(MS_NO_MARGIN)) {
-    lib_.windows.WinFill(0, 1, interiorHeight_, 1, lib_.overlay.displayChars[2], kTextAttr);
+    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[2], kTextAttr);
   }
-  if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) lib_.animation.ExplodeWindow(' ', kChosenAttr);
+  if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) animation_.ExplodeWindow(' ', kChosenAttr);
 
   ListEntry* start = currentRef && InList(lists, *currentRef) ? *currentRef : nullptr;
   currentRef_ = currentRef;
 
   DrawItems();
   Refresh();
-  lib_.input.SaveCommandKeys(savedKeys_);
-  lib_.input.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
+  input_.SaveCommandKeys(savedKeys_);
+  input_.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
-  lib_.help.PushHelpContext(helpContext_);
-  return 0;
+  help_.PushHelpContext(helpContext_);
+  return kStepOpen;
 }
 
-bool MenuRun::ShowCurrent() {
-  if (done_) return false;
-  if (!current_ || !current_->data) current_ = FirstItem();
-  if (!current_) {
-    // Nothing left to show: the menu ends as cancelled.
-    done_ = true;
-    return false;
-  }
+void MenuRun::Show() {
+  if (done_ || !current_) return;
   SetBar(current_, kBarAttr);
   MenuItem* item = ItemOf(current_);
   if (item->description != -1 && lineWidth_ - 2 > 0) {
     const int count = lineWidth_ - 2;
-    lib_.windows.WinFill(1, 1, 1, count, ' ', kTextAttr);
-    const char* text = lib_.GetMessage(item->description);
+    windows_.WinFill(1, 1, 1, count, ' ', kTextAttr);
+    const char* text = messages_.GetMessage(item->description);
     const int room = interiorWidth_ - 1;
     const int length = static_cast<int>(std::strlen(text));
-    lib_.windows.WinPutText(1, 1, text, length < room ? length : room);
+    windows_.WinPutText(1, 1, text, length < room ? length : room);
   }
   Refresh();
-  lib_.help.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
+  help_.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
 
   previous_ = current_;
-  return true;
 }
 
-void MenuRun::HandleEvent(int kind, const Event& ev) {
-  // A step out of turn (before ShowCurrent, or after the end) does nothing.
-  if (done_ || !current_) return;
+bool MenuRun::HandleEvent(const Event& ev) {
+  // A step out of turn (before Open, or after the end) does nothing.
+  if (done_ || !current_) return done_;
+  const int kind = ev.kind;
   if (kind == EV_CHAR || kind == EV_COMMAND) {
     const auto code = static_cast<int8_t>(ev.code & 0xFF);
     if (kind == EV_CHAR && ev.length > 1) {
@@ -196,38 +198,42 @@ void MenuRun::HandleEvent(int kind, const Event& ev) {
       // a character: it neither moves the bar nor types.
     } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
       Event discarded;
-      lib_.input.ReadEvent(&discarded);
+      input_.ReadEvent(&discarded);
     } else {
       HandleKey(code);
     }
     // The erase key keeps what remains of the typed prefix.
     if (kind == EV_COMMAND && code != KEY_ERASE) {
       typedLength_ = 0;
-      lib_.windows.WindowCursorOff();
+      windows_.WindowCursorOff();
     }
   } else if (kind == EV_MOUSE) {
     HandleMouse(ev);
   }
   // A callback may have changed the list; never touch an entry it removed.
-  if (!InList(lib_.lists, previous_)) previous_ = current_;
+  if (!InList(lists_, previous_)) previous_ = current_;
   RestoreBar(previous_);
+  if (!done_ && (!current_ || !current_->data)) current_ = FirstItem();
+  // Nothing left to show: the menu ends as cancelled.
+  if (!current_) done_ = true;
+  return done_;
 }
 
 int MenuRun::Close() {
-  lib_.windows.WindowCursorOff();
-  lib_.windows.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  windows_.WindowCursorOff();
+  windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  lib_.input.SetCommandKeys(savedKeys_);
-  lib_.help.PopHelpContext();
+  input_.SetCommandKeys(savedKeys_);
+  help_.PopHelpContext();
 
   if (currentRef_) *currentRef_ = current_;
-  lib_.windows.CloseWindow(handle_);
+  windows_.CloseWindow(handle_);
   return result_;
 }
 
 void MenuRun::HandleKey(int code) {
-  Lists& lists = lib_.lists;
+  Lists& lists = lists_;
   const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
   switch (code) {
     case KEY_CANCEL:
@@ -275,7 +281,7 @@ void MenuRun::HandleKey(int code) {
       if (typedLength_ < 2) {
         current_ = lists.FirstEntry();
         typedLength_ = 0;
-        lib_.windows.WindowCursorOff();
+        windows_.WindowCursorOff();
       } else {
         typed_[--typedLength_] = '\0';
         Search(typed_[typedLength_ - 1]);
@@ -289,7 +295,7 @@ void MenuRun::HandleKey(int code) {
 
 // Finds the first item the typed prefix names; true when one was found.
 bool MenuRun::Search(char typed) {
-  for (ListEntry* e = lib_.lists.FirstEntry(); e; e = e->next) {
+  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     bool match;
@@ -303,8 +309,8 @@ bool MenuRun::Search(char typed) {
     if (item->hotLetter != 0xFF) {
       typedLength_ = 0;
     } else {
-      lib_.windows.WindowCursorOn();
-      lib_.windows.SetWindowCursor(item->row, item->col + typedLength_ - 1);
+      windows_.WindowCursorOn();
+      windows_.SetWindowCursor(item->row, item->col + typedLength_ - 1);
     }
     if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT);
     return true;
@@ -316,28 +322,28 @@ void MenuRun::TypeAhead(char typed) {
   typed = UpperAscii(typed);
   // A prefix longer than the buffer names nothing more than its start does.
   if (typedLength_ >= kTypeAheadSize) {
-    lib_.messageWindows.Beep();
+    messageWindows_.Beep();
     return;
   }
   typed_[typedLength_++] = typed;
   typed_[typedLength_] = '\0';
   if (!Search(typed)) {
     typed_[--typedLength_] = '\0';
-    lib_.messageWindows.Beep();
+    messageWindows_.Beep();
   }
 }
 
 void MenuRun::HandleMouse(const Event& ev) {
   Window* w = nullptr;
-  lib_.windows.CurrentWindow(&w);
+  windows_.CurrentWindow(&w);
   if (!w) return;
-  const bool inside = lib_.windows.PointInWindow(ev) == 1;
+  const bool inside = windows_.PointInWindow(ev) == 1;
   const int x = static_cast<int>(ev.x) - w->innerLeft;
   const int y = static_cast<int>(ev.y) - w->innerTop;
   const bool leftDown = (ev.buttons & 1) != 0;
 
   ListEntry* hit = nullptr;
-  for (ListEntry* e = lib_.lists.FirstEntry(); e && !hit; e = e->next) {
+  for (ListEntry* e = lists_.FirstEntry(); e && !hit; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     const int width = Has(MS_HORIZONTAL) ? ItemLength(e) : interiorWidth_;
@@ -362,17 +368,17 @@ void MenuRun::Choose(int value) {
     Finish(value);
     return;
   }
-  lib_.windows.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(current_, kChosenAttr);
   Refresh();
-  lib_.windows.DimCurrentFrame();
+  windows_.DimCurrentFrame();
 
   ListEntry* chosen = current_;
   const int r = callback_(lib_, value, &chosen, words_);
 
-  lib_.windows.ReselectWindow(handle_);
+  windows_.ReselectWindow(handle_);
   DrawItems();
-  current_ = InList(lib_.lists, chosen) ? chosen : FirstItem();
+  current_ = InList(lists_, chosen) ? chosen : FirstItem();
   if (!current_) {
     // The callback emptied the list against its contract: nothing to show.
     Finish(r);
@@ -384,15 +390,10 @@ void MenuRun::Choose(int value) {
 int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
                         ListEntry** currentRef, uint16_t style, int helpContext,
                         MenuCallback callback, const PassWords& words) {
-  MenuRun run(lib_, style, helpContext, callback, words);
+  MenuRun run(*this, style, helpContext, callback, words);
   const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
-  if (opened != 0) return opened;
-  while (run.ShowCurrent()) {
-    Event ev;
-    const int kind = lib_.input.ReadEvent(&ev);
-    run.HandleEvent(kind, ev);
-  }
-  return run.Close();
+  if (opened != kStepOpen) return opened;
+  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
 }
 
 }  // namespace keb

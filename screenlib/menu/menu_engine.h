@@ -10,6 +10,14 @@
 namespace keb {
 
 struct Library;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class Help;
+class EventInput;
+class MessageWindows;
+class Overlay;
+class WindowManager;
 
 enum : uint16_t {
   MS_HOTKEY_SELECTS = 0x0001,
@@ -29,28 +37,67 @@ enum : uint16_t {
 using PassWords = std::array<int16_t, 16>;
 using MenuCallback = int (*)(Library&, int value, ListEntry** current, const PassWords& words);
 
-// One running menu: its window, layout and loop state, in single steps.
-// RunMenu is a loop around them; a caller may drive them itself, one event
-// at a time. Menus nest through callbacks, so every menu keeps its own.
+class MenuEngine {
+ public:
+  MenuEngine(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
+             Help& help, EventInput& input, Lists& lists, MessageWindows& messageWindows,
+             Overlay& overlay, WindowManager& windows)
+      : lib_(lib), messages_(messages), animation_(animation), errors_(errors), help_(help),
+        input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay),
+        windows_(windows) {}
+  // Shows the current list as a menu. Every entry must carry a MenuItem
+  // (AddMenuItem); a list with an entry without a data block is refused
+  // like an empty one (-3). Results: the chosen value, -1 cancelled or left
+  // past an end, -2 not shown, -3 empty, or the callback's result.
+  // MS_BAR_LINKED: a left press outside the menu ends it with -1.
+  int RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
+              ListEntry** currentRef, uint16_t style, int helpContext, MenuCallback callback,
+              const PassWords& words = {});
+
+ private:
+  // A run works with the engine's collaborators.
+  friend class MenuRun;
+  Library& lib_;  // only for the application's callbacks
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  Help& help_;
+  EventInput& input_;
+  Lists& lists_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
+};
+
+// One running menu: its window, layout and loop state, in the single steps
+// of every modal loop (modal_step.h). RunMenu is the loop around them; a
+// caller may drive them itself, one event at a time. Menus nest through
+// callbacks, so every menu keeps its own.
 class MenuRun {
  public:
-  MenuRun(Library& lib, uint16_t style, int helpContext, MenuCallback callback,
+  // A run of the engine's menus. It keeps its own copy of the words, so a
+  // temporary may be given.
+  MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
           const PassWords& words)
-      : lib_(lib), style_(style), helpContext_(helpContext), callback_(callback), words_(words) {}
+      : lib_(engine.lib_), messages_(engine.messages_), animation_(engine.animation_),
+        errors_(engine.errors_), help_(engine.help_), input_(engine.input_),
+        lists_(engine.lists_), messageWindows_(engine.messageWindows_),
+        overlay_(engine.overlay_), windows_(engine.windows_), style_(style),
+        helpContext_(helpContext), callback_(callback), words_(words) {}
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
 
   // Lays the menu out, opens its window with the items drawn and takes the
-  // menu's command keys and help context. 0 when open; -2 not shown or -3
-  // empty (RunMenu's results), and then nothing is open.
+  // menu's command keys and help context. kStepOpen when open; -2 not
+  // shown or -3 empty (RunMenu's results), and then nothing is open.
   [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                          ListEntry** currentRef);
   // Shows the bar (and the description) on the current item, ready for the
-  // next event. False once the menu has ended: Close is next.
-  bool ShowCurrent();
-  // Acts on one event and its kind, as ReadEvent gave them, after
-  // ShowCurrent said true; a choice may run the callback from here.
-  void HandleEvent(int kind, const Event& ev);
+  // next event.
+  void Show();
+  // Acts on one event as ReadEvent gave it; a choice may run the callback
+  // from here. True once the menu has ended: Close is next.
+  bool HandleEvent(const Event& ev);
   // After a successful Open: gives the keys and the help context back,
   // stores the item last current in *currentRef (when given) and closes the
   // window. RunMenu's result: the chosen value, -1 cancelled or left past
@@ -81,11 +128,20 @@ class MenuRun {
 
   static constexpr int kTypeAheadSize = 40;
 
-  Library& lib_;
+  Library& lib_;  // only for the application's callbacks
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  Help& help_;
+  EventInput& input_;
+  Lists& lists_;
+  MessageWindows& messageWindows_;
+  Overlay& overlay_;
+  WindowManager& windows_;
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;
-  const PassWords& words_;
+  PassWords words_;
 
   ListEntry** currentRef_ = nullptr;
   int handle_ = -1;
@@ -101,20 +157,5 @@ class MenuRun {
   int result_ = -1;
 };
 
-class MenuEngine {
- public:
-  explicit MenuEngine(Library& lib) : lib_(lib) {}
-  // Shows the current list as a menu. Every entry must carry a MenuItem
-  // (AddMenuItem); a list with an entry without a data block is refused
-  // like an empty one (-3). Results: the chosen value, -1 cancelled or left
-  // past an end, -2 not shown, -3 empty, or the callback's result.
-  // MS_BAR_LINKED: a left press outside the menu ends it with -1.
-  int RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
-              ListEntry** currentRef, uint16_t style, int helpContext, MenuCallback callback,
-              const PassWords& words = {});
-
- private:
-  Library& lib_;
-};
 
 }  // namespace keb

@@ -5,8 +5,15 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
+#include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/modal_step.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/input/hot_key_service.h"
+#include "screenlib/video/animation.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -93,9 +100,32 @@ int MessageWindows::MeasureWrappedText(int length, const char* text, int width, 
 
 int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, int colCode,
                                   int palette, MessageNumber message, const FormatArgs& args) {
-  const bool waiting = wait != 0;
+  if (wait == 0) return Draw(title, false, rowCode, colCode, palette, message, args, nullptr);
+  Box box(*this);
+  const int opened = box.Open(title, rowCode, colCode, palette, message, args);
+  if (opened != kStepOpen) return opened;
+  return RunSteps(box, [this](Event* ev) { input_.ReadEvent(ev); });
+}
+
+int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
+                              MessageNumber message, const FormatArgs& args) {
+  return boxes_.Draw(title, true, rowCode, colCode, palette, message, args, this);
+}
+
+int MessageWindows::Box::Close() {
+  (void)wait_.Close();
+  WindowManager& windows = boxes_.windows_;
+  windows.CloseWindow(handle_);
+  if (switched_) boxes_.hotKeys_.AppHotKeys();
+  windows.ReselectWindow(kept_);
+  windows.PopWindowPalette();
+  return -1;
+}
+
+int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
+                         MessageNumber message, const FormatArgs& args, Box* box) {
   int p = 0;
-  if (waiting) p = static_cast<int>(std::strlen(lib_.GetMessage(MSG_PRESS_ESC)));
+  if (waiting) p = static_cast<int>(std::strlen(messages_.GetMessage(MSG_PRESS_ESC)));
 
   char text[kTextBuffer] = {};
   int textWidth = 0;
@@ -107,12 +137,12 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
     n = 1;
   } else {
     // Room is kept for the line feed that ends the text.
-    std::size_t length = FormatMessage(text, kTextBuffer - 1, lib_.GetMessage(message), args);
+    std::size_t length = FormatMessage(text, kTextBuffer - 1, messages_.GetMessage(message), args);
     text[length] = '\n';
     text[length + 1] = '\0';
     const int total = static_cast<int>(length + 1);
 
-    const ScreenGeometry& g = lib_.windows.Geometry();
+    const ScreenGeometry& g = windows_.Geometry();
     const int maxWidth = g.cols - 5 > 0 ? g.cols - 5 : 1;
     const int maxLines = g.rows - g.firstRow - (waiting ? 3 : 2);
     int widest, lines, cut;
@@ -150,49 +180,51 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
   const int W = textWidth + 2;
 
   std::string titleText;
-  if (title != -1) titleText = lib_.GetMessage(title);
+  if (title != -1) titleText = messages_.GetMessage(title);
   const bool hasTitle = title != -1;
 
-  lib_.animation.CloseBusyNotice();
-  const int kept = lib_.windows.DimCurrentFrame();
-  lib_.windows.PushWindowPalette(palette);
+  animation_.CloseBusyNotice();
+  const int kept = windows_.DimCurrentFrame();
+  windows_.PushWindowPalette(palette);
 
   int result = -1;
   const int height = n + (hasTitle ? 4 : 2);
   const int width = W + 2;
   int top = 0, left = 0;
-  if (lib_.windows.PlaceWindow(rowCode, colCode, height, width, &top, &left) == 0) {
-    int handle = lib_.windows.OpenWindow(top, left, height, width, n, W, 1,
-                                         hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1,
-                                         kTextAttr, 0, 0);
+  if (windows_.PlaceWindow(rowCode, colCode, height, width, &top, &left) == 0) {
+    int handle =
+        windows_.OpenWindow(top, left, height, width, n, W, 1,
+                            hasTitle ? titleText.c_str() : nullptr, kTextAttr, 1, kTextAttr, 0, 0);
     if (handle < 0) {
-      lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
+      errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_ERROR);
       result = handle;
     } else {
-      lib_.windows.SelectWindow(handle);
-      lib_.windows.WinFillAttr(0, 0, n, W, kTextAttr);
+      windows_.SelectWindow(handle);
+      windows_.WinFillAttr(0, 0, n, W, kTextAttr);
       if (message != -1) DrawText(text, wrapWidth, waiting ? n - 1 : n);
       if (waiting) {
-        const char* prompt = lib_.GetMessage(MSG_PRESS_ESC);
-        lib_.windows.WinPutTextAttr(n - 1, (W - p) / 2, prompt, kTextAttr, p);
+        const char* prompt = messages_.GetMessage(MSG_PRESS_ESC);
+        windows_.WinPutTextAttr(n - 1, (W - p) / 2, prompt, kTextAttr, p);
       }
-      lib_.animation.ExplodeWindow(' ', kTextAttr);
-      lib_.windows.RefreshWindow();
+      animation_.ExplodeWindow(' ', kTextAttr);
+      windows_.RefreshWindow();
       if (waiting) {
-        const bool switched = lib_.hotKeys.InAppHotKeys() == 1;
-        if (switched) lib_.hotKeys.LibraryHotKeys();
+        const bool switched = hotKeys_.InAppHotKeys() == 1;
+        if (switched) hotKeys_.LibraryHotKeys();
         Beep();
-        lib_.input.WaitForCancel();
-        lib_.windows.CloseWindow(handle);
-        if (switched) lib_.hotKeys.AppHotKeys();
-        result = -1;
+        // The box waits: it is closed, and the window and palette put back,
+        // when the wait ends.
+        box->kept_ = kept;
+        box->handle_ = handle;
+        box->switched_ = switched;
+        return box->wait_.Open();
       } else {
         result = handle;
       }
     }
   }
-  lib_.windows.ReselectWindow(kept);
-  lib_.windows.PopWindowPalette();
+  windows_.ReselectWindow(kept);
+  windows_.PopWindowPalette();
   return result;
 }
 
@@ -203,7 +235,7 @@ void MessageWindows::DrawText(const char* text, int width, int rows) {
   int q = 0;
   for (int row = 0; row < rows && q < length; ++row) {
     WrapStep step = NextLine(text, length, q, width);
-    lib_.windows.WinPutTextAttr(row, 1, text + q, kTextAttr, step.lineEnd - q);
+    windows_.WinPutTextAttr(row, 1, text + q, kTextAttr, step.lineEnd - q);
     q = step.next;
   }
 }
@@ -222,9 +254,9 @@ int MessageWindows::ShowTitledNotice(MessageNumber title, MessageNumber m, const
 }
 
 void MessageWindows::CloseMessageWindow(int handle) {
-  if (handle != -1) lib_.windows.CloseWindow(handle);
+  if (handle != -1) windows_.CloseWindow(handle);
 }
 
-void MessageWindows::Beep() { lib_.console().Write("\x07"); }
+void MessageWindows::Beep() { platform_.console->Write("\x07"); }
 
 }  // namespace keb

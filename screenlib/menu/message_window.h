@@ -4,14 +4,29 @@
 #include <cstdint>
 
 #include "screenlib/core/types.h"
+#include "screenlib/input/event_input.h"
 
 namespace keb {
 
-struct Library;
+class HotKeyService;
+struct Platform;
+class MessageLibrary;
+class Animation;
+class ErrorSink;
+class WindowManager;
 
 class MessageWindows {
  public:
-  explicit MessageWindows(Library& lib) : lib_(lib) {}
+  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation,
+                 ErrorSink& errors, HotKeyService& hotKeys, EventInput& input,
+                 WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        hotKeys_(hotKeys),
+        input_(input),
+        windows_(windows) {}
 
   // Waiting (wait 1): -1 once closed. Staying open (wait 0): the window's
   // handle, for CloseMessageWindow. -1 when nothing was shown; the negative
@@ -30,9 +45,49 @@ class MessageWindows {
                                 int* widest, int* lines, int* cut);
   void Beep();
 
+  // A waiting message box in the single steps of every modal loop
+  // (modal_step.h); MessageWindow with wait 1 is the loop around them. Open
+  // takes MessageWindow's other arguments, draws the box and gives
+  // kStepOpen, or MessageWindow's result when there is nothing to wait in
+  // (and nothing to close). The box waits for the cancel key or a right-
+  // button release with the library's hot keys in force; Close takes it
+  // away and gives -1.
+  class Box {
+   public:
+    explicit Box(MessageWindows& boxes) : boxes_(boxes), wait_(boxes.input_) {}
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+
+    [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int palette,
+                           MessageNumber message, const FormatArgs& args = {});
+    // The box is drawn when it opens; nothing changes while it waits.
+    void Show() {}
+    bool HandleEvent(const Event& ev) { return wait_.HandleEvent(ev); }
+    int Close();
+
+   private:
+    friend class MessageWindows;
+    MessageWindows& boxes_;
+    EventInput::CancelWait wait_;
+    int kept_ = -1;
+    int handle_ = -1;
+    bool switched_ = false;
+  };
+
  private:
+  // Everything of MessageWindow up to its wait. With a box, a waiting box
+  // that was shown is left open for it (kStepOpen); otherwise the window
+  // is left as MessageWindow leaves it and its result given.
+  int Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
+           MessageNumber message, const FormatArgs& args, Box* box);
   void DrawText(const char* text, int width, int rows);
-  Library& lib_;
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  Animation& animation_;
+  ErrorSink& errors_;
+  HotKeyService& hotKeys_;
+  EventInput& input_;
+  WindowManager& windows_;
 };
 
 }  // namespace keb

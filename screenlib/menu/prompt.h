@@ -1,22 +1,61 @@
 // The yes/no confirmation prompt.
 #pragma once
 
+#include <optional>
+
 #include "screenlib/core/types.h"
 #include "screenlib/menu/list_window.h"
 
 namespace keb {
 
-struct Library;
+class ErrorSink;
+class EventInput;
+class Lists;
+class WindowManager;
 
 class Prompt {
  public:
-  explicit Prompt(Library& lib) : lib_(lib) {}
+  Prompt(ErrorSink& errors, EventInput& input, ListWindow& listWindow, Lists& lists,
+         WindowManager& windows)
+      : errors_(errors), input_(input), listWindow_(listWindow), lists_(lists), windows_(windows) {}
   // 1 yes, 0 no, -1 cancelled, -2 not shown; or the callback's result.
   [[nodiscard]] int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
                              PickCallback callback = nullptr, const PassWords& words = {});
 
+  // AskYesNo in the single steps of every modal loop (modal_step.h);
+  // AskYesNo is the loop around them. Open builds the yes/no list and opens
+  // its pick list: kStepOpen, or -2 when it cannot be shown (nothing is
+  // then open). Close gives AskYesNo's result.
+  class YesNo {
+   public:
+    YesNo(Prompt& prompt, PickCallback callback, const PassWords& words)
+        : prompt_(prompt), callback_(callback), words_(words) {}
+    YesNo(const YesNo&) = delete;
+    YesNo& operator=(const YesNo&) = delete;
+
+    [[nodiscard]] int Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer);
+    void Show();
+    bool HandleEvent(const Event& ev);
+    int Close();
+
+   private:
+    // Frees the yes/no list (when asked) and takes the list stack back;
+    // the result.
+    int Finish(int result, bool freeList);
+
+    Prompt& prompt_;
+    PickCallback callback_;
+    PassWords words_;
+    std::optional<ListWindow::PickRun> pick_;
+    int kept_ = -1;
+  };
+
  private:
-  Library& lib_;
+  ErrorSink& errors_;
+  EventInput& input_;
+  ListWindow& listWindow_;
+  Lists& lists_;
+  WindowManager& windows_;
 };
 
 }  // namespace keb

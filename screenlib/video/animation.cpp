@@ -6,7 +6,12 @@
 
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/input/mouse.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -40,15 +45,15 @@ int HundredthsBetween(int previous, int now) {
 
 void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
   Window* w = nullptr;
-  if (lib_.windows.CurrentWindow(&w) < 0 || !w) return;
+  if (windows_.CurrentWindow(&w) < 0 || !w) return;
   const int top = w->params.top, left = w->params.left;
   const int height = w->params.height, width = w->params.width;
   if (animationSteps < 3 || height < 3 || width < 8) return;
 
-  const bool suspended = lib_.video().QueryDriverActive() != 0;
+  const bool suspended = platform_.video->QueryDriverActive() != 0;
   if (suspended) {
-    lib_.video().SuspendDriver();
-    lib_.mouse.MouseHide();
+    platform_.video->SuspendDriver();
+    mouse_.MouseHide();
   }
 
   int l = left + width / 2 - 1, r = l + 2;
@@ -67,7 +72,7 @@ void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
 
   int elapsed = 0;
   int count = 0;
-  int previous = lib_.clock().Now().hundredths;
+  int previous = platform_.clock->Now().hundredths;
   while (count < steps - 1 && elapsed < kBudgetHundredths) {
     t -= topEdge.Advance();
     b += bottomEdge.Advance();
@@ -76,9 +81,9 @@ void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
     DrawOutlineStep(t, b, l, r, fill, attrIndex);
     // Show each step and give it its share of the time on a real screen; the
     // pause is real time, so it counts against the budget.
-    lib_.video().Flush();
-    if (stepPauseMs_ > 0) lib_.clock().Pause(stepPauseMs_);
-    int now = lib_.clock().Now().hundredths;
+    platform_.video->Flush();
+    if (stepPauseMs_ > 0) platform_.clock->Pause(stepPauseMs_);
+    int now = platform_.clock->Now().hundredths;
     elapsed += HundredthsBetween(previous, now);
     previous = now;
     ++count;
@@ -86,17 +91,17 @@ void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
   if (elapsed >= kBudgetHundredths) animationSteps = static_cast<int16_t>(count > 3 ? count - 1 : 0);
 
   DrawOutlineStep(top, top + height - 1, left, left + width - 1, fill, attrIndex);
-  lib_.video().Flush();
+  platform_.video->Flush();
 
   if (suspended) {
-    lib_.mouse.MouseShow();
-    lib_.video().ResumeDriver();
+    mouse_.MouseShow();
+    platform_.video->ResumeDriver();
   }
 }
 
 void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_t fill,
                                 int attrIndex) {
-  const uint8_t* dc = lib_.overlay.displayChars;
+  const uint8_t* dc = overlay_.displayChars;
   const char horizontal = static_cast<char>(dc[0]);
   const char vertical = static_cast<char>(dc[2]);
   const char topLeft = static_cast<char>(dc[4]), topRight = static_cast<char>(dc[5]);
@@ -106,7 +111,7 @@ void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_
   char line[kOutlineLine];
 
   auto write = [&](int row, int col, int count) {
-    lib_.windows.PutTextAttr(row, col, line, attrIndex, count);
+    windows_.PutTextAttr(row, col, line, attrIndex, count);
   };
   // first, count middles, last: one line of the outline.
   auto span = [&](int row, int col, char first, char middle, int count, char last) {
@@ -162,34 +167,34 @@ void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_
 void Animation::ShowBusyNotice(int rowCode, int colCode, int frameIndex, int textIndex) {
   if (busyNotice_ != -1) return;
   // The message buffer is shared; keep our own copy while we open windows.
-  const std::string text = lib_.GetMessage(MSG_PLEASE_WAIT);
+  const std::string text = messages_.GetMessage(MSG_PLEASE_WAIT);
   const int n = static_cast<int>(text.size());
 
   int top = 0, left = 0;
-  if (lib_.windows.PlaceWindow(rowCode, colCode, 5, n + 4, &top, &left) < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_NOTICE);
+  if (windows_.PlaceWindow(rowCode, colCode, 5, n + 4, &top, &left) < 0) {
+    errors_.ReportError(ERR_WINDOW_DOES_NOT_FIT, -1, KIND_NOTICE);
     return;
   }
-  int handle = lib_.windows.OpenWindow(top, left, 5, n + 4, 3, n + 2, 1, nullptr, frameIndex, 1,
-                                       frameIndex, 0, 0);
+  int handle = windows_.OpenWindow(top, left, 5, n + 4, 3, n + 2, 1, nullptr, frameIndex, 1,
+                                   frameIndex, 0, 0);
   if (handle < 0) {
-    lib_.errors.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_NOTICE);
+    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle, KIND_NOTICE);
     return;
   }
   busyNotice_ = handle;
 
-  int noted = lib_.windows.CurrentWindow();
-  lib_.windows.SelectWindow(handle);
-  if (frameIndex == 2) lib_.windows.WinFill(0, 0, 3, n + 2, ' ', 2);
-  lib_.windows.WinPutTextAttr(1, 1, text.c_str(), textIndex, n);
+  int noted = windows_.CurrentWindow();
+  windows_.SelectWindow(handle);
+  if (frameIndex == 2) windows_.WinFill(0, 0, 3, n + 2, ' ', 2);
+  windows_.WinPutTextAttr(1, 1, text.c_str(), textIndex, n);
   ExplodeWindow(' ', frameIndex);
-  lib_.windows.RefreshWindow();
-  lib_.windows.SelectWindow(noted);
+  windows_.RefreshWindow();
+  windows_.SelectWindow(noted);
 }
 
 void Animation::CloseBusyNotice() {
   if (busyNotice_ == -1) return;
-  lib_.windows.CloseWindow(busyNotice_);
+  windows_.CloseWindow(busyNotice_);
   busyNotice_ = -1;
 }
 

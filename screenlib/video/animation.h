@@ -5,11 +5,23 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+class MessageLibrary;
+class ErrorSink;
+class Mouse;
+class Overlay;
+class WindowManager;
 
 class Animation {
  public:
-  explicit Animation(Library& lib) : lib_(lib) {}
+  Animation(const Platform& platform, MessageLibrary& messages, ErrorSink& errors, Mouse& mouse,
+            Overlay& overlay, WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        mouse_(mouse),
+        overlay_(overlay),
+        windows_(windows) {}
 
   void ExplodeWindow(uint8_t fill, int attrIndex);
   void DrawOutlineStep(int top, int bottom, int left, int right, uint8_t fill, int attrIndex);
@@ -26,7 +38,12 @@ class Animation {
   int BusyNotice() const { return busyNotice_; }
 
  private:
-  Library& lib_;
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  ErrorSink& errors_;
+  Mouse& mouse_;
+  Overlay& overlay_;
+  WindowManager& windows_;
   int stepPauseMs_ = 0;
   int busyNotice_ = -1;
   int lastTop_ = 0, lastBottom_ = 0, lastLeft_ = 0, lastRight_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/platform.h"
 
 namespace keb {
 
@@ -14,7 +14,7 @@ void DirectText::WriteTextAt(int row, int col, int attr, const char* text) {
   if (!text) return;
   const uint8_t a = MonoAttribute(static_cast<uint8_t>(attr & 0xFF));
   int rows = 0, cols = 0;
-  lib_.video().GetScreenSize(&rows, &cols);
+  platform_.video->GetScreenSize(&rows, &cols);
   if (rows <= 0 || cols <= 0) return;
   const long cells = static_cast<long>(rows) * cols;
   const long length = static_cast<long>(std::strlen(text));
@@ -30,7 +30,7 @@ void DirectText::WriteTextAt(int row, int col, int attr, const char* text) {
     int r = static_cast<int>(pos / cols);
     int c = static_cast<int>(pos % cols);
     long piece = std::min<long>(length - i, cols - c);
-    lib_.video().PutTextLiteral(r, c, bytes + i, a, static_cast<int>(piece));
+    platform_.video->PutTextLiteral(r, c, bytes + i, a, static_cast<int>(piece));
     i += piece;
     pos += piece;
   }

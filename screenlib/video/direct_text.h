@@ -6,7 +6,7 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
 
 struct TextOutputSettings {
   uint16_t videoSegment = 0xB800;
@@ -18,13 +18,13 @@ struct TextOutputSettings {
 
 class DirectText {
  public:
-  explicit DirectText(Library& lib) : lib_(lib) {}
+  explicit DirectText(const Platform& platform) : platform_(platform) {}
   void WriteTextAt(int row, int col, int attr, const char* text);
   uint8_t MonoAttribute(uint8_t attr) const;
   TextOutputSettings settings;
 
  private:
-  Library& lib_;
+  const Platform& platform_;
 };
 
 }  // namespace keb

@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/message_library.h"
+#include "screenlib/core/platform.h"
+#include "screenlib/datetime/date_time.h"
+#include "screenlib/input/event_input.h"
+#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
@@ -28,9 +33,9 @@ constexpr std::size_t kFormatBuffer = 256;
 constexpr int kMaxTitleWidth = 80;
 
 // A text of the title line; -1 is no text.
-std::string TitleText(Library& lib, int number) {
+std::string TitleText(MessageLibrary& messages, int number) {
   const auto message = static_cast<MessageNumber>(number);
-  const char* text = message == -1 ? nullptr : lib.GetMessage(message);
+  const char* text = message == -1 ? nullptr : messages.GetMessage(message);
   return text ? std::string(text) : std::string();
 }
 
@@ -39,11 +44,11 @@ std::string TitleText(Library& lib, int number) {
 int TitleLine::OpenTitleLine(int title, int version, int style) {
   switchedOff = style == 1;
   const int height = HeightForStyle(style);
-  WindowManager& wm = lib_.windows;
+  WindowManager& wm = windows_;
   wm.SetFirstRow(height);
   const int noted = wm.CurrentWindow();
   int screenRows = wm.Geometry().rows, screenCols = wm.Geometry().cols;
-  lib_.video().GetScreenSize(&screenRows, &screenCols);
+  platform_.video->GetScreenSize(&screenRows, &screenCols);
   wm.SetScreenSize(screenRows, screenCols);
   if (switchedOff) return 0;
   const int cols = std::min(wm.Geometry().cols, kMaxTitleWidth);
@@ -61,18 +66,18 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   wm.WinFill(0, 0, height - 2, cols - 2, ' ', 2);
 
   // The message buffer is shared by every file text: copy each one out.
-  const std::string titleText = TitleText(lib_, title);
-  const std::string versionText = TitleText(lib_, version);
+  const std::string titleText = TitleText(messages_, title);
+  const std::string versionText = TitleText(messages_, version);
   const int a = static_cast<int>(titleText.size());
   const int b = static_cast<int>(versionText.size());
-  if (a + b + 2 > 36) lib_.errors.ReportMessage(MSG_TITLE_TOO_LONG, KIND_NOTICE);
+  if (a + b + 2 > 36) errors_.ReportMessage(MSG_TITLE_TOO_LONG, KIND_NOTICE);
   // Reporting may have changed the current window.
   wm.SelectWindow(window);
   wm.WinPutText(0, 1, titleText.c_str(), a);
   wm.WinPutText(0, a + 3, versionText.c_str(), b);
 
   RefreshTitleClock();
-  lib_.input.SetIdleHook(TitleLine::IdleHook, 0);
+  input_.SetIdleHook(TitleLine::IdleHook, 0);
   wm.SelectWindow(noted);
   return 0;
 }
@@ -80,21 +85,21 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
 int TitleLine::RefreshTitleClock() {
   haveRead_ = false;
   if (switchedOff || window < 0) return 0;
-  const DosTime now = lib_.clock().Now();
+  const DosTime now = platform_.clock->Now();
   lastRead_ = now;
   haveRead_ = true;
   if (now.minute == lastMinute_) return 0;
 
-  const DosDate today = lib_.clock().Today();
+  const DosDate today = platform_.clock->Today();
   if (today.day != lastDay_) {
     char date[kFormatBuffer] = {};
-    lib_.dateTime.FormatDate(date, today.year, today.month, today.day, 3);
+    dateTime_.FormatDate(date, today.year, today.month, today.day, 3);
     date[kFormatBuffer - 1] = 0;
     dateText_ = date;
     lastDay_ = today.day;
   }
   char time[kFormatBuffer] = {};
-  lib_.dateTime.FormatTime(time, now.hour, now.minute, 0, 0);
+  dateTime_.FormatTime(time, now.hour, now.minute, 0, 0);
   time[kFormatBuffer - 1] = 0;
 
   std::string line = dateText_ + "  " + time;
@@ -106,7 +111,7 @@ int TitleLine::RefreshTitleClock() {
     line.erase(0, line.size() - static_cast<std::size_t>(room));
   const int n = static_cast<int>(line.size());
 
-  WindowManager& wm = lib_.windows;
+  WindowManager& wm = windows_;
   const int noted = wm.CurrentWindow();
   wm.SelectWindow(window);
   wm.WinPutTextAttr(0, cols - n - 3, line.c_str(), 2, n);
@@ -126,20 +131,10 @@ int TitleLine::RedrawTitleClock() {
 }
 
 void TitleLine::ScreenCentre(int* row, int* col) {
-  const ScreenGeometry& g = lib_.windows.Geometry();
+  const ScreenGeometry& g = windows_.Geometry();
   if (row) *row = (g.rows + g.firstRow - 1) / 2;
   if (col) *col = (g.cols - 1) / 2;
 }
 
-int TitleLine::IdleHook(Library& lib) {
-  TitleLine& t = lib.titleLine;
-  const int r = t.RefreshTitleClock();
-  // Only the minute is shown: nothing to do before the next one begins.
-  if (t.haveRead_) {
-    const DosTime& n = t.lastRead_;
-    lib.input.SetIdleDue(((59 - n.second) * 100 + (100 - n.hundredths)) * 10);
-  }
-  return r;
-}
 
 }  // namespace keb

@@ -8,10 +8,23 @@
 namespace keb {
 
 struct Library;
+struct Platform;
+class MessageLibrary;
+class ErrorSink;
+class DateTime;
+class EventInput;
+class WindowManager;
 
 class TitleLine {
  public:
-  explicit TitleLine(Library& lib) : lib_(lib) {}
+  TitleLine(const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+            DateTime& dateTime, EventInput& input, WindowManager& windows)
+      : platform_(platform),
+        messages_(messages),
+        errors_(errors),
+        dateTime_(dateTime),
+        input_(input),
+        windows_(windows) {}
 
   int OpenTitleLine(int title, int version, int style);  // 0 or OpenWindow's result
   // Both 0 (the clock is the idle hook, where negative would mean failure).
@@ -27,7 +40,12 @@ class TitleLine {
   bool switchedOff = false;
 
  private:
-  Library& lib_;
+  const Platform& platform_;
+  MessageLibrary& messages_;
+  ErrorSink& errors_;
+  DateTime& dateTime_;
+  EventInput& input_;
+  WindowManager& windows_;
   int lastMinute_ = -1;
   int lastDay_ = -1;
   std::string dateText_;

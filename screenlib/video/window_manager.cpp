@@ -5,7 +5,9 @@
 #include <new>
 
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/core/error_sink.h"
+#include "screenlib/core/overlay.h"
+#include "screenlib/core/platform.h"
 
 namespace keb {
 
@@ -115,8 +117,8 @@ int WindowManager::CreateWindow(const WindowParams& p) {
   w->framePending = 1;
 
   if (p.saveUnder == 1)
-    lib_.video().SaveRect(Rect{p.top, p.left, p.height, p.width}, w->saveBuffer.data(),
-                          w->saveBuffer.size());
+    platform_.video->SaveRect(Rect{p.top, p.left, p.height, p.width}, w->saveBuffer.data(),
+                              w->saveBuffer.size());
 
   slots_[handle] = std::move(w);
   if (p.direct == 0) {
@@ -130,19 +132,20 @@ int WindowManager::CreateWindow(const WindowParams& p) {
 
 void WindowManager::CloseWindow(int handle) {
   if (handle == current_) {
-    lib_.video().HideCursor();
+    platform_.video->HideCursor();
     current_ = -1;
   }
   Window* w = WindowAt(handle);
   if (!w) return;
   if (w->params.saveUnder == 1)
-    lib_.video().RestoreRect(Rect{w->params.top, w->params.left, w->params.height, w->params.width},
-                             w->saveBuffer.data(), w->saveBuffer.size());
+    platform_.video->RestoreRect(
+        Rect{w->params.top, w->params.left, w->params.height, w->params.width},
+        w->saveBuffer.data(), w->saveBuffer.size());
   slots_[handle].reset();
 }
 
 void WindowManager::SelectWindow(int handle) {
-  lib_.video().HideCursor();
+  platform_.video->HideCursor();
   current_ = -1;
   Window* w = WindowAt(handle);
   if (!w) return;
@@ -159,9 +162,9 @@ int WindowManager::CurrentWindow(Window** out) {
 }
 
 void WindowManager::PlaceHardwareCursor(const Window& w) {
-  lib_.video().SetCursorPosition(w.cursorRow + w.innerTop - w.viewRow,
-                                 w.cursorCol + w.innerLeft - w.viewCol);
-  lib_.video().ShowCursor();
+  platform_.video->SetCursorPosition(w.cursorRow + w.innerTop - w.viewRow,
+                                     w.cursorCol + w.innerLeft - w.viewCol);
+  platform_.video->ShowCursor();
 }
 
 void WindowManager::RefreshWindow() {
@@ -181,14 +184,14 @@ void WindowManager::RefreshWindow() {
     };
     follow(w->cursorRow, w->viewRow, w->innerHeight);
     follow(w->cursorCol, w->viewCol, w->innerWidth);
-    lib_.video().ShowBuffer(w->Cells(), Rect{w->innerTop, w->innerLeft, w->innerHeight,
-                                             w->innerWidth},
-                            w->viewRow, w->viewCol);
+    platform_.video->ShowBuffer(w->Cells(),
+                                Rect{w->innerTop, w->innerLeft, w->innerHeight, w->innerWidth},
+                                w->viewRow, w->viewCol);
   }
   if (w->params.cursorOn == 1)
     PlaceHardwareCursor(*w);
   else
-    lib_.video().HideCursor();
+    platform_.video->HideCursor();
 }
 
 void WindowManager::DrawWindowFrame() {
@@ -222,7 +225,7 @@ void WindowManager::DrawWindowFrame() {
     if (framed) {
       compose(set[FP_SEPARATOR_LEFT], set[FP_HORIZONTAL], set[FP_SEPARATOR_RIGHT]);
     } else {
-      std::memset(line, lib_.overlay.displayChars[0], sizeof line);
+      std::memset(line, overlay_.displayChars[0], sizeof line);
     }
     PutTextAttr(p.top + (framed ? 2 : 1), p.left, line, p.frameAttr, width);
 
@@ -237,7 +240,7 @@ void WindowManager::DrawWindowFrame() {
 int WindowManager::DimCurrentFrame() {
   Window* w = WindowAt(current_);
   if (!w) return -1;
-  if (w->framePending == 1 || current_ == lib_.errors.errorWindow()) return current_;
+  if (w->framePending == 1 || current_ == errors_.errorWindow()) return current_;
   uint8_t frameAttr = w->params.frameAttr;
   uint8_t titleAttr = w->params.titleAttr;
   w->params.frameAttr = DimIndex(frameAttr);
@@ -251,7 +254,7 @@ int WindowManager::DimCurrentFrame() {
 void WindowManager::ReselectWindow(int handle) {
   SelectWindow(handle);
   Window* w = WindowAt(current_);
-  if (w && current_ != lib_.errors.errorWindow() && w->framePending == 0) DrawWindowFrame();
+  if (w && current_ != errors_.errorWindow() && w->framePending == 0) DrawWindowFrame();
 }
 
 void WindowManager::SetFrameStyle(int style) {
@@ -267,7 +270,7 @@ void WindowManager::SetWindowCursor(int row, int col) {
   w->cursorRow = static_cast<uint8_t>(row);
   w->cursorCol = static_cast<uint8_t>(col);
   if (w->params.direct != 0)
-    lib_.video().SetCursorPosition(w->innerTop + w->cursorRow, w->innerLeft + w->cursorCol);
+    platform_.video->SetCursorPosition(w->innerTop + w->cursorRow, w->innerLeft + w->cursorCol);
 }
 
 int WindowManager::GetWindowCursor(int* row, int* col) {
@@ -282,14 +285,14 @@ void WindowManager::WindowCursorOn() {
   Window* w = WindowAt(current_);
   if (!w) return;
   w->params.cursorOn = 1;
-  if (w->params.direct != 0) lib_.video().ShowCursor();
+  if (w->params.direct != 0) platform_.video->ShowCursor();
 }
 
 void WindowManager::WindowCursorOff() {
   Window* w = WindowAt(current_);
   if (!w) return;
   w->params.cursorOn = 0;
-  if (w->params.direct != 0) lib_.video().HideCursor();
+  if (w->params.direct != 0) platform_.video->HideCursor();
 }
 
 int WindowManager::PlaceWindow(int rowCode, int colCode, int height, int width, int* top,
@@ -352,7 +355,7 @@ void WindowManager::WinPutText(int row, int col, const char* text, int count) {
   if (w->params.direct != 0)
     PutText(row + w->innerTop, col + w->innerLeft, text, count);
   else
-    lib_.video().BufPutText(w->Cells(), row, col, Bytes(text), count);
+    platform_.video->BufPutText(w->Cells(), row, col, Bytes(text), count);
 }
 
 void WindowManager::WinPutTextAttr(int row, int col, const char* text, int attrIndex, int count) {
@@ -361,7 +364,7 @@ void WindowManager::WinPutTextAttr(int row, int col, const char* text, int attrI
   if (w->params.direct != 0)
     PutTextAttr(row + w->innerTop, col + w->innerLeft, text, attrIndex, count);
   else
-    lib_.video().BufPutTextAttr(w->Cells(), row, col, Bytes(text), AttrOf(attrIndex), count);
+    platform_.video->BufPutTextAttr(w->Cells(), row, col, Bytes(text), AttrOf(attrIndex), count);
 }
 
 void WindowManager::WinScroll(int top, int left, int height, int width, int attrIndex, int lines,
@@ -371,8 +374,8 @@ void WindowManager::WinScroll(int top, int left, int height, int width, int attr
   if (w->params.direct != 0)
     ScrollRect(top + w->innerTop, left + w->innerLeft, height, width, attrIndex, lines, direction);
   else
-    lib_.video().BufScrollRect(w->Cells(), Rect{top, left, height, width}, AttrOf(attrIndex),
-                               lines, direction);
+    platform_.video->BufScrollRect(w->Cells(), Rect{top, left, height, width}, AttrOf(attrIndex),
+                                   lines, direction);
 }
 
 void WindowManager::WinFill(int top, int left, int height, int width, uint8_t ch, int attrIndex) {
@@ -381,7 +384,7 @@ void WindowManager::WinFill(int top, int left, int height, int width, uint8_t ch
   if (w->params.direct != 0)
     FillRect(top + w->innerTop, left + w->innerLeft, height, width, ch, attrIndex);
   else
-    lib_.video().BufFillRect(w->Cells(), Rect{top, left, height, width}, ch, AttrOf(attrIndex));
+    platform_.video->BufFillRect(w->Cells(), Rect{top, left, height, width}, ch, AttrOf(attrIndex));
 }
 
 void WindowManager::WinFillAttr(int top, int left, int height, int width, int attrIndex) {
@@ -390,7 +393,7 @@ void WindowManager::WinFillAttr(int top, int left, int height, int width, int at
   if (w->params.direct != 0)
     FillAttr(top + w->innerTop, left + w->innerLeft, height, width, attrIndex);
   else
-    lib_.video().BufFillAttr(w->Cells(), Rect{top, left, height, width}, AttrOf(attrIndex));
+    platform_.video->BufFillAttr(w->Cells(), Rect{top, left, height, width}, AttrOf(attrIndex));
 }
 
 void WindowManager::ClearWindow() {
@@ -400,34 +403,34 @@ void WindowManager::ClearWindow() {
 }
 
 void WindowManager::PutText(int row, int col, const char* text, int count) {
-  lib_.video().PutText(row, col, Bytes(text), count);
+  platform_.video->PutText(row, col, Bytes(text), count);
 }
 
 void WindowManager::PutTextAttr(int row, int col, const char* text, int attrIndex, int count) {
-  lib_.video().PutTextAttr(row, col, Bytes(text), AttrOf(attrIndex), count);
+  platform_.video->PutTextAttr(row, col, Bytes(text), AttrOf(attrIndex), count);
 }
 
 void WindowManager::ScrollRect(int top, int left, int height, int width, int attrIndex, int lines,
                                int direction) {
-  lib_.video().ScrollRect(Rect{top, left, height, width}, AttrOf(attrIndex), lines, direction);
+  platform_.video->ScrollRect(Rect{top, left, height, width}, AttrOf(attrIndex), lines, direction);
 }
 
 void WindowManager::FillRect(int top, int left, int height, int width, uint8_t ch, int attrIndex) {
-  lib_.video().FillRect(Rect{top, left, height, width}, ch, AttrOf(attrIndex));
+  platform_.video->FillRect(Rect{top, left, height, width}, ch, AttrOf(attrIndex));
 }
 
 void WindowManager::FillAttr(int top, int left, int height, int width, int attrIndex) {
-  lib_.video().FillAttr(Rect{top, left, height, width}, AttrOf(attrIndex));
+  platform_.video->FillAttr(Rect{top, left, height, width}, AttrOf(attrIndex));
 }
 
 void WindowManager::SaveRect(int top, int left, int height, int width, uint8_t* buf,
                              std::size_t size) {
-  lib_.video().SaveRect(Rect{top, left, height, width}, buf, size);
+  platform_.video->SaveRect(Rect{top, left, height, width}, buf, size);
 }
 
 void WindowManager::RestoreRect(int top, int left, int height, int width, const uint8_t* buf,
                                 std::size_t size) {
-  lib_.video().RestoreRect(Rect{top, left, height, width}, buf, size);
+  platform_.video->RestoreRect(Rect{top, left, height, width}, buf, size);
 }
 
 void WindowManager::SetWindowPalette(int index) {
@@ -436,7 +439,7 @@ void WindowManager::SetWindowPalette(int index) {
 
 int WindowManager::PushWindowPalette(int index) {
   if (paletteDepth_ >= static_cast<int>(sizeof paletteStack_)) {
-    lib_.errors.ReportMessage(MSG_PALETTE_STACK_FULL, KIND_NOTICE, {index});
+    errors_.ReportMessage(MSG_PALETTE_STACK_FULL, KIND_NOTICE, {index});
     return -1;
   }
   paletteStack_[paletteDepth_++] = static_cast<uint8_t>(windowPalette_);
@@ -446,7 +449,7 @@ int WindowManager::PushWindowPalette(int index) {
 
 int WindowManager::PopWindowPalette() {
   if (paletteDepth_ == 0) {
-    lib_.errors.ReportMessage(MSG_PALETTE_STACK_EMPTY, KIND_NOTICE);
+    errors_.ReportMessage(MSG_PALETTE_STACK_EMPTY, KIND_NOTICE);
     return -1;
   }
   SetWindowPalette(paletteStack_[--paletteDepth_]);
@@ -469,7 +472,7 @@ uint8_t WindowManager::AttrOf(int attrIndex) const {
 void WindowManager::ResetWindows() {
   for (auto& slot : slots_) slot.reset();
   current_ = -1;
-  const uint8_t* dc = lib_.overlay.displayChars;
+  const uint8_t* dc = overlay_.displayChars;
   const int a[8] = {0, 2, 4, 5, 6, 7, 14, 15};
   const int b[8] = {1, 3, 8, 9, 10, 11, 26, 27};
   for (int i = 0; i < 8; ++i) {

@@ -12,7 +12,9 @@
 
 namespace keb {
 
-struct Library;
+struct Platform;
+class Overlay;
+class ErrorSink;
 
 constexpr int kWindowSlots = 50;
 
@@ -42,7 +44,8 @@ struct ScreenGeometry {
 
 class WindowManager {
  public:
-  explicit WindowManager(Library& lib) : lib_(lib) {}
+  WindowManager(const Platform& platform, Overlay& overlay, ErrorSink& errors)
+      : platform_(platform), overlay_(overlay), errors_(errors) {}
 
   // Windows.
   // As CreateWindow.
@@ -127,7 +130,9 @@ class WindowManager {
   // SetCursorPosition at the window's cursor, then ShowCursor.
   void PlaceHardwareCursor(const Window& w);
 
-  Library& lib_;
+  const Platform& platform_;
+  Overlay& overlay_;
+  ErrorSink& errors_;
   PaletteTable* activeTable_ = nullptr;
   ScreenGeometry geometry_;
   uint8_t frameSetA_[8] = {};

@@ -14,10 +14,10 @@
 namespace keb::apptest {
 
 // Selects the menu item at a position: first item, down, select.
-inline void Pick(ScriptedInput& in, int position) {
-  in.Key(keys::Home);
-  for (int i = 0; i < position; ++i) in.Key(keys::Down);
-  in.Key(keys::Enter);
+inline void Pick(test::ScriptedInput& in, int position) {
+  in.Key(test::keys::Home);
+  for (int i = 0; i < position; ++i) in.Key(test::keys::Down);
+  in.Key(test::keys::Enter);
 }
 
 // A message as a menu shows it: without the mark of its hot letter.

@@ -11,6 +11,9 @@
 namespace keb::apptest {
 namespace {
 
+using test::ScriptedInput;
+namespace keys = test::keys;
+
 using Bytes = std::vector<uint8_t>;
 
 // Colour names by colour number.

@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "app/palette_menus.h"
+#include "app/program_config.h"
 #include "tests/app/app_session.h"
 
 namespace keb::apptest {
 namespace {
+
+using test::FakeClock;
+using test::ProgramEnded;
+using test::ScriptedInput;
+namespace keys = test::keys;
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/data_directories.h"
-#include "platform/host_files.h"
+#include "platform/environment.h"
 
 namespace keb {
 namespace {

@@ -24,6 +24,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::OverlayBytes;

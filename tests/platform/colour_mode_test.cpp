@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_files.h"
+#include "platform/environment.h"
 #include "tests/platform/posix/terminal_model.h"
 
 namespace keb {

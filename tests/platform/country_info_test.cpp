@@ -8,6 +8,8 @@
 namespace keb {
 namespace {
 
+using test::Country;
+
 TEST(LocaleCountryTest, ReadsOrderSeparatorsAndClockFromFormats) {
   struct Case {
     const char* date;

@@ -16,18 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostFilesTest : public TempDirTest {
- protected:
-  std::string ReadAll(const std::string& name) {
-    int h = files.Open(name, OPEN_READ);
-    if (h < 0) return "<none>";
-    char buf[256];
-    int n = files.Read(h, buf, sizeof buf);
-    files.Close(h);
-    return std::string(buf, n > 0 ? n : 0);
-  }
-
-};
+class HostFilesTest : public TempDirTest {};
 
 TEST_F(HostFilesTest, ReadsExactlyAndReportsSeekPositions) {
   WriteFileBytes(dir / "DATA.DAT", "0123456789");
@@ -73,10 +62,10 @@ TEST_F(HostFilesTest, OpenRefusesDirectoriesAndMissingFiles) {
 TEST_F(HostFilesTest, RelativeNamesResolveAgainstTheCurrentDirectory) {
   fs::create_directory(dir / "SUB");
   WriteFileBytes(dir / "SUB" / "A.DAT", "inner");
-  EXPECT_EQ(ReadAll("SUB/A.DAT"), "inner");
-  EXPECT_EQ(ReadAll((dir / "SUB" / "A.DAT").string()), "inner");
+  EXPECT_EQ(ReadAll(files.Open("SUB/A.DAT", OPEN_READ)), "inner");
+  EXPECT_EQ(ReadAll(files.Open((dir / "SUB" / "A.DAT").string(), OPEN_READ)), "inner");
   files.SetCurrentDirectory((dir / "SUB").string());
-  EXPECT_EQ(ReadAll("A.DAT"), "inner");
+  EXPECT_EQ(ReadAll(files.Open("A.DAT", OPEN_READ)), "inner");
 }
 
 TEST_F(HostFilesTest, NamesAreCaseBlindWithExactCaseFirst) {
@@ -98,7 +87,7 @@ TEST_F(HostFilesTest, NamesAreCaseBlindWithExactCaseFirst) {
     fs::create_directory(sub);
     for (const std::string& name : c.present) WriteFileBytes(sub / name, name);
     files.SetCurrentDirectory(sub.string());
-    EXPECT_EQ(ReadAll(c.asked), c.opened) << c.asked;
+    EXPECT_EQ(ReadAll(files.Open(c.asked, OPEN_READ)), c.opened) << c.asked;
     EXPECT_TRUE(files.FindFirstNormal(c.asked)) << c.asked;
   }
 }
@@ -219,7 +208,7 @@ TEST_F(HostFilesTest, TruncateCutsBackAndFailuresKeepTheHostReason) {
   EXPECT_EQ(files.PathOf(h), (dir / "DATA.DAT").string());
   EXPECT_EQ(files.Truncate(h, 4), 0);
   EXPECT_EQ(files.Close(h), 0);
-  EXPECT_EQ(ReadAll("DATA.DAT"), "0123");
+  EXPECT_EQ(ReadAll(files.Open("DATA.DAT", OPEN_READ)), "0123");
   EXPECT_EQ(files.PathOf(h), "");
 
   EXPECT_EQ(files.Open("MISSING.DAT", OPEN_READ), -1);

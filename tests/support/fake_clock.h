@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 
-namespace keb {
+namespace keb::test {
 
 class FakeClock : public Clock {
  public:
@@ -46,4 +46,4 @@ class FakeClock : public Clock {
   long hundredths_ = 12L * 360000;  // noon
 };
 
-}  // namespace keb
+}  // namespace keb::test

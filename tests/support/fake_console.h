@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-namespace keb {
+namespace keb::test {
 
 class CapturedConsole : public Console {
  public:
@@ -26,4 +26,4 @@ class ThrowingProgramExit : public ProgramExit {
   [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
 };
 
-}  // namespace keb
+}  // namespace keb::test

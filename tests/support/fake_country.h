@@ -5,7 +5,7 @@
 
 #include "platform/country_info.h"
 
-namespace keb {
+namespace keb::test {
 
 class FakeCountry : public CountrySource {
  public:
@@ -27,4 +27,4 @@ inline CountryInfo Country(int order, char dateSep, bool clock24 = false, char t
   return c;
 }
 
-}  // namespace keb
+}  // namespace keb::test

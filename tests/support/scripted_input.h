@@ -17,7 +17,7 @@
 #include "platform/mouse_source.h"
 #include "tests/support/fake_clock.h"
 
-namespace keb {
+namespace keb::test {
 
 // PC key pairs of the keys the overlay's key table uses.
 namespace keys {
@@ -217,4 +217,4 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
   void* context_ = nullptr;
 };
 
-}  // namespace keb
+}  // namespace keb::test

@@ -6,10 +6,9 @@
 #include <random>
 #include <sstream>
 
-namespace keb {
+#include "app/program_config.h"
 
-const char* const kTestProgramMessages[4] = {"KEBColor Palette Adjuster", "KEBColor", "v0.50",
-                                             "Select Palette"};
+namespace keb {
 
 std::filesystem::path BinDir() { return KEB_BIN_DIR; }
 std::filesystem::path SourceDir() { return KEB_SOURCE_DIR; }
@@ -52,15 +51,7 @@ TestLibrary::TestLibrary(int rows, int cols) : screen(rows, cols) {
   p.console = &console;
   p.exit = &exit;
   library = std::make_unique<Library>(p);
-  LibraryConfig& c = library->config;
-  LibraryConfig::StoreName(c.errorFile, "KEB$ERR.DAT", 11);
-  LibraryConfig::StoreName(c.helpFile, "KEB$HELP.DAT", 12);
-  LibraryConfig::StoreName(c.messageFile, "KEB$MSG.DAT", 11);
-  LibraryConfig::StoreName(c.overlayFile, "$KEB.OVL", 8);
-  c.signOn[0] = "Test sign-on line one";
-  c.signOn[1] = "Test sign-on line two";
-  c.programMessages = kTestProgramMessages;
-  c.programMessageCount = 4;
+  ConfigureProgram(library->config);
 }
 
 TestLibrary::~TestLibrary() {
@@ -71,7 +62,9 @@ TestLibrary::~TestLibrary() {
   }
 }
 
-void TestLibrary::Start() { library->LibraryStartup(0, 2, 1, 0, nullptr); }
+void TestLibrary::Start() {
+  library->LibraryStartup(MSG_APP_TITLE, MSG_APP_VERSION, MSG_APP_NAME, kAppTitleStyle, nullptr);
+}
 
 std::filesystem::path TestLibrary::UseTempDir() {
   tempDir = MakeTempDir();

@@ -1,9 +1,10 @@
 // A whole screen library on fakes: an in-memory 25x80 screen, a fake clock,
 // scripted keys and mouse, a captured console and an exit that throws
-// ProgramEnded. The data files are the ones the build made (build/bin), or
+// test::ProgramEnded. The data files are the ones the build made (build/bin), or
 // copies of them in a temporary directory when a test writes files.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,31 +18,39 @@
 
 namespace keb {
 
-// The application's four texts, as the program has them.
-extern const char* const kTestProgramMessages[4];
-
 struct TestLibrary {
   explicit TestLibrary(int rows = 25, int cols = 80);
   ~TestLibrary();
 
-  // Library with this program's file names and texts, not started.
+  // Library configured as the program configures it, not started.
   Library& lib() { return *library; }
-  // LibraryStartup(0, 2, 1, 0, null): title line, error window, menus ready.
+  // The program's start-up: title line, error window, menus ready.
   void Start();
   // Copies the built data files (and any extra files) into a fresh temporary
   // directory and makes it the current directory of the file services.
   std::filesystem::path UseTempDir();
 
   CellScreen screen;
-  FakeClock clock;
-  ScriptedInput input{&clock};
-  CapturedConsole console;
-  ThrowingProgramExit exit;
+  test::FakeClock clock;
+  test::ScriptedInput input{&clock};
+  test::CapturedConsole console;
+  test::ThrowingProgramExit exit;
   MapEnvironment env;
   HostFiles files{&env};
   std::unique_ptr<Library> library;
   std::filesystem::path tempDir;
 };
+
+namespace test {
+// The test's own state, set on the library before the callback that asks
+// for it; a test that forgot it stops at once.
+template <class State>
+State& StateOf(Library& lib) {
+  State* state = lib.ApplicationStateAs<State>();
+  if (state == nullptr) std::abort();
+  return *state;
+}
+}  // namespace test
 
 // The folder of the built program, tool and data files.
 std::filesystem::path BinDir();

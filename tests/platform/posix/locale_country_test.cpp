@@ -9,6 +9,8 @@
 namespace keb {
 namespace {
 
+using test::Country;
+
 TEST(LocaleCountryTest, TheLocaleNameComesFromTheFirstVariableSet) {
   MapEnvironment env;
   HostFiles files(&env);

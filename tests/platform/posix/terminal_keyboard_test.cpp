@@ -72,6 +72,25 @@ struct MouseLog {
   std::vector<Report> reports;
 };
 
+TEST(TerminalKeyboard, SettleTimeIsCountedFromTheLastByte) {
+  using Steady = TerminalKeyboard::Steady;
+  using std::chrono::milliseconds;
+  const Steady::time_point last{milliseconds(100000)};
+  struct Case {
+    bool onlyEsc;
+    int sinceMs;
+    int left;
+  } cases[] = {
+      {true, 0, 40},    {true, 1, 39},    {true, 39, 1},    {true, 40, 0},   {true, 5000, 0},
+      {false, 0, 500},  {false, 40, 460}, {false, 499, 1},  {false, 500, 0}, {false, 900, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalKeyboard::MsUntilSettle(c.onlyEsc, last, last + milliseconds(c.sinceMs)),
+              c.left)
+        << c.onlyEsc << " " << c.sinceMs;
+  }
+}
+
 TEST(TerminalKeyboard, TypedBytesBecomeKeyPairs) {
   Pty pty;
   ASSERT_TRUE(pty.ok());

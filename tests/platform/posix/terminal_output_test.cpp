@@ -31,8 +31,8 @@ struct CaptureSink : OutputSink {
 
 // A screen of cells plus the writer and a model of the terminal it draws on.
 struct Rig {
-  Rig(int rows, int cols, int termRows, int termCols, ColourMode colours = ColourMode::ANSI_16)
-      : screen(rows, cols), colours(colours), model(termRows, termCols) {
+  Rig(int rows, int cols, int termRows, int termCols, ColourMode mode = ColourMode::ANSI_16)
+      : screen(rows, cols), colours(mode), model(termRows, termCols) {
     output.SetTerminalSize(termRows, termCols);
     model.autowrap = false;  // the session turns it off on entering
   }

@@ -16,6 +16,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 namespace fs = std::filesystem;
 
 class OpenDataFileTest : public TempDirTest {
@@ -28,12 +30,7 @@ class OpenDataFileTest : public TempDirTest {
   }
   std::string P(const char* d) { return (dir / d).string(); }
   std::string Found(const std::string& name, const std::vector<std::string>& dirs) {
-    int h = OpenDataFile(files, name, dirs, OPEN_READ);
-    if (h < 0) return "<none>";
-    char buf[32];
-    int n = files.Read(h, buf, sizeof buf);
-    files.Close(h);
-    return std::string(buf, n > 0 ? n : 0);
+    return ReadAll(OpenDataFile(files, name, dirs, OPEN_READ));
   }
 };
 

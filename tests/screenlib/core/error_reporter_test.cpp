@@ -11,11 +11,13 @@
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library.h"
 #include "tests/support/data_file_bytes.h"
-#include "tests/support/screen_log.h"
-#include "tests/support/test_library.h"
+#include "tests/support/logged_library_test.h"
 
 namespace keb {
 namespace {
+
+using test::ProgramEnded;
+namespace keys = test::keys;
 
 using test::ErrorBytes;
 using test::ErrorEntry;
@@ -64,33 +66,15 @@ std::string FixtureErrorFile(bool brokenReports) {
 }
 
 // A started library whose error file is the fixture above.
-class ErrorReporterTest : public ::testing::Test {
+class ErrorReporterTest : public test::LoggedLibraryTest {
  protected:
   void Begin(bool brokenReports = false) {
     const auto dir = t.UseTempDir();
     WriteFileBytes(dir / "KEB$ERR.DAT", FixtureErrorFile(brokenReports));
-    t.Start();
-    lib().SetApplicationState(&exitReasons);
-    lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      l.ApplicationStateAs<ExitReasons>()->reasons.push_back(reason);
-    });
+    StartLogged();
   }
 
-  Library& lib() { return t.lib(); }
   ErrorReporter& errors() { return t.lib().errors; }
-  std::string Text(MessageNumber n) {
-    const char* s = lib().GetMessage(n);
-    return s ? s : "";
-  }
-  // Scripts a key for a box that waits: the screen is logged and onLook
-  // runs while the box waits for it.
-  void Answer(KeyPair k) {
-    t.input.Stage([this] {
-      seen.Take();
-      if (onLook) onLook();
-    });
-    t.input.Key(k);
-  }
   // An interior row of the error window as it was at answer k.
   std::string Inner(std::size_t k, int row) const {
     return seen.TextAt(k, kInnerTop + row, kInnerLeft, kInnerCols);
@@ -107,13 +91,6 @@ class ErrorReporterTest : public ::testing::Test {
     return rows;
   }
 
-  TestLibrary t;
-  test::ScreenLog seen{t.screen};
-  std::function<void()> onLook;
-  struct ExitReasons : ApplicationState {
-    std::vector<int> reasons;
-  } exitReasons;
-  std::vector<int>& hookCalls = exitReasons.reasons;
 };
 
 TEST_F(ErrorReporterTest, CodeListsPickTheDetailMessage) {
@@ -145,7 +122,7 @@ TEST_F(ErrorReporterTest, TitlesHoldAtMostFortyCharacters) {
 
 TEST_F(ErrorReporterTest, AMissingEntryIsReportedAndGivesTheFallback) {
   Begin();
-  Answer(keys::Esc);
+  Script({keys::Esc});
   MessageNumber detail = 0;
   const std::string title = errors().GetError(kAbsent, 0, &detail);
   EXPECT_EQ(title, Text(Msg(32881)));
@@ -160,7 +137,7 @@ TEST_F(ErrorReporterTest, TheWindowShowsHeaderDetailAndAction) {
   Begin();
   lib().messages.SetUserMessage(kUserDetail, "Drive %s is %d%% full");
   const std::vector<std::string> before = Screen();
-  Answer(keys::Esc);
+  Script({keys::Esc});
   errors().ReportError(kDisk, 7, KIND_ERROR, {"C:", 97});
 
   const std::string header = FormatMessage(Text(Msg(33039)).c_str(), {"Disk trouble", 7});
@@ -191,7 +168,7 @@ TEST_F(ErrorReporterTest, KindsTwoAndThreeDifferOnlyInTheActionText) {
   lib().messages.SetUserMessage(kUserDetail, "short");
   std::size_t k = 0;
   for (const Case& c : cases) {
-    Answer(keys::Esc);
+    Script({keys::Esc});
     errors().ReportMessage(kUserDetail, c.kind);
     EXPECT_EQ(Inner(k, 1), Line(4, "short")) << c.kind;
     EXPECT_EQ(Inner(k, 3), Line(1, Text(Msg(32774)))) << c.kind;
@@ -203,7 +180,7 @@ TEST_F(ErrorReporterTest, KindsTwoAndThreeDifferOnlyInTheActionText) {
 
 TEST_F(ErrorReporterTest, KindOneEndsTheProgramAfterTheKey) {
   Begin();
-  Answer(keys::Esc);
+  Script({keys::Esc});
   try {
     errors().ReportError(kDisk, 9, KIND_FATAL);
     FAIL() << "the program went on";
@@ -221,7 +198,7 @@ TEST_F(ErrorReporterTest, LongTextIsCutAtTheLastRowAndTheRestSkipped) {
   std::string text;
   for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
   lib().messages.SetUserMessage(kUserDetail, text.c_str());
-  Answer(keys::Esc);
+  Script({keys::Esc});
   errors().ReportMessage(kUserDetail, KIND_NOTICE);
 
   EXPECT_EQ(Inner(0, 0), Line(1, Text(Msg(32769))));
@@ -241,7 +218,7 @@ TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
     helpWhileShown = lib().help.CurrentHelpContext();
   };
   const int helpBefore = lib().help.CurrentHelpContext();
-  Answer(keys::Esc);
+  Script({keys::Esc});
   errors().ReportMessage(Msg(32770), KIND_NOTICE);
   EXPECT_EQ(modeWhileShown, 0);
   EXPECT_EQ(helpWhileShown, -1);
@@ -252,8 +229,8 @@ TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
 TEST_F(ErrorReporterTest, AFailingLookupIsReportedThenTheFallbackIsShown) {
   Begin();
   // Each answer waits for its own box.
-  Answer(keys::Esc);
-  Answer(keys::Esc);
+  Script({keys::Esc});
+  Script({keys::Esc});
   errors().ReportError(kAbsent, 4, KIND_ERROR, {"x"});
   ASSERT_EQ(seen.size(), 2u);
   ASSERT_LE(Text(Msg(32882)).size(), 64u);

@@ -17,18 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Header;
 
-class FileHeaderTest : public TempDirTest {
- protected:
-  // Contents of the file a handle reads, or "<none>" for -1.
-  std::string Contents(int h) {
-    if (h < 0) return "<none>";
-    char buf[64];
-    int n = files.Read(h, buf, sizeof buf);
-    files.Close(h);
-    return std::string(buf, n > 0 ? n : 0);
-  }
-
-};
+class FileHeaderTest : public TempDirTest {};
 
 TEST_F(FileHeaderTest, ChecksBannerMagicTypeAndVersion) {
   struct Case {
@@ -99,20 +88,20 @@ TEST_F(OpenOnPathTest, CurrentDirectoryFirstThenPathInOrder) {
   WriteFileBytes(dir / "p2" / "A.DAT", "p2");
   WriteFileBytes(dir / "p2" / "B.DAT", "p2");
   env.vars["PATH"] = P("missing") + sep + P("p1") + sep + P("p2") + "/";
-  EXPECT_EQ(Contents(OpenOnPath(files, "A.DAT", OPEN_READ)), "p1");
-  EXPECT_EQ(Contents(OpenOnPath(files, "B.DAT", OPEN_READ)), "p2");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "A.DAT", OPEN_READ)), "p1");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "B.DAT", OPEN_READ)), "p2");
   WriteFileBytes(dir / "cwd" / "A.DAT", "cwd");
-  EXPECT_EQ(Contents(OpenOnPath(files, "A.DAT", OPEN_READ)), "cwd");
-  EXPECT_EQ(Contents(OpenOnPath(files, "C.DAT", OPEN_READ)), "<none>");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "A.DAT", OPEN_READ)), "cwd");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "C.DAT", OPEN_READ)), "<none>");
   env.vars.erase("PATH");
-  EXPECT_EQ(Contents(OpenOnPath(files, "B.DAT", OPEN_READ)), "<none>");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "B.DAT", OPEN_READ)), "<none>");
 }
 
 TEST_F(OpenOnPathTest, NamesAreCaseBlindOnPathToo) {
   WriteFileBytes(dir / "p1" / "keb$msg.dat", "lower");
   WriteFileBytes(dir / "p2" / "KEB$MSG.DAT", "exact");
   env.vars["PATH"] = P("p1") + sep + P("p2");
-  EXPECT_EQ(Contents(OpenOnPath(files, "KEB$MSG.DAT", OPEN_READ)), "lower");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "KEB$MSG.DAT", OPEN_READ)), "lower");
 }
 
 TEST_F(OpenOnPathTest, AnEmptyElementMeansTheRoot) {
@@ -121,18 +110,18 @@ TEST_F(OpenOnPathTest, AnEmptyElementMeansTheRoot) {
   std::string fromRoot = (dir / "p1" / "R.DAT").relative_path().string();
   for (std::string path : {P("missing") + sep + sep + P("p2"), P("missing") + sep, sep}) {
     env.vars["PATH"] = path;
-    EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "root") << path;
+    EXPECT_EQ(ReadAll(OpenOnPath(files, fromRoot, OPEN_READ)), "root") << path;
   }
   env.vars["PATH"] = P("missing") + sep + P("p2");
-  EXPECT_EQ(Contents(OpenOnPath(files, fromRoot, OPEN_READ)), "<none>");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, fromRoot, OPEN_READ)), "<none>");
 }
 
 TEST_F(OpenOnPathTest, AbsoluteNamesAreNotSearched) {
   fs::create_directories(dir / "p1" / "x");
   WriteFileBytes(dir / "p1" / "x" / "A.DAT", "found");
   env.vars["PATH"] = P("p1");
-  EXPECT_EQ(Contents(OpenOnPath(files, "x/A.DAT", OPEN_READ)), "found");
-  EXPECT_EQ(Contents(OpenOnPath(files, "/x/A.DAT", OPEN_READ)), "<none>");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "x/A.DAT", OPEN_READ)), "found");
+  EXPECT_EQ(ReadAll(OpenOnPath(files, "/x/A.DAT", OPEN_READ)), "<none>");
 }
 
 TEST_F(OpenOnPathTest, ReadWriteSkipsCopiesThatCannotBeWritten) {

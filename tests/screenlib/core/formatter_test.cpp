@@ -116,7 +116,7 @@ TEST(FormatMessage, NullFormatGivesEmptyText) {
 // A buffer with guard bytes on both sides, so an overrun shows.
 struct GuardedBuffer {
   static constexpr std::size_t kGuard = 16;
-  explicit GuardedBuffer(std::size_t capacity) : capacity(capacity), bytes(capacity + 2 * kGuard, '#') {}
+  explicit GuardedBuffer(std::size_t size) : capacity(size), bytes(size + 2 * kGuard, '#') {}
   char* data() { return bytes.data() + kGuard; }
   bool GuardsIntact() const {
     for (std::size_t i = 0; i < kGuard; ++i) {

@@ -13,6 +13,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 namespace fs = std::filesystem;
 using test::MessageBytes;
 using test::Poke32;
@@ -207,7 +209,7 @@ TEST_F(MessageLibraryTest, BadUserSlotIsReportedAndNothingStored) {
 struct ExitReason : ApplicationState {
   int reason = 0;
 };
-void RecordExitReason(Library& lib, int reason) { lib.ApplicationStateAs<ExitReason>()->reason = reason; }
+void RecordExitReason(Library& lib, int reason) { test::StateOf<ExitReason>(lib).reason = reason; }
 
 TEST(MessageLibraryFatal, ThirdNestedFailureEndsTheProgram) {
   TestLibrary t;

@@ -13,6 +13,8 @@
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+
 const std::string kFailureLine = "\r\nProgram Initialization Failure - Execution Terminated.\r\n";
 
 // The exit hook writes a mark to the console, so tests see when it ran.

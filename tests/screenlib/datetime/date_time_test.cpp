@@ -14,6 +14,9 @@
 namespace keb {
 namespace {
 
+using test::FakeCountry;
+using test::Country;
+
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -453,7 +453,7 @@ struct AppIdleLog : ApplicationState {
 };
 
 int AppIdleLogging(Library& lib) {
-  lib.ApplicationStateAs<AppIdleLog>()->log.TakeIfChanged();
+  test::StateOf<AppIdleLog>(lib).log.TakeIfChanged();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/screenlib/help/help_test_base.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb::helptest {
 namespace {
@@ -402,6 +403,42 @@ TEST_F(DamagedPageTest, DirectPageDrawsOnTheScreen) {
   ASSERT_GE(shot, 0);
   // Inside the page window, seven rows by thirty centred at row 10, column 25.
   EXPECT_EQ(log.TextAt(shot, 11, 26, 11), "Direct page");
+}
+
+// The key legend and the no-help window driven one event at a time: a page
+// key shows the other page at once, the first page comes back the same, and
+// the cancel key ends the window with the screen as it was.
+Event CommandStep(int key) {
+  Event e;
+  e.kind = EV_COMMAND;
+  e.code = static_cast<uint16_t>(key);
+  return e;
+}
+
+TEST_F(ViewerTest, TheLegendAndTheNoHelpWindowStepOneEventAtATime) {
+  const std::string before = Screen();
+  HelpViewer::LegendRun legend(lib().helpViewer);
+  ASSERT_EQ(legend.Open(), kStepOpen);
+  legend.Show();
+  const std::string first = Screen();
+  EXPECT_NE(first, before);
+  EXPECT_NE(first.find(Probe(Msg(32874))), std::string::npos);
+  EXPECT_FALSE(test::StepWith(legend, CommandStep(KEY_PAGE_DOWN)));
+  EXPECT_NE(Screen(), first);
+  EXPECT_FALSE(test::StepWith(legend, CommandStep(KEY_PAGE_UP)));
+  EXPECT_EQ(Screen(), first);
+  EXPECT_TRUE(test::StepWith(legend, CommandStep(KEY_CANCEL)));
+  EXPECT_EQ(legend.Close(), 0);
+  EXPECT_EQ(Screen(), before);
+
+  HelpViewer::NoHelpRun none(lib().helpViewer);
+  ASSERT_EQ(none.Open(), kStepOpen);
+  none.Show();
+  EXPECT_NE(Screen().find(Probe(Msg(32862))), std::string::npos);
+  EXPECT_FALSE(test::StepWith(none, CommandStep(KEY_NEXT)));
+  EXPECT_TRUE(test::StepWith(none, CommandStep(KEY_CANCEL)));
+  EXPECT_EQ(none.Close(), 0);
+  EXPECT_EQ(Screen(), before);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 // A library with input started and the mouse scale of library start-up.
 struct Rig {
   Rig() {
@@ -47,7 +49,7 @@ struct Rig {
   int& calls = counter.n;
 };
 
-int& Calls(Library& lib) { return lib.ApplicationStateAs<Rig::CallCount>()->n; }
+int& Calls(Library& lib) { return test::StateOf<Rig::CallCount>(lib).n; }
 void CountingHandler(Library& lib) { ++Calls(lib); }
 
 TEST(EventQueue, PrimitivesWrapAndKnowFullAndEmpty) {

@@ -7,29 +7,20 @@
 #include <vector>
 
 #include "screenlib/core/library.h"
-#include "tests/support/screen_log.h"
-#include "tests/support/test_library.h"
+#include "tests/support/logged_library_test.h"
 
 namespace keb {
 namespace {
 
+using test::ProgramEnded;
+namespace keys = test::keys;
+
 int AppIdle(Library&) { return 0; }
 
-class HotKeysTest : public ::testing::Test {
+class HotKeysTest : public test::LoggedLibraryTest {
  protected:
-  void SetUp() override {
-    t.Start();
-    lib().SetApplicationState(&exitReasons);
-    lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      l.ApplicationStateAs<ExitReasons>()->reasons.push_back(reason);
-    });
-  }
+  void SetUp() override { StartLogged(); }
 
-  Library& lib() { return t.lib(); }
-  std::string Text(MessageNumber n) {
-    const char* s = lib().GetMessage(n);
-    return s ? s : "";
-  }
   // The key that moves the prompt's highlight from yes to no.
   KeyPair TowardsNo() {
     const std::string yes = Text(Msg(32782)), no = Text(Msg(32777));
@@ -45,18 +36,6 @@ class HotKeysTest : public ::testing::Test {
     }
     return -1;
   }
-  // Queues keys, each behind a stage, so that each waits for the window
-  // that reads it instead of being taken ahead with the one before; at each
-  // stage the screen is logged and onLook runs.
-  void Script(std::initializer_list<KeyPair> ks) {
-    for (KeyPair k : ks) {
-      t.input.Stage([this] {
-        seen.Take();
-        if (onLook) onLook();
-      });
-      t.input.Key(k);
-    }
-  }
   std::vector<uint8_t> CommandKeys() {
     uint8_t list[kKeyCount + 1];
     lib().input.SaveCommandKeys(list);
@@ -64,14 +43,6 @@ class HotKeysTest : public ::testing::Test {
     for (int i = 0; list[i] != 0xFF; ++i) v.push_back(list[i]);
     return v;
   }
-
-  TestLibrary t;
-  test::ScreenLog seen{t.screen};
-  std::function<void()> onLook;
-  struct ExitReasons : ApplicationState {
-    std::vector<int> reasons;
-  } exitReasons;
-  std::vector<int>& hookCalls = exitReasons.reasons;
 };
 
 TEST_F(HotKeysTest, AnsweringYesEndsTheProgramWithStatusZero) {

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "tests/screenlib/menu/menu_fixture.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb {
 namespace {
+
+namespace keys = test::keys;
 
 class ListWindowTest : public MenuFixture {
  protected:
@@ -283,11 +286,11 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   ASSERT_NE(w, nullptr);
   ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
 
-  ListWindow::ListRun run;
+  ListWindow::ListRun run(lib.listWindow);
   int offset = 0, row = 0;
   ListEntry* current = e[0];
-  ASSERT_EQ(lib.listWindow.OpenListRun(&run, 0x0011, &offset, &current, nullptr, &row), 0);
-  lib.listWindow.ShowListRun(run);
+  ASSERT_EQ(run.Open(0x0011, &offset, &current, nullptr, &row), kStepOpen);
+  run.Show();
   EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "Alpha   ");
   EXPECT_EQ(InnerRow(w, 2), " " + Glyph(2) + "Gamma   ");
 
@@ -299,15 +302,13 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
       {"last", CommandEvent(KEY_LAST), 2},
   };
   for (const BarStep& s : steps) {
-    EXPECT_FALSE(lib.listWindow.HandleListEvent(run, s.event.kind, s.event)) << s.what;
-    lib.listWindow.ShowListRun(run);
+    EXPECT_FALSE(test::StepWith(run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "0022222222", s.what);
     EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
   }
 
-  const Event select = CommandEvent(KEY_SELECT);
-  EXPECT_TRUE(lib.listWindow.HandleListEvent(run, select.kind, select));
-  EXPECT_EQ(lib.listWindow.CloseListRun(run), 16);
+  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_EQ(run.Close(), 16);
   EXPECT_EQ(current, e[2]);
   EXPECT_EQ(row, 2);
   // The closing picture keeps the choice's row, without the bar.

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "tests/screenlib/menu/menu_fixture.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb {
 namespace {
+
+namespace keys = test::keys;
 
 using MenuEngineTest = MenuFixture;
 
@@ -353,8 +356,8 @@ class MenuStepTest : public MenuFixture {
   // the menu's window.
   Window* OpenOverThreeItems(MenuRun& run) {
     items = Items({"Normal", "Intense", "Reverse"});
-    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), 0);
-    EXPECT_TRUE(run.ShowCurrent());
+    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+    run.Show();
     return CurrentWindowNow();
   }
 
@@ -367,7 +370,7 @@ class MenuStepTest : public MenuFixture {
 // the item it names, and nothing else on the picture changes.
 TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
   const std::vector<uint8_t> keysBefore = CommandKeys();
-  MenuRun run(lib, MS_NO_SORT, -1, nullptr, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, nullptr, words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->innerWidth, 9);
@@ -384,15 +387,12 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
       {"next", CommandEvent(KEY_NEXT), 1},
   };
   for (const BarStep& s : steps) {
-    run.HandleEvent(s.event.kind, s.event);
-    ASSERT_TRUE(run.ShowCurrent()) << s.what;
+    ASSERT_FALSE(test::StepWith(run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
     EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
   }
 
-  const Event select = CommandEvent(KEY_SELECT);
-  run.HandleEvent(select.kind, select);
-  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 1);
   EXPECT_EQ(current, items[1]);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
@@ -402,20 +402,30 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
 // A choice runs the callback inside its step; a callback that keeps the
 // menu open and moves the choice leaves the bar on the new item.
 TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
-  MenuRun run(lib, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ExpectBarOn(w, 3, 0, "002222222", "opened");
 
   const Event select = CommandEvent(KEY_SELECT);
-  run.HandleEvent(select.kind, select);
-  ASSERT_TRUE(run.ShowCurrent());
+  ASSERT_FALSE(test::StepWith(run, select));
   ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
-  run.HandleEvent(select.kind, select);
-  EXPECT_FALSE(run.ShowCurrent());
+  EXPECT_TRUE(test::StepWith(run, select));
   EXPECT_EQ(run.Close(), 1002);
   EXPECT_EQ(current, items[2]);
+}
+
+int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return words[3]; }
+
+// The words given when the run was made are the callback's, even when they
+// were a temporary long gone by the choice (AddressSanitizer sees a run
+// that kept only a reference to them).
+TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
+  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
+  ASSERT_NE(OpenOverThreeItems(run), nullptr);
+  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_EQ(run.Close(), 77);
 }
 
 }  // namespace

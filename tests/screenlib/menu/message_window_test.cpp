@@ -6,9 +6,12 @@
 #include <string>
 
 #include "tests/screenlib/menu/menu_fixture.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb {
 namespace {
+
+namespace keys = test::keys;
 
 std::string Words(int count) {
   std::string s;
@@ -138,11 +141,11 @@ TEST_F(MessageWindowTest, LongFormattedTextIsCutToTheBuffer) {
   const int handle = lib.messageWindows.OpenMessageWindow(0, 0, -2, {big, big});
   ASSERT_GE(handle, 0);
   Window* w = lib.windows.WindowAt(handle);
-  int shown = 0;
+  int ys = 0;
   for (int r = 0; r < w->innerHeight; ++r) {
-    for (char c : InnerRow(w, r)) shown += c == 'y';
+    for (char c : InnerRow(w, r)) ys += c == 'y';
   }
-  EXPECT_EQ(shown, 399 - 1);  // the buffer less its line feed and terminator
+  EXPECT_EQ(ys, 399 - 1);  // the buffer less its line feed and terminator
   lib.messageWindows.CloseMessageWindow(handle);
 }
 
@@ -168,6 +171,32 @@ TEST(MessageWindowTall, CentringBlanksNeverOverrunTheBuffer) {
 TEST_F(MessageWindowTest, BeepWritesTheBell) {
   lib.messageWindows.Beep();
   EXPECT_EQ(t.console.text, "\x07");
+}
+
+// A waiting box driven one event at a time: it stays up through keys that
+// are not the cancel key, and the cancel key takes it away with the window
+// and the cancel key's state as they were.
+TEST_F(MessageWindowTest, AWaitingBoxStepsUntilTheCancelKey) {
+  lib.messages.SetUserMessage(-2, "Stepped");
+  const int before = lib.windows.CurrentWindow();
+  lib.input.DisableKey(KEY_CANCEL);
+  const uint8_t cancelBefore = lib.input.GetKeyState(KEY_CANCEL);
+  MessageWindows::Box box(lib.messageWindows);
+  ASSERT_EQ(box.Open(-1, 0, 0, 2, -2), kStepOpen);
+  box.Show();
+  Window* w = CurrentWindowNow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(InnerRow(w, 0).find("Stepped"), std::string::npos);
+  EXPECT_EQ(lib.input.GetKeyState(KEY_CANCEL), KS_COMMAND);
+
+  EXPECT_FALSE(test::StepWith(box, CharEvent('a')));
+  EXPECT_FALSE(test::StepWith(box, CommandEvent(KEY_SELECT)));
+  EXPECT_EQ(CurrentWindowNow(), w);
+  EXPECT_TRUE(test::StepWith(box, CommandEvent(KEY_CANCEL)));
+  EXPECT_EQ(box.Close(), -1);
+  EXPECT_EQ(lib.windows.CurrentWindow(), before);
+  EXPECT_EQ(lib.input.GetKeyState(KEY_CANCEL), cancelBefore);
+  EXPECT_EQ(Beeps(), 1);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "tests/screenlib/menu/menu_fixture.h"
+#include "tests/support/modal_steps.h"
 
 namespace keb {
 namespace {
+
+namespace keys = test::keys;
 
 // The caller's own list stays current and untouched around every prompt.
 class PromptTest : public MenuFixture {
@@ -112,6 +115,25 @@ TEST_F(PromptTest, NoMemoryForAnAnswer) {
     EXPECT_TRUE(t.input.Done());
     ExpectCallerListBack();
   }
+}
+
+// The prompt driven one event at a time: a callback's -1 lists the answers
+// again inside the step that chose, and the step that chooses the other
+// answer ends the prompt with the callback's result.
+TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
+  Prompt::YesNo ask(lib.prompt, AskAgainAfterYes, PassWords{});
+  ASSERT_EQ(ask.Open(Msg(33192), 0, 0, 1), kStepOpen);
+  ask.Show();
+  Window* w = CurrentWindowNow();
+  ASSERT_NE(w, nullptr);
+
+  EXPECT_FALSE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_EQ(CurrentWindowNow(), w);
+  EXPECT_FALSE(test::StepWith(ask, CharEvent('N')));
+  EXPECT_TRUE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_EQ(ask.Close(), 42);
+  EXPECT_EQ(CurrentWindowNow(), nullptr);
+  ExpectCallerListBack();
 }
 
 }  // namespace

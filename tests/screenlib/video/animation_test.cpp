@@ -12,6 +12,8 @@
 namespace keb {
 namespace {
 
+using test::FakeClock;
+
 struct Outline {
   int top, bottom, left, right;
   bool operator==(const Outline&) const = default;

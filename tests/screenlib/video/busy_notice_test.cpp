@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 class BusyNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {

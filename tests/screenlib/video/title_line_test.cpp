@@ -13,6 +13,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 class TitleLineTest : public ::testing::Test {
  protected:
   // The clock line the title shows for the fake clock's present date and time.

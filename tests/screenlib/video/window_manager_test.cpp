@@ -10,6 +10,8 @@
 namespace keb {
 namespace {
 
+namespace keys = test::keys;
+
 // cells copies of one attribute, as AttrRow shows them.
 std::string Hex(int attr, int cells) {
   static const char kHex[] = "0123456789ABCDEF";

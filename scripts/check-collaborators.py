@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Checks that the screen library's parts name what they use.
+
+Each part of screenlib/ receives the parts it uses in its constructor; the
+library handle (Library) is wired in screenlib/core/library.{h,cpp} and the
+library's own handlers (library_handlers.cpp) alone. This checks that
+
+  - the list of collaborators in the developer docs matches the
+    constructors (each part's reference parameters, in order);
+  - that list has no loop (a part may receive the library handle only to
+    pass it to the application's callbacks, so that edge does not count);
+  - outside the wiring no screenlib file reaches anything through the
+    handle (lib.x, lib_.x) or includes screenlib/core/library.h, and a part
+    that keeps the handle only passes it on (as a call's argument);
+  - the includes within screenlib/ run one way: no loop between files
+    (a header and its source count as one).
+
+Prints each break and exits 1 when there is one.
+
+    check-collaborators.py [SOURCE_DIR]   check the tree (default: this checkout)
+    check-collaborators.py --self-test    check the checker on made-up trees
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+WIRING = {
+    "screenlib/core/library.h",
+    "screenlib/core/library.cpp",
+    "screenlib/core/library_handlers.cpp",
+}
+HANDLE = "Library"
+# The docs that hold the list, the first one that exists; the list is the
+# "- Part: A, B" lines after the marker line.
+DOCS = ("DEVELOPING.md", "README.md")
+MARKER = "<!-- collaborators -->"
+LIST_LINE = re.compile(r"^- `?(\w+)`?: (.*)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(screenlib/[^"]+)"', re.M)
+CLASS = re.compile(r"^(?:class|struct) (\w+)\b[^;{]*\{", re.M)
+REACH = re.compile(r"\blib_?\s*(?:\.|->)\s*\w")
+
+
+def strip_comments(text):
+    """The code without comments and with string literals emptied; include
+    lines stay as they are."""
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    text = re.sub(r"//[^\n]*", "", text)
+    return "\n".join(line if line.lstrip().startswith("#") else
+                     re.sub(r'"(?:\\.|[^"\\])*"', '""', line) for line in text.split("\n"))
+
+
+def sources(root):
+    top = os.path.join(root, "screenlib")
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames.sort()
+        for f in sorted(filenames):
+            if f.endswith((".h", ".cpp")):
+                path = os.path.join(dirpath, f)
+                yield os.path.relpath(path, root).replace(os.sep, "/"), path
+
+
+def constructors(files):
+    """{class: [reference parameter types]} of the classes declared at the
+    top level of screenlib headers whose constructor takes references to
+    screenlib classes (a value taken by reference, such as PassWords, is
+    not a collaborator)."""
+    classes = {m.group(1) for text in files.values() for m in CLASS.finditer(text)}
+    found = {}
+    for rel, text in files.items():
+        if not rel.endswith(".h") or rel in WIRING:
+            continue
+        for m in CLASS.finditer(text):
+            name = m.group(1)
+            ctor = re.search(r"\n  (?:explicit )?%s\(([^)]*)\)" % name, text[m.end():])
+            if not ctor:
+                continue
+            refs = [t for t in re.findall(r"(?:const\s+)?(\w+)\s*&\s*\w+", ctor.group(1))
+                    if t in classes]
+            if refs:
+                found[name] = refs
+    return found
+
+
+def documented(root):
+    for doc in DOCS:
+        path = os.path.join(root, doc)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        if MARKER not in lines:
+            continue
+        listed = {}
+        for line in lines[lines.index(MARKER) + 1:]:
+            m = LIST_LINE.match(line.strip())
+            if not m:
+                if listed:
+                    break
+                continue
+            uses = [u.strip(" `") for u in m.group(2).split(",")]
+            listed[m.group(1)] = [u for u in uses if u and u != "nothing"]
+        return doc, listed
+    return None, {}
+
+
+def loop_in(graph):
+    """A loop of the graph as a list of nodes, or None."""
+    state = {}
+    stack = []
+
+    def visit(n):
+        state[n] = 1
+        stack.append(n)
+        for m in graph.get(n, ()):
+            if state.get(m) == 1:
+                return stack[stack.index(m):] + [m]
+            if m not in state:
+                found = visit(m)
+                if found:
+                    return found
+        stack.pop()
+        state[n] = 2
+        return None
+
+    for n in sorted(graph):
+        if n not in state:
+            found = visit(n)
+            if found:
+                return found
+    return None
+
+
+def violations(root):
+    files = {}
+    for rel, path in sources(root):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            files[rel] = strip_comments(f.read())
+    found = []
+
+    doc, listed = documented(root)
+    actual = constructors(files)
+    if doc is None:
+        found.append("no collaborator list (a line %s in %s)" % (MARKER, " or ".join(DOCS)))
+    else:
+        for name in sorted(set(actual) | set(listed)):
+            if name not in listed:
+                found.append(f"{doc}: {name} is not listed (its constructor takes "
+                             f"{', '.join(actual[name])})")
+            elif name not in actual:
+                found.append(f"{doc}: {name} is listed but no screenlib constructor takes it")
+            elif listed[name] != actual[name]:
+                found.append(f"{doc}: {name} lists {', '.join(listed[name]) or 'nothing'}, "
+                             f"its constructor takes {', '.join(actual[name])}")
+        graph = {n: [u for u in uses if u != HANDLE] for n, uses in listed.items()}
+        loop = loop_in(graph)
+        if loop:
+            found.append(f"{doc}: the parts use each other in a loop: {' -> '.join(loop)}")
+
+    for rel, text in sorted(files.items()):
+        if rel in WIRING:
+            continue
+        if "screenlib/core/library.h" in INCLUDE.findall(text):
+            found.append(f"{rel}: includes screenlib/core/library.h outside the wiring")
+        for number, line in enumerate(text.split("\n"), 1):
+            if REACH.search(line):
+                found.append(f"{rel}:{number}: reaches a part through the library handle")
+            for m in re.finditer(r"\blib_\b", line):
+                rest = line[m.end():].lstrip()
+                before = line[:m.start()].rstrip()
+                declared = before.endswith("&") or rest.startswith("(")
+                # As an argument: f(lib_), f(x, lib_), or a run's copy of its
+                # engine's handle, lib_(engine.lib_).
+                passed = rest[:1] in (",", ")") and re.search(r"[(,]\s*(\w+\.)?$", before)
+                if not (declared or passed):
+                    found.append(f"{rel}:{number}: uses the kept library handle "
+                                 "other than passing it to a callback")
+
+    def unit(rel):
+        return rel.rsplit(".", 1)[0]
+
+    includes = {}
+    for rel, text in files.items():
+        if rel in WIRING:
+            continue
+        for inc in INCLUDE.findall(text):
+            if inc not in WIRING and unit(inc) != unit(rel):
+                includes.setdefault(unit(rel), set()).add(unit(inc))
+    loop = loop_in({k: sorted(v) for k, v in includes.items()})
+    if loop:
+        found.append("the includes of screenlib/ run in a loop: " + " -> ".join(loop))
+    return found
+
+
+def self_test():
+    """Each rule must catch its break, and a tree that keeps them must pass."""
+    doc = "# Layout\n\n%s\n- `Low`: Platform\n- `High`: Library, Low\n" % MARKER
+    clean = {
+        "README.md": doc,
+        "screenlib/core/library.h": '#include "screenlib/a/high.h"\nstruct Library {};\n'
+                                    "struct Platform {};\n",
+        "screenlib/core/library.cpp": "void F(Library& lib) { lib.high.Go(); }\n",
+        "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const Platform& p);\n};\n",
+        "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
+                              "  High(Library& lib, Low& low) : lib_(lib), low_(low) {}\n"
+                              "  Library& lib_;\n  Low& low_;\n};\n",
+        "screenlib/a/high.cpp": '#include "screenlib/a/high.h"\n'
+                                "void High::Go() { hook_(lib_, 1); low_.Do(); }\n",
+    }
+    breaking = {
+        "listed wrong": {"README.md": doc.replace("Library, Low", "Library")},
+        "not listed": {"README.md": doc.replace("- `Low`: Platform\n", "")},
+        "loop": {"README.md": doc + "- `Other`: High\n",
+                 "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
+                 "screenlib/a/low.h": "class Low {\n public:\n  Low(const Platform& p, Other& o);\n};\n"},
+        "reach": {"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
+        "kept": {"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
+        "hub include": {"screenlib/a/high.cpp": '#include "screenlib/core/library.h"\n'},
+        "include loop": {"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
+    }
+
+    def run(tree):
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in tree.items():
+                path = os.path.join(root, rel)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+            return violations(root)
+
+    failures = []
+    if run(clean):
+        failures.append("the clean tree fails: " + "; ".join(run(clean)))
+    for what, change in breaking.items():
+        if not run({**clean, **change}):
+            failures.append(f"'{what}' is not caught")
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    found = violations(root)
+    for v in found:
+        print(v)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
