@@ -13,6 +13,9 @@ import unittest
 DATA_FILES = ("KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL")
 
 
+MOUSE_LEFT, MOUSE_RIGHT = 0, 2
+
+
 class Term:
     _count = 0
 
@@ -83,6 +86,18 @@ class Term:
                     i += 1
             rows.append(row)
         return rows
+
+    def mouse_report(self, button, col, row, release):
+        """Sends an SGR mouse report for the pane cell (col, row), 0-based."""
+        seq = "\x1b[<%d;%d;%d%s" % (button, col + 1, row + 1, "m" if release else "M")
+        self.tmux("send-keys", "-t", "main", "-H", *["%02x" % ord(c) for c in seq])
+
+    def click(self, col, row, button=MOUSE_LEFT):
+        """Presses and releases a mouse button on the pane cell (col, row)."""
+        self.mouse_report(button, col, row, False)
+        time.sleep(0.1)
+        self.mouse_report(button, col, row, True)
+        time.sleep(0.3)
 
     def wait_for(self, needle, timeout=15):
         end = time.time() + timeout

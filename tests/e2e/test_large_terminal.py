@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import faultlib  # noqa: E402
 import kebterm  # noqa: E402
 
-LEFT, RIGHT = 0, 2
+LEFT, RIGHT = kebterm.MOUSE_LEFT, kebterm.MOUSE_RIGHT
 BLACK_BLANK = (" ", 0, 0)
 
 
@@ -33,15 +33,8 @@ class LargeTerminal(kebterm.ProgramSession):
         del self.dir
         return cells
 
-    def report(self, button, col, row, release):
-        seq = "\x1b[<%d;%d;%d%s" % (button, col + 1, row + 1, "m" if release else "M")
-        self.term.tmux("send-keys", "-t", "main", "-H", *["%02x" % ord(c) for c in seq])
-
     def click(self, col, row, button=LEFT):
-        self.report(button, col, row, False)
-        time.sleep(0.1)
-        self.report(button, col, row, True)
-        time.sleep(0.3)
+        self.term.click(col, row, button)
 
     def test_the_screen_stands_ten_columns_in_with_black_blanks_around(self):
         wide = self.shown(100, 30)

@@ -10,7 +10,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import kebterm  # noqa: E402
 
-LEFT, RIGHT = 0, 2
+LEFT, RIGHT = kebterm.MOUSE_LEFT, kebterm.MOUSE_RIGHT
 
 
 class Mouse(kebterm.ProgramSession):
@@ -29,15 +29,8 @@ class Mouse(kebterm.ProgramSession):
                 raise AssertionError("no item %r on screen:\n%s" % (name, self.term.screen()))
             time.sleep(0.1)
 
-    def report(self, button, col, row, release):
-        seq = "\x1b[<%d;%d;%d%s" % (button, col + 1, row + 1, "m" if release else "M")
-        self.term.tmux("send-keys", "-t", "main", "-H", *["%02x" % ord(c) for c in seq])
-
     def click(self, col, row, button=LEFT):
-        self.report(button, col, row, False)
-        time.sleep(0.1)
-        self.report(button, col, row, True)
-        time.sleep(0.3)
+        self.term.click(col, row, button)
 
     def click_item(self, name):
         col, row = self.item(name)
