@@ -2,6 +2,8 @@
 // and faults, the locked open, and DOS text files read through the services.
 #include "platform/host_files.h"
 
+#include <cerrno>
+
 namespace keb {
 
 int HostFiles::AddHandle(std::intptr_t host, const std::string& path) {
@@ -12,6 +14,25 @@ int HostFiles::AddHandle(std::intptr_t host, const std::string& path) {
   fds_[handle] = host;
   paths_[handle] = path;
   return handle;
+}
+
+int HostFiles::Transfer(int handle, const void* buffer, int n, const Chunk& chunk) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
+  int done = 0;
+  while (done < n) {
+    int error = 0;
+    const long moved = chunk(it->second, done, n - done, error);
+    if (moved < 0) {
+      if (error == EINTR) continue;
+      SetLastError(error, handle);
+      return done > 0 ? done : -1;
+    }
+    if (moved == 0) break;
+    done += static_cast<int>(moved);
+  }
+  return done;
 }
 
 int HostFiles::Lock(int handle, int waitMs) {

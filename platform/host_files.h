@@ -115,6 +115,14 @@ class HostFiles {
 
  private:
   void NoteFault(int error, const std::string& path);
+  // One step of a read or write: moves up to count bytes of the host file
+  // at offset done of the caller's buffer; the bytes moved, or -1 with the
+  // errno value in error.
+  using Chunk = std::function<long(std::intptr_t host, int done, int count, int& error)>;
+  // Moves n bytes in steps until all are moved or a step moves none, trying
+  // a step again when a signal broke it off. The count moved; -1 when the
+  // first step failed (a later failure gives the part moved).
+  int Transfer(int handle, const void* buffer, int n, const Chunk& chunk);
   // Gives an opened host file its handle (from 5 up, as DOS does).
   int AddHandle(std::intptr_t host, const std::string& path);
   using Deadline = std::chrono::steady_clock::time_point;

@@ -134,43 +134,21 @@ int HostFiles::Open(const std::string& name, int mode) {
 }
 
 int HostFiles::Read(int handle, void* buffer, int n) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
-  int done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
-  while (done < n) {
-    ssize_t got =
-        ::read(static_cast<int>(it->second), out + done, static_cast<std::size_t>(n - done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      SetLastError(errno, handle);
-      return done > 0 ? done : -1;
-    }
-    if (got == 0) break;
-    done += static_cast<int>(got);
-  }
-  return done;
+  return Transfer(handle, buffer, n, [out](std::intptr_t fd, int done, int count, int& error) {
+    const ssize_t got = ::read(static_cast<int>(fd), out + done, static_cast<std::size_t>(count));
+    if (got < 0) error = errno;
+    return static_cast<long>(got);
+  });
 }
 
 int HostFiles::Write(int handle, const void* buffer, int n) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
-  int done = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  while (done < n) {
-    ssize_t put =
-        ::write(static_cast<int>(it->second), in + done, static_cast<std::size_t>(n - done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      SetLastError(errno, handle);
-      return done > 0 ? done : -1;
-    }
-    if (put == 0) break;
-    done += static_cast<int>(put);
-  }
-  return done;
+  return Transfer(handle, buffer, n, [in](std::intptr_t fd, int done, int count, int& error) {
+    const ssize_t put = ::write(static_cast<int>(fd), in + done, static_cast<std::size_t>(count));
+    if (put < 0) error = errno;
+    return static_cast<long>(put);
+  });
 }
 
 long HostFiles::SeekSet(int handle, long position) {

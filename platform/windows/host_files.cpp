@@ -164,41 +164,27 @@ int HostFiles::Open(const std::string& name, int mode) {
 }
 
 int HostFiles::Read(int handle, void* buffer, int n) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
-  int done = 0;
   auto* out = static_cast<uint8_t*>(buffer);
-  while (done < n) {
+  return Transfer(handle, buffer, n, [out](std::intptr_t h, int done, int count, int& error) {
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(it->second), out + done, static_cast<DWORD>(n - done), &got,
-                    nullptr)) {
-      SetLastError(ErrnoOf(::GetLastError()), handle);
-      return done > 0 ? done : -1;
+    if (::ReadFile(AsHandle(h), out + done, static_cast<DWORD>(count), &got, nullptr)) {
+      return static_cast<long>(got);
     }
-    if (got == 0) break;
-    done += static_cast<int>(got);
-  }
-  return done;
+    error = ErrnoOf(::GetLastError());
+    return -1L;
+  });
 }
 
 int HostFiles::Write(int handle, const void* buffer, int n) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end() || n < 0 || (n > 0 && !buffer)) return -1;
-  int done = 0;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  while (done < n) {
+  return Transfer(handle, buffer, n, [in](std::intptr_t h, int done, int count, int& error) {
     DWORD put = 0;
-    if (!::WriteFile(AsHandle(it->second), in + done, static_cast<DWORD>(n - done), &put,
-                     nullptr)) {
-      SetLastError(ErrnoOf(::GetLastError()), handle);
-      return done > 0 ? done : -1;
+    if (::WriteFile(AsHandle(h), in + done, static_cast<DWORD>(count), &put, nullptr)) {
+      return static_cast<long>(put);
     }
-    if (put == 0) break;
-    done += static_cast<int>(put);
-  }
-  return done;
+    error = ErrnoOf(::GetLastError());
+    return -1L;
+  });
 }
 
 namespace {
