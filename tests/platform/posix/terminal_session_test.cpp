@@ -428,49 +428,39 @@ int ChildProgram(const std::function<void()>& event) {
   return 3;
 }
 
+// Runs the child program with the event on a fresh terminal and checks that
+// it drew its line, ended by the signal and handed the terminal back first.
+void ExpectEndsBySignalRestored(int sig, const std::function<void()>& event) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [&] { return ChildProgram(event); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+  EXPECT_EQ(WTERMSIG(status), sig);
+  EXPECT_NE(out.find("ALIVE"), std::string::npos) << sig;
+  EXPECT_TRUE(RestoredAtEnd(out)) << sig;
+  EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+}
+
 TEST(TerminalRestoreSignals, TerminationRestoresAndEndsByTheSignal) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-    Pty pty(25, 80);
-    ASSERT_TRUE(pty.ok);
-    std::string out;
-    int status = RunInChild(pty, out, [&] { return ChildProgram([&] { raise(sig); }); });
-    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
-    EXPECT_NE(out.find("ALIVE"), std::string::npos) << sig;
-    EXPECT_TRUE(RestoredAtEnd(out)) << sig;
-    EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+    ExpectEndsBySignalRestored(sig, [&] { raise(sig); });
   }
 }
 
 TEST(TerminalRestoreSignals, SecondTerminationSignalEndsABusyProgram) {
-  Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
-  std::string out;
-  int status = RunInChild(pty, out, [] {
-    return ChildProgram([] {
-      raise(SIGINT);
-      raise(SIGTERM);
-      // Busy: never back in the input loop.
-      for (int i = 0; i < 50; ++i) usleep(100000);
-      _exit(4);
-    });
+  ExpectEndsBySignalRestored(SIGTERM, [] {
+    raise(SIGINT);
+    raise(SIGTERM);
+    // Busy: never back in the input loop.
+    for (int i = 0; i < 50; ++i) usleep(100000);
+    _exit(4);
   });
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(RestoredAtEnd(out));
-  EXPECT_TRUE(Cooked(pty.Settings()));
 }
 
 TEST(TerminalRestoreSignals, EverySignalThatEndsTheProgramRestoresFirst) {
   for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE, SIGRTMIN + 3}) {
-    Pty pty(25, 80);
-    ASSERT_TRUE(pty.ok);
-    std::string out;
-    int status = RunInChild(pty, out, [&] { return ChildProgram([&] { raise(sig); }); });
-    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
-    EXPECT_TRUE(RestoredAtEnd(out)) << sig;
-    EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+    ExpectEndsBySignalRestored(sig, [&] { raise(sig); });
   }
 }
 
@@ -492,14 +482,7 @@ TEST(TerminalRestoreSignals, TheFileSizeSignalIsIgnoredAndIgnoredSignalsStayIgno
 }
 
 TEST(TerminalRestoreSignals, CrashRestoresInTheHandlerAndReraises) {
-  Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
-  std::string out;
-  int status = RunInChild(pty, out, [] { return ChildProgram([] { std::abort(); }); });
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGABRT);
-  EXPECT_TRUE(RestoredAtEnd(out));
-  EXPECT_TRUE(Cooked(pty.Settings()));
+  ExpectEndsBySignalRestored(SIGABRT, [] { std::abort(); });
 }
 
 TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
