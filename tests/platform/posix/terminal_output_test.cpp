@@ -372,24 +372,21 @@ TEST(TerminalOutput, TrueColourChangeSendsOnlyTheColourThatChanged) {
   Fill(rig.screen, {0, 0, 25, 80}, ' ', 0x1F);
   Text(rig.screen, 10, 5, "Normal colour", 0x1F);
   rig.Render();
-  rig.model.sgrs = 0;
 
+  // Recolours the run; one SGR that sets only the changed half is sent.
+  auto recolour = [&](uint8_t attr, const std::string& sent, const std::string& unsent) {
+    rig.model.sgrs = 0;
+    rig.screen.FillAttr({10, 5, 1, 13}, attr);
+    rig.Render();
+    rig.ExpectModelShowsScreen();
+    EXPECT_EQ(rig.model.sgrs, 1);
+    EXPECT_NE(rig.sink.last.find(sent), std::string::npos) << rig.sink.last;
+    EXPECT_EQ(rig.sink.last.find(unsent), std::string::npos) << rig.sink.last;
+  };
   // The background alone: the run becomes white on red.
-  rig.screen.FillAttr({10, 5, 1, 13}, 0x4F);
-  rig.Render();
-  rig.ExpectModelShowsScreen();
-  EXPECT_EQ(rig.model.sgrs, 1);
-  EXPECT_NE(rig.sink.last.find("\x1b[48;2;170;0;0m"), std::string::npos) << rig.sink.last;
-  EXPECT_EQ(rig.sink.last.find("38;2"), std::string::npos) << rig.sink.last;
-
+  recolour(0x4F, "\x1b[48;2;170;0;0m", "38;2");
   // The foreground alone: light grey on red.
-  rig.model.sgrs = 0;
-  rig.screen.FillAttr({10, 5, 1, 13}, 0x47);
-  rig.Render();
-  rig.ExpectModelShowsScreen();
-  EXPECT_EQ(rig.model.sgrs, 1);
-  EXPECT_NE(rig.sink.last.find("\x1b[38;2;170;170;170m"), std::string::npos) << rig.sink.last;
-  EXPECT_EQ(rig.sink.last.find("48;2"), std::string::npos) << rig.sink.last;
+  recolour(0x47, "\x1b[38;2;170;170;170m", "48;2");
 }
 
 TEST(TerminalOutput, RandomEditsAlwaysLeaveTheTerminalShowingTheScreen) {
