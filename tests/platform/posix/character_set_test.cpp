@@ -23,6 +23,8 @@ TEST(CharacterSet, NamesReadBackWhateverTheirCase) {
 }
 
 TEST(CharacterSet, ChoiceOptionThenSettingThenLocale) {
+  using CS = CharacterSet;
+  using Src = CharacterSetSource;
   struct Case {
     std::optional<std::string> option;
     const char* setting;  // KEBCOLOR_CHARSET, null: unset
@@ -33,61 +35,19 @@ TEST(CharacterSet, ChoiceOptionThenSettingThenLocale) {
     bool noAlternateSet;
     const char* unknown;
   } cases[] = {
-      {{}, nullptr, "UTF-8", true, CharacterSet::UTF8, CharacterSetSource::LOCALE, false, nullptr},
-      {{}, nullptr, "utf8", true, CharacterSet::UTF8, CharacterSetSource::LOCALE, false, nullptr},
-      {{},
-       nullptr,
-       "ANSI_X3.4-1968",
-       true,
-       CharacterSet::ACS,
-       CharacterSetSource::LOCALE,
-       false,
-       nullptr},
-      {{},
-       nullptr,
-       "ISO-8859-1",
-       true,
-       CharacterSet::ACS,
-       CharacterSetSource::LOCALE,
-       false,
-       nullptr},
+      {{}, nullptr, "UTF-8", true, CS::UTF8, Src::LOCALE, false, nullptr},
+      {{}, nullptr, "utf8", true, CS::UTF8, Src::LOCALE, false, nullptr},
+      {{}, nullptr, "ANSI_X3.4-1968", true, CS::ACS, Src::LOCALE, false, nullptr},
+      {{}, nullptr, "ISO-8859-1", true, CS::ACS, Src::LOCALE, false, nullptr},
       // No alternate set on this terminal: ASCII, and it says so.
-      {{},
-       nullptr,
-       "ISO-8859-1",
-       false,
-       CharacterSet::ASCII,
-       CharacterSetSource::LOCALE,
-       true,
-       nullptr},
-      {{},
-       "ascii",
-       "UTF-8",
-       true,
-       CharacterSet::ASCII,
-       CharacterSetSource::SETTING,
-       false,
-       nullptr},
-      {{}, "", "UTF-8", true, CharacterSet::UTF8, CharacterSetSource::LOCALE, false, nullptr},
-      {{},
-       "Cp437",
-       "UTF-8",
-       false,
-       CharacterSet::CP437,
-       CharacterSetSource::SETTING,
-       false,
-       nullptr},
-      {{}, "acs", "UTF-8", false, CharacterSet::ASCII, CharacterSetSource::SETTING, true, nullptr},
-      {{},
-       "ebcdic",
-       "UTF-8",
-       true,
-       CharacterSet::UTF8,
-       CharacterSetSource::SETTING,
-       false,
-       "ebcdic"},
-      {"utf-8", "ascii", "C", true, CharacterSet::UTF8, CharacterSetSource::OPTION, false, nullptr},
-      {"bad", "ascii", "C", true, CharacterSet::UTF8, CharacterSetSource::OPTION, false, "bad"},
+      {{}, nullptr, "ISO-8859-1", false, CS::ASCII, Src::LOCALE, true, nullptr},
+      {{}, "ascii", "UTF-8", true, CS::ASCII, Src::SETTING, false, nullptr},
+      {{}, "", "UTF-8", true, CS::UTF8, Src::LOCALE, false, nullptr},
+      {{}, "Cp437", "UTF-8", false, CS::CP437, Src::SETTING, false, nullptr},
+      {{}, "acs", "UTF-8", false, CS::ASCII, Src::SETTING, true, nullptr},
+      {{}, "ebcdic", "UTF-8", true, CS::UTF8, Src::SETTING, false, "ebcdic"},
+      {"utf-8", "ascii", "C", true, CS::UTF8, Src::OPTION, false, nullptr},
+      {"bad", "ascii", "C", true, CS::UTF8, Src::OPTION, false, "bad"},
   };
   for (const auto& c : cases) {
     MapEnvironment env;
