@@ -98,8 +98,10 @@ class TerminalKinds(kebterm.ProgramSession):
         self.assertIn(b"\x1b(0", sent)
         self.assertEqual([b for b in sent if b > 0x7F], [])
 
-    def test_a_256_colour_entry_without_colorterm_gets_the_nearest_256_colours(self):
-        self.open_term({"TERM": "xterm-256color"})
+    def preview_indexes(self, term, mode):
+        """Opens the third palette's preview under TERM term, checks that it
+        shows in the colour mode, and gives the colour indexes on the screen."""
+        self.open_term({"TERM": term})
         self.term.run_program()
         self.term.wait_for("Select Palette")
         self.term.keys("Down", "Down", "Enter")
@@ -108,10 +110,12 @@ class TerminalKinds(kebterm.ProgramSession):
         self.term.keys("Escape", "Escape")
         self.assertEqual(self.term.exit_status(), 0)
         _, _, entries = kebterm.second_table(self.overlay_before)
-        checker = modes.ColourModes("assert_preview_in")
-        checker.assert_preview_in("256", rows, entries[2])
+        modes.ColourModes("assert_preview_in").assert_preview_in(mode, rows, entries[2])
+        return {c[1] for row in rows for _, fg, bg in row for c in (fg, bg) if c}
+
+    def test_a_256_colour_entry_without_colorterm_gets_the_nearest_256_colours(self):
+        indexes = self.preview_indexes("xterm-256color", "256")
         # Past the sixteen: the palette's blue is xterm colour 19, not 4.
-        indexes = {c[1] for row in rows for _, fg, bg in row for c in (fg, bg) if c}
         self.assertTrue(any(i >= 16 for i in indexes), indexes)
 
     def test_vt100_gets_no_colour_and_the_bar_in_reverse_video(self):
@@ -132,17 +136,7 @@ class TerminalKinds(kebterm.ProgramSession):
         self.assertTrue(params <= {b"", b"0", b"1", b"4", b"5", b"7"}, params)
 
     def test_an_unknown_term_runs_in_the_sixteen_colours(self):
-        self.open_term({"TERM": "kebcolor-unknown-terminal"})
-        self.term.run_program()
-        self.term.wait_for("Select Palette")
-        self.term.keys("Down", "Down", "Enter")
-        self.term.wait_for("Reverse")
-        rows = modes.cells(self.term.tmux("capture-pane", "-e", "-p", "-t", "main"))
-        self.term.keys("Escape", "Escape")
-        self.assertEqual(self.term.exit_status(), 0)
-        _, _, entries = kebterm.second_table(self.overlay_before)
-        modes.ColourModes("assert_preview_in").assert_preview_in("16", rows, entries[2])
-        indexes = {c[1] for row in rows for _, fg, bg in row for c in (fg, bg) if c}
+        indexes = self.preview_indexes("kebcolor-unknown-terminal", "16")
         self.assertTrue(indexes <= set(range(16)), indexes)
 
 
