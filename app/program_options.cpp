@@ -17,7 +17,7 @@ constexpr std::string_view kColorsOption = "--colors";
 constexpr std::string_view kCharsetOption = "--charset";
 constexpr const char* kCharsetList = "utf-8, acs, ascii or cp437";
 constexpr const char* kTryHelp = "Try 'kebcolor --help'.\n";
-constexpr const char* kModeList = "16, 256 or truecolor";
+constexpr const char* kModeList = "16, 256, truecolor or monochrome";
 
 OptionsOutcome UsageError(const std::string& line) {
   OptionsOutcome outcome;

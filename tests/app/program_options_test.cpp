@@ -75,27 +75,28 @@ TEST(ProgramOptions, UsageErrorsNameTheArgumentOnStandardError) {
       {{"CONFIG.KEB"}, nullptr, "kebcolor: unexpected argument 'CONFIG.KEB'\n"},
       {{"stray", "--bogus"}, nullptr, "kebcolor: unexpected argument 'stray'\n"},
       {{"--colours=8", "--colours=16"}, nullptr,
-       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256, truecolor or monochrome)\n"},
       {{"--colours"}, nullptr,
-       "kebcolor: option '--colours' needs a mode: --colours=16, 256 or truecolor\n"},
+       "kebcolor: option '--colours' needs a mode: --colours=16, 256, truecolor or monochrome\n"},
       {{"--colours=8"}, nullptr,
-       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256, truecolor or monochrome)\n"},
       {{"--colours", "8"}, nullptr,
-       "kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n"},
+       "kebcolor: unknown colour mode '8' in --colours (use 16, 256, truecolor or monochrome)\n"},
       {{"--", "--help"}, nullptr, "kebcolor: unexpected argument '--help'\n"},
       {{"--", "-h", "--version"}, nullptr, "kebcolor: unexpected argument '-h'\n"},
       {{"--colours="}, nullptr,
-       "kebcolor: unknown colour mode '' in --colours (use 16, 256 or truecolor)\n"},
+       "kebcolor: unknown colour mode '' in --colours (use 16, 256, truecolor or monochrome)\n"},
       {{}, "full",
-       "kebcolor: unknown colour mode 'full' in KEBCOLOR_COLOURS (use 16, 256 or truecolor)\n"},
+       "kebcolor: unknown colour mode 'full' in KEBCOLOR_COLOURS (use 16, 256, truecolor or "
+       "monochrome)\n"},
       // Control bytes are shown, not sent to the terminal.
       {{"--\x1b[2J"}, nullptr, "kebcolor: unknown option '--\\x1B[2J'\n"},
       {{"x\xc2\x9b" "31m\x9b\xff"}, nullptr,
        "kebcolor: unexpected argument 'x\\xC2\\x9B31m\\x9B\\xFF'\n"},
       {{"caf\xc3\xa9"}, nullptr, "kebcolor: unexpected argument 'caf\xc3\xa9'\n"},
       {{}, "\x1b]0;x\x07",
-       "kebcolor: unknown colour mode '\\x1B]0;x\\x07' in KEBCOLOR_COLOURS (use 16, 256 or "
-       "truecolor)\n"},
+       "kebcolor: unknown colour mode '\\x1B]0;x\\x07' in KEBCOLOR_COLOURS (use 16, 256, "
+       "truecolor or monochrome)\n"},
   };
   for (const auto& c : cases) {
     MapEnvironment env;

@@ -59,7 +59,8 @@ class Options(unittest.TestCase):
             (["--bogus"], 2, b"", b"kebcolor: unknown option '--bogus'\n" + TRY),
             (["stray"], 2, b"", b"kebcolor: unexpected argument 'stray'\n" + TRY),
             (["--colours=8"], 2, b"",
-             b"kebcolor: unknown colour mode '8' in --colours (use 16, 256 or truecolor)\n" + TRY),
+             b"kebcolor: unknown colour mode '8' in --colours "
+             b"(use 16, 256, truecolor or monochrome)\n" + TRY),
             (["--version", "--nope"], 0, VERSION, b""),
             (["stray", "--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
             (["--", "--help"], 2, b"", b"kebcolor: unexpected argument '--help'\n" + TRY),
@@ -100,7 +101,7 @@ class Options(unittest.TestCase):
         status, out, err = self.piped([], self.empty, KEBCOLOR_COLOURS="many")
         self.assertEqual((status, out), (2, b""))
         self.assertEqual(err, b"kebcolor: unknown colour mode 'many' in KEBCOLOR_COLOURS "
-                              b"(use 16, 256 or truecolor)\n" + TRY)
+                              b"(use 16, 256, truecolor or monochrome)\n" + TRY)
 
     def test_help_names_the_colour_mode_in_use(self):
         cases = [
