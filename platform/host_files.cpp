@@ -3,6 +3,8 @@
 #include "platform/host_files.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace keb {
 
@@ -33,6 +35,23 @@ int HostFiles::Transfer(int handle, const void* buffer, int n, const Chunk& chun
     done += static_cast<int>(moved);
   }
   return done;
+}
+
+int HostFiles::LockUntil(int handle, Deadline deadline) {
+  lastError_ = 0;
+  auto it = fds_.find(handle);
+  if (it == fds_.end()) return -1;
+  for (;;) {
+    const int error = TryLock(it->second);
+    if (error == 0) return 0;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      SetLastError(error, handle);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitHook_) waitHook_();
+  }
 }
 
 int HostFiles::Lock(int handle, int waitMs) {

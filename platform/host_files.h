@@ -126,7 +126,12 @@ class HostFiles {
   // Gives an opened host file its handle (from 5 up, as DOS does).
   int AddHandle(std::intptr_t host, const std::string& path);
   using Deadline = std::chrono::steady_clock::time_point;
+  // Takes the exclusive lock, polling until the deadline so that the wait
+  // has an end and the wait hook runs while it lasts.
   int LockUntil(int handle, Deadline deadline);
+  // One try at the exclusive lock on the host file, not waiting: 0 when
+  // taken, else the errno value (EWOULDBLOCK while another holds it).
+  static int TryLock(std::intptr_t host);
   // Whether the handle's path still names the open file (same device and
   // inode).
   bool StillNamed(int handle) const;

@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <thread>
 
 namespace keb {
 
@@ -205,22 +203,8 @@ int HostFiles::Sync(int handle) {
   return 0;
 }
 
-int HostFiles::LockUntil(int handle, Deadline deadline) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end()) return -1;
-  // Polled rather than blocking, so that the wait has an end and the wait
-  // hook runs while it lasts.
-  for (;;) {
-    if (::flock(static_cast<int>(it->second), LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-      SetLastError(errno, handle);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitHook_) waitHook_();
-  }
+int HostFiles::TryLock(std::intptr_t host) {
+  return ::flock(static_cast<int>(host), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
 bool HostFiles::StillNamed(int handle) const {

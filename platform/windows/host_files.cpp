@@ -6,9 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "platform/windows/wide_text.h"
 
@@ -270,26 +268,14 @@ int HostFiles::Sync(int handle) {
   return 0;
 }
 
-int HostFiles::LockUntil(int handle, Deadline deadline) {
-  lastError_ = 0;
-  auto it = fds_.find(handle);
-  if (it == fds_.end()) return -1;
-  // The whole file, polled so that the wait has an end and the wait hook
-  // runs while it lasts. Windows locks are mandatory: other programs cannot
-  // even read the locked bytes meanwhile.
-  for (;;) {
-    OVERLAPPED at{};
-    if (::LockFileEx(AsHandle(it->second), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                     MAXDWORD, MAXDWORD, &at))
-      return 0;
-    const int error = ErrnoOf(::GetLastError());
-    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-      SetLastError(error, handle);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitHook_) waitHook_();
-  }
+// The whole file. Windows locks are mandatory: other programs cannot even
+// read the locked bytes while it is held.
+int HostFiles::TryLock(std::intptr_t host) {
+  OVERLAPPED at{};
+  if (::LockFileEx(AsHandle(host), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &at))
+    return 0;
+  return ErrnoOf(::GetLastError());
 }
 
 bool HostFiles::StillNamed(int handle) const {
