@@ -10,7 +10,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/vt/terminal_output.h"
 
 namespace {
 

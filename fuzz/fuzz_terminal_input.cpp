@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/posix/terminal_input.h"
+#include "platform/vt/terminal_input.h"
 
 using namespace keb;
 

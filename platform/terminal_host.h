@@ -22,7 +22,7 @@
 #include "platform/character_set.h"
 #include "platform/colour_mode.h"
 #include "platform/console.h"
-#include "platform/glyph_encoding.h"
+#include "platform/vt/glyph_encoding.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
 #include "platform/video_driver.h"

@@ -5,6 +5,8 @@ platform/ and tools/ include neither screenlib/ nor app/; screenlib/ does not
 include app/, nor a header of the host (POSIX, Win32, the terminal, the
 locale), which only platform/ may know. Within the host layer the two back
 ends, platform/posix/ and platform/windows/, never include each other, and
+platform/vt/ (the VT terminal as bytes in and out) includes neither nor any
+host header, so every host can share it; and
 app/, screenlib/ and tools/ include neither: they see the host only through
 the shared headers of platform/. Prints each include that breaks a rule and
 exits 1 when there is one.
@@ -47,6 +49,8 @@ RULES = [
      lambda quoted, name: quoted and name.startswith("platform/windows/")),
     ("platform/windows", "the Windows back end does not include the POSIX one",
      lambda quoted, name: quoted and name.startswith("platform/posix/")),
+    ("platform/vt", "the VT terminal layer knows no host and no back end",
+     lambda quoted, name: (quoted and name.startswith(BACK_ENDS)) or host_header(name)),
     ("app", "the program sees the host only through platform/'s shared headers",
      lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
     ("screenlib", "the library sees the host only through platform/'s shared headers",
@@ -93,6 +97,8 @@ def self_test():
         "app/m.cpp": '#include "screenlib/core/library.h"\n',
         "platform/posix/p.cpp": '#include "platform/cell_screen.h"\n#include <termios.h>\n',
         "platform/windows/q.cpp": '#include "platform/cell_screen.h"\n#include <windows.h>\n',
+        "platform/vt/r.cpp": '#include "platform/cell_screen.h"\n#include <string>\n',
+        "platform/posix/u.cpp": '#include "platform/vt/r.h"\n',
     }
     breaking = {
         "platform/v.h": '#include "screenlib/core/types.h"\n',
@@ -110,6 +116,8 @@ def self_test():
         "tools/t/w.cpp": '#include "platform/posix/write_all.h"\n',
         "platform/posix/x.cpp": '#include "platform/windows/console_api.h"\n',
         "platform/windows/y.cpp": '#include "platform/posix/terminal_session.h"\n',
+        "platform/vt/s.cpp": '#include "platform/posix/terminal_session.h"\n',
+        "platform/vt/t.h": "#include <unistd.h>\n",
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:
@@ -149,7 +157,7 @@ def main(argv):
         print(f"{len(found)} include(s) point up or sideways through the layers")
         return 1
     print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/; "
-          "platform/posix/ and platform/windows/ apart")
+          "platform/posix/ and platform/windows/ apart, platform/vt/ hostless")
     return 0
 
 

@@ -5,7 +5,7 @@
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/posix/terminal_session.h"
-#include "platform/posix/terminal_type.h"
+#include "platform/vt/terminal_type.h"
 
 namespace keb {
 

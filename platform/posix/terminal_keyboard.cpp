@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_modes.h"
 #include "platform/posix/write_all.h"
 
 namespace keb {

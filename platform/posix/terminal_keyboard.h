@@ -16,7 +16,7 @@
 
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
-#include "platform/posix/terminal_input.h"
+#include "platform/vt/terminal_input.h"
 #include "platform/screen_placement.h"
 
 namespace keb {

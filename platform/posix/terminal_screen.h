@@ -14,7 +14,7 @@
 #pragma once
 
 #include "platform/cell_screen.h"
-#include "platform/posix/terminal_output.h"
+#include "platform/vt/terminal_output.h"
 #include "platform/posix/terminal_session.h"
 
 namespace keb {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_modes.h"
 #include "platform/posix/write_all.h"
 
 namespace keb {

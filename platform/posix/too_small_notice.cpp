@@ -1,6 +1,6 @@
 #include "platform/posix/too_small_notice.h"
 
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_modes.h"
 #include "platform/posix/terminal_session.h"
 
 namespace keb {

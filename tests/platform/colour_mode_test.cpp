@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "tests/platform/posix/terminal_model.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

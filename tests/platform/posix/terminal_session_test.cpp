@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "platform/posix/terminal_screen.h"
-#include "tests/platform/posix/terminal_model.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

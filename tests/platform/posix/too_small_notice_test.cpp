@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/posix/terminal_model.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

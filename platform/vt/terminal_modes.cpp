@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_modes.h"
 
 namespace keb {
 

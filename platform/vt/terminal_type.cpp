@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_type.h"
+#include "platform/vt/terminal_type.h"
 
 namespace keb {
 

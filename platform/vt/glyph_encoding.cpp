@@ -1,4 +1,4 @@
-#include "platform/glyph_encoding.h"
+#include "platform/vt/glyph_encoding.h"
 
 #include <cstring>
 

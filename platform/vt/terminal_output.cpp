@@ -1,9 +1,9 @@
-#include "platform/posix/terminal_output.h"
+#include "platform/vt/terminal_output.h"
 
 #include <algorithm>
 
-#include "platform/posix/terminal_attr.h"
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_attr.h"
+#include "platform/vt/terminal_modes.h"
 
 namespace keb {
 

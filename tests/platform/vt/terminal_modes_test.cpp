@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_modes.h"
+#include "platform/vt/terminal_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_session.h"
-#include "tests/platform/posix/terminal_model.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_attr.h"
+#include "platform/vt/terminal_attr.h"
 
 namespace keb {
 

@@ -1,6 +1,6 @@
 // The bytes each character set sends for every CP437 glyph, checked on the
 // glyph table and, through the writer, on the terminal model.
-#include "platform/glyph_encoding.h"
+#include "platform/vt/glyph_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "platform/posix/terminal_output.h"
-#include "tests/platform/posix/terminal_model.h"
+#include "platform/vt/terminal_output.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

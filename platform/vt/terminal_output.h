@@ -18,7 +18,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/colour_mode.h"
-#include "platform/glyph_encoding.h"
+#include "platform/vt/glyph_encoding.h"
 #include "platform/screen_placement.h"
 
 namespace keb {

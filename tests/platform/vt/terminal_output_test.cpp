@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_output.h"
+#include "platform/vt/terminal_output.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
-#include "platform/glyph_encoding.h"
-#include "tests/platform/posix/terminal_model.h"
+#include "platform/vt/glyph_encoding.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {

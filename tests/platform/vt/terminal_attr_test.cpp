@@ -1,10 +1,10 @@
-#include "platform/posix/terminal_attr.h"
+#include "platform/vt/terminal_attr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/platform/posix/terminal_model.h"
+#include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {
