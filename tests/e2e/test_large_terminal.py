@@ -19,6 +19,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import faultlib  # noqa: E402
 import kebterm  # noqa: E402
+import test_terminal_kinds as kinds  # noqa: E402
 
 LEFT, RIGHT = kebterm.MOUSE_LEFT, kebterm.MOUSE_RIGHT
 BLACK_BLANK = (" ", 0, 0)
@@ -41,13 +42,13 @@ def read_until_quiet(master, until, quiet=0.5, timeout=60):
     raise AssertionError("the program never went quiet; %d bytes so far" % len(out))
 
 
-def first_screen_and_repaint(bindir, workdir, term, rows, cols):
+def first_screen_and_repaint(bindir, workdir, term, rows, cols, env=None):
     """kebcolor on a pty of cols x rows: the bytes up to the settled main menu
     and those of the full repaint Ctrl-L asks for; it is then left with Escape
     and must end with status 0."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-    env = {"PATH": bindir + ":/usr/bin:/bin", "TERM": term, "LANG": "C.UTF-8", "HOME": workdir}
+    env = dict(env or {}, PATH=bindir + ":/usr/bin:/bin", TERM=term, LANG="C.UTF-8", HOME=workdir)
     proc = subprocess.Popen([os.path.join(bindir, "kebcolor")], cwd=workdir, env=env,
                             stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
                             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
@@ -68,9 +69,9 @@ def first_screen_and_repaint(bindir, workdir, term, rows, cols):
 
 class LargeTerminal(kebterm.ProgramSession):
 
-    def shown(self, cols, rows, term="xterm"):
+    def shown(self, cols, rows, term="xterm", env=None):
         """The settled main menu on a cols x rows terminal, as cells."""
-        self.open_term({"TERM": term}, cols=cols, rows=rows)
+        self.open_term(dict(env or {}, TERM=term), cols=cols, rows=rows)
         self.start()
         faultlib.settle(self.term)
         cells = self.term.cells()
@@ -124,19 +125,32 @@ class LargeTerminal(kebterm.ProgramSession):
         self.term.click(col, row, button)
 
     def test_the_screen_stands_ten_columns_in_with_black_blanks_around(self):
-        # screen's entry has no bce: the margin is written as blanks.
-        wide = self.shown(100, 30, "screen")
-        narrow = self.shown(80, 30, "screen")
-        self.assertEqual([len(row) for row in wide], [100] * 30)
-        for r, row in enumerate(wide):
-            self.assertEqual(row[:10] + row[90:], [BLACK_BLANK] * 20, "row %d" % r)
-            # Nothing of the screen is in the terminal's own colours.
-            self.assertNotIn(None, [bg for _, _, bg in row[10:90]], "row %d" % r)
-        # The same screen as on an 80-column terminal, cell for cell (the
-        # clock on the title row may have moved on).
-        inner = [row[10:90] for row in wide]
-        inner[1], narrow[1] = inner[1][:35], narrow[1][:35]
-        self.assertEqual(inner, narrow)
+        # screen's entry has no bce: the margin is written as blanks, or as
+        # one blank repeated a run where the entry has rep.
+        terminfo = kinds.compile_entries("kebtest-rep|screen with rep,\n"
+                                         "\trep=%p1%c\\E[%p2%{1}%-%db, use=screen,\n")
+        self.addCleanup(shutil.rmtree, terminfo, True)
+        for term in ("screen", "kebtest-rep"):
+            with self.subTest(term):
+                env = {"TERMINFO": terminfo}
+                wide = self.shown(100, 30, term, env)
+                narrow = self.shown(80, 30, term, env)
+                self.assertEqual([len(row) for row in wide], [100] * 30)
+                for r, row in enumerate(wide):
+                    self.assertEqual(row[:10] + row[90:], [BLACK_BLANK] * 20, "row %d" % r)
+                    # Nothing of the screen is in the terminal's own colours.
+                    self.assertNotIn(None, [bg for _, _, bg in row[10:90]], "row %d" % r)
+                # The same screen as on an 80-column terminal, cell for cell
+                # (the clock on the title row may have moved on).
+                inner = [row[10:90] for row in wide]
+                inner[1], narrow[1] = inner[1][:35], narrow[1][:35]
+                self.assertEqual(inner, narrow)
+        # The crafted entry's margin goes out as a blank and REP for the
+        # other nine of each ten-column run.
+        self.dir = kebterm.make_workdir(self.bindir)
+        first, _, _ = first_screen_and_repaint(self.bindir, self.dir, "kebtest-rep", 30, 100,
+                                               {"TERMINFO": terminfo})
+        self.assertIn(b" \x1b[9b", first)
 
     def test_a_click_on_a_centred_menu_item_chooses_it(self):
         self.open_term(cols=100, rows=30)
