@@ -40,9 +40,10 @@ class TerminalRestore {
   TerminalRestore& operator=(const TerminalRestore&) = delete;
 
   // Keeps the restore data (all of it, however long the terminal's own
-  // strings in it are) and installs the handlers. Signals that were ignored when the program started (SIGINT,
-  // SIGQUIT, SIGHUP, SIGTERM, SIGTSTP under nohup or a shell without job
-  // control) stay ignored. False when another record is armed.
+  // strings in it are) and installs the handlers. Signals that were ignored
+  // when the program started (SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP under
+  // nohup or a shell without job control) stay ignored. False when another
+  // record is armed.
   bool Arm(int ttyFd, const termios& saved, std::string_view restoreBytes, int wakeFd);
   // Puts the previous signal dispositions back. Does not restore.
   void Disarm();

@@ -206,8 +206,8 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
   const int left = place_.left;
   const int visibleRows = std::min(rows, termRows_);
   const int visibleCols = std::min(cols, termCols_);
-  const long long marginCells =
-      static_cast<long long>(termRows_) * termCols_ - static_cast<long long>(visibleRows) * visibleCols;
+  const long long marginCells = static_cast<long long>(termRows_) * termCols_ -
+                                static_cast<long long>(visibleRows) * visibleCols;
   // How a full repaint blanks the margin: in the clear, one run at a time,
   // or not at all beyond the clear where blanks would cost too much.
   const bool marginErased = marginCells > 0 && blanking_.backgroundErase;

@@ -31,24 +31,24 @@ TEST(TerminfoPadding, DropsTheDelaysExactlyWhereTheOutputRoutineDoes) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\x1b(0$<2>", "\x1b(0"},      // vt220's smacs
-      {"\x1b(B$<4>", "\x1b(B"},      // and its rmacs
-      {"$<2.5>\x1b(B", "\x1b(B"},    // a tenth, in front
-      {"a$<5*/>b", "ab"},            // per line and mandatory
+      {"\x1b(0$<2>", "\x1b(0"},    // vt220's smacs
+      {"\x1b(B$<4>", "\x1b(B"},    // and its rmacs
+      {"$<2.5>\x1b(B", "\x1b(B"},  // a tenth, in front
+      {"a$<5*/>b", "ab"},          // per line and mandatory
       {"$<2/*>g", "g"},
       {"$<.5>f", "f"},
-      {"$<1.55>h", "h"},             // only the first decimal counts; the rest is read over
-      {"$<123456789012>i", "i"},     // a delay too long for any counter
+      {"$<1.55>h", "h"},          // only the first decimal counts; the rest is read over
+      {"$<123456789012>i", "i"},  // a delay too long for any counter
       {"$<2>$<3>", ""},
-      {"$<2x>c", ">c"},              // the delay ends one character after its number
+      {"$<2x>c", ">c"},  // the delay ends one character after its number
       {"$<2 >l", ">l"},
       // Not delays: text, as the output routine sends it.
       {"$<>d", "$<>d"},
       {"$<x>e", "$<x>e"},
       {"$<-1>m", "$<-1>m"},
       {"$<*>j", "$<*>j"},
-      {"$<5", "$<5"},                // no '>' after it
-      {"$$<2>", "$$<2>"},            // a '$' and the character after it are text
+      {"$<5", "$<5"},      // no '>' after it
+      {"$$<2>", "$$<2>"},  // a '$' and the character after it are text
       {"a$b", "a$b"},
       {"$", "$"},
       {"", ""},

@@ -308,7 +308,9 @@ TEST(TerminalOutput, AHugeTerminalCostsWhatTheScreenCosts) {
   CellScreen screen(25, 80);
   FillRandomly(screen, 11);
   struct Cells : CellScreen {
-    static const Cell* Of(const CellScreen& s) { return static_cast<const Cells&>(s).cells_.data(); }
+    static const Cell* Of(const CellScreen& s) {
+      return static_cast<const Cells&>(s).cells_.data();
+    }
   };
   for (const Blanking& b : kBlankings)
     for (auto [rows, cols] : {std::pair{10000, 10000}, std::pair{65535, 65535},
@@ -326,7 +328,8 @@ TEST(TerminalOutput, AHugeTerminalCostsWhatTheScreenCosts) {
           EXPECT_LE(sink.total, 1000u * 1000u);
         }
         EXPECT_LE(sink.total, 64u * 1024u + 24u * static_cast<std::size_t>(rows));
-        EXPECT_LE(sink.largest, TerminalOutput::kSpillBytes + static_cast<std::size_t>(cols) + 80 * 32);
+        EXPECT_LE(sink.largest,
+                  TerminalOutput::kSpillBytes + static_cast<std::size_t>(cols) + 80 * 32);
       }
     }
 }

@@ -38,10 +38,10 @@ TEST(TerminalType, AnEntryWithoutCursorAddressingIsRefused) {
       {"glass", "glass"},
       {"a\x1b[2Jb", "a\\x1B[2Jb"},
       {"a\x7f\tb", "a\\x7F\\x09b"},
-      {"c\xc2\x9b" "2J", "c\\xC2\\x9B2J"},  // U+009B, the C1 CSI, in UTF-8
-      {"c\x9b" "2J", "c\\x9B2J"},           // the raw C1 byte
-      {"c\xc0\x9b", "c\\xC0\\x9B"},        // an overlong sequence
-      {"t\xc3\xabrm", "t\xc3\xabrm"},         // a printable character stays itself
+      {"c\xc2\x9bJ", "c\\xC2\\x9BJ"},  // U+009B, the C1 CSI, in UTF-8
+      {"c\x9bJ", "c\\x9BJ"},           // the raw C1 byte
+      {"c\xc0\x9b", "c\\xC0\\x9B"},    // an overlong sequence
+      {"t\xc3\xabrm", "t\xc3\xabrm"},  // a printable character stays itself
   };
   for (const auto& c : cases)
     EXPECT_EQ(TerminalTypeRefusal(std::string(c.term), false),
