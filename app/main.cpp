@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
   profile.charset = chosen.charset;
   profile.cursorAddressing = !caps.known || caps.cursorAddressing;
   profile.acs = AlternateCharacterSet{caps.acsc, caps.smacs, caps.rmacs, caps.enacs};
+  profile.backgroundErase = caps.backgroundErase;
+  profile.repeat = caps.repeat;
   TerminalHost terminal(console, exit, std::move(profile));
   // A signal that ends the program ends it during the save's lock wait too.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });

@@ -2,11 +2,17 @@
 // screen (title line, desktop, a framed menu) and the highlight bar of a
 // 20-column menu moving down one item, split into the glyphs any writer must
 // send and the cost of getting there; then the same on a larger terminal,
-// where the screen stands centred in a black margin.
+// where the screen stands centred in a black margin; then the first screen
+// and a full repaint on terminals up to 10000x10000, in bytes and time, for
+// each way a terminal lets the margin be blanked (erase in the background,
+// repeat, neither), with the largest single write, which bounds the memory a
+// frame takes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
@@ -17,8 +23,12 @@ namespace {
 using namespace keb;
 
 struct CountingSink : OutputSink {
-  void Write(std::string_view bytes) override { total += bytes.size(); }
+  void Write(std::string_view bytes) override {
+    total += bytes.size();
+    largest = std::max(largest, bytes.size());
+  }
   std::size_t total = 0;
+  std::size_t largest = 0;
 };
 
 struct Screen : CellScreen {
@@ -61,6 +71,30 @@ void DrawScreen(Screen& s) {
 std::size_t Render(TerminalOutput& out, const Screen& s) {
   return out.Render(s.Cells(), s.rows(), s.cols(), s.cursorRow(), s.cursorCol(),
                     s.cursorVisible());
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+      .count();
+}
+
+// The first screen and a full repaint of the 80x25 screen on a larger terminal.
+void LargeTerminal(const Screen& screen, int rows, int cols, const char* how,
+                   MarginBlanking blanking) {
+  CountingSink sink;
+  TerminalOutput output(sink);
+  output.SetMarginBlanking(blanking);
+  output.SetTerminalSize(rows, cols);
+  auto start = std::chrono::steady_clock::now();
+  std::size_t first = Render(output, screen);
+  double firstMs = Milliseconds(start);
+  output.Invalidate();
+  start = std::chrono::steady_clock::now();
+  std::size_t repaint = Render(output, screen);
+  double repaintMs = Milliseconds(start);
+  std::printf("%5dx%-5d %-24s first screen %9zu bytes %8.2f ms, full repaint %9zu bytes %8.2f ms,"
+              " largest write %zu bytes\n",
+              cols, rows, how, first, firstMs, repaint, repaintMs, sink.largest);
 }
 
 }  // namespace
@@ -118,5 +152,14 @@ int main() {
   std::printf("the same centred on a 100x30 terminal: first paint %zu bytes (%zu for the "
               "%d margin cells), highlight move %zu bytes\n",
               wideFirst, wideFirst - first, 30 * 100 - 25 * 80, wideMove);
+
+  struct Way {
+    const char* how;
+    MarginBlanking blanking;
+  } ways[] = {{"erase in the background", {true, false}},
+              {"repeat (no bce)", {false, true}},
+              {"blanks (no bce, no rep)", {}}};
+  for (auto [rows, cols] : {std::pair{30, 100}, std::pair{1000, 1000}, std::pair{10000, 10000}})
+    for (const Way& w : ways) LargeTerminal(centred, rows, cols, w.how, w.blanking);
   return 0;
 }

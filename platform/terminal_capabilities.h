@@ -1,8 +1,10 @@
 // What the terminal's terminfo entry declares, read once at start-up.
 //
 // Only what the back end needs: the number of colours, whether the terminal
-// can address the cursor, and its alternate character set. The back end
-// keeps writing its own sequences; the entry decides which of them to use.
+// can address the cursor, its alternate character set, and how it can blank
+// a large area. The back end keeps writing its own sequences; the entry
+// decides which of them to use. The strings that go out are as terminfo's
+// output routine sends them: without their padding.
 #pragma once
 
 #include <optional>
@@ -23,6 +25,10 @@ struct TerminalCapabilities {
   std::string smacs;
   std::string rmacs;
   std::string enacs;
+  // "bce": erasing fills with the current background colour.
+  bool backgroundErase = false;
+  // "rep", in ECMA-48's form (the character, then CSI count-1 b).
+  bool repeat = false;
 };
 
 // Looks TERM up in the terminfo database. Writes nothing to any terminal and

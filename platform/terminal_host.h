@@ -37,6 +37,8 @@ struct TerminalProfile {
   // From the terminfo entry (terminal_capabilities.h).
   bool cursorAddressing = true;
   AlternateCharacterSet acs;
+  bool backgroundErase = false;  // "bce"
+  bool repeat = false;           // "rep" as ECMA-48's REP
 };
 
 class TerminalHost {

@@ -143,6 +143,7 @@ void TerminalHost::Backend::Open() {
   GlyphEncoding glyphs(profile_.charset, profile_.acs);
   if (glyphs.usesAlternateSet()) session_.SetLeaveBytes(profile_.acs.rmacs);
   screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours, std::move(glyphs));
+  screen_->SetMarginBlanking({profile_.backgroundErase, profile_.repeat});
   TerminalKeyboardHooks hooks;
   hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/posix/write_all.h"
 
@@ -57,8 +56,7 @@ bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view rest
   TerminalRestore* expected = nullptr;
   if (!armedRecord.compare_exchange_strong(expected, this)) return expected == this;
 
-  length_ = restoreBytes.size() < kCapacity ? restoreBytes.size() : kCapacity;
-  std::memcpy(bytes_, restoreBytes.data(), length_);
+  bytes_.assign(restoreBytes);
   fd_ = ttyFd;
   wakeFd_ = wakeFd;
   saved_ = saved;
@@ -135,7 +133,7 @@ bool TerminalRestore::armed() const { return armedRecord.load() == this; }
 
 void TerminalRestore::Restore() {
   if (!fullScreen_ || fd_ < 0) return;
-  WriteAll(fd_, bytes_, length_);
+  WriteAll(fd_, bytes_.data(), bytes_.size());
   tcsetattr(fd_, TCSANOW, &saved_);
   // Cleared last: a crash in the middle of a restore restores again, which
   // does no harm.

@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace keb {
@@ -38,10 +39,11 @@ class TerminalRestore {
   TerminalRestore(const TerminalRestore&) = delete;
   TerminalRestore& operator=(const TerminalRestore&) = delete;
 
-  // Keeps the restore data (bytes beyond kCapacity are dropped) and installs
-  // the handlers. Signals that were ignored when the program started (SIGINT,
-  // SIGQUIT, SIGHUP, SIGTERM, SIGTSTP under nohup or a shell without job
-  // control) stay ignored. False when another record is armed.
+  // Keeps the restore data (all of it, however long the terminal's own
+  // strings in it are) and installs the handlers. Signals that were ignored
+  // when the program started (SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP under
+  // nohup or a shell without job control) stay ignored. False when another
+  // record is armed.
   bool Arm(int ttyFd, const termios& saved, std::string_view restoreBytes, int wakeFd);
   // Puts the previous signal dispositions back. Does not restore.
   void Disarm();
@@ -64,8 +66,6 @@ class TerminalRestore {
   // files touched); _exit(128 + sig) should the signal not end it.
   [[noreturn]] static void ReraiseDefault(int sig);
 
-  static constexpr std::size_t kCapacity = 256;
-
  private:
   static void OnCrash(int sig);
   static void OnNoted(int sig);
@@ -83,8 +83,8 @@ class TerminalRestore {
   static constexpr int kNotedCount = sizeof(kNoted) / sizeof(kNoted[0]);
   static constexpr int kCrashCount = sizeof(kCrash) / sizeof(kCrash[0]);
 
-  char bytes_[kCapacity] = {};
-  std::size_t length_ = 0;
+  // Set only while not in full-screen mode, when Restore does not read it.
+  std::string bytes_;
   int fd_ = -1;
   int wakeFd_ = -1;
   termios saved_{};

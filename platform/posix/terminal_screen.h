@@ -56,6 +56,8 @@ class TerminalScreen : public CellScreen {
   int ttyFd() const { return session_.ttyFd(); }
   int wakeFd() const { return session_.wakeFd(); }
   void SetMouseTracking(bool on) { session_.SetMouseTracking(on); }
+  // How the terminal lets the margin around the screen be blanked.
+  void SetMarginBlanking(MarginBlanking blanking) { output_.SetMarginBlanking(blanking); }
   // Clears the terminal and draws the whole grid again (or the notice,
   // while the terminal is too small).
   void Repaint();

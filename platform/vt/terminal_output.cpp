@@ -101,8 +101,22 @@ void TerminalOutput::PutMargin(std::string& out, int row, int from, int to) {
   AppendSgrChange(out, curAttr_, kMarginAttr, colours_);
   curAttr_ = kMarginAttr;
   ShiftTo(out, false);
-  out.append(static_cast<std::size_t>(to - from), ' ');
+  const int n = to - from;
+  // One blank and REP for the rest, where that is shorter.
+  if (blanking_.repeat && n > RelativeCost(n - 1) + 1) {
+    out += ' ';
+    AppendRelative(out, n - 1, 'b');
+  } else {
+    out.append(static_cast<std::size_t>(n), ' ');
+  }
   AfterGlyph(row, to - 1);
+}
+
+void TerminalOutput::Spill(std::string& out) {
+  if (out.size() < kSpillBytes) return;
+  sink_.Write(out);
+  spilled_ += out.size();
+  out.clear();
 }
 
 // Moves the terminal cursor to (row, col) by the cheapest of: an absolute
@@ -186,12 +200,32 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
   }
   std::string& out = out_;
   out.clear();
+  spilled_ = 0;
+  place_ = ScreenPlacement::On(termRows_, termCols_, rows, cols);
+  const int top = place_.top;
+  const int left = place_.left;
+  const int visibleRows = std::min(rows, termRows_);
+  const int visibleCols = std::min(cols, termCols_);
+  const long long marginCells = static_cast<long long>(termRows_) * termCols_ -
+                                static_cast<long long>(visibleRows) * visibleCols;
+  // How a full repaint blanks the margin: in the clear, one run at a time,
+  // or not at all beyond the clear where blanks would cost too much.
+  const bool marginErased = marginCells > 0 && blanking_.backgroundErase;
+  const bool marginWritten =
+      marginCells > 0 && !marginErased && (blanking_.repeat || marginCells <= kMarginBlankBudget);
   const bool repaint = fullRepaint_;
   if (fullRepaint_) {
     shown_.assign(static_cast<std::size_t>(rows) * cols, -1);
-    // The clear is in default colours; a margin is then written as blanks,
-    // since not every terminal erases in the current background colour.
-    out += kDefaultAttributes;
+    curAttr_ = -1;
+    if (marginErased) {
+      // The terminal erases in the current background: in black, the clear
+      // blanks the margin.
+      AppendSgrChange(out, curAttr_, kMarginAttr, colours_);
+      curAttr_ = kMarginAttr;
+    } else {
+      // The clear is in default colours; a margin is then written as blanks.
+      out += kDefaultAttributes;
+    }
     out += kClearScreen;
     if (glyphs_.usesAlternateSet()) {
       // Whatever the terminal's shift state was: the normal set, with the
@@ -200,33 +234,37 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
       out += glyphs_.alternateSet().rmacs;
       alternate_ = false;
     }
-    curAttr_ = -1;
     curRow_ = curCol_ = -1;
     cursorShown_ = -1;
     fullRepaint_ = false;
   }
-  place_ = ScreenPlacement::On(termRows_, termCols_, rows, cols);
-  const int top = place_.top;
-  const int left = place_.left;
 
-  int visibleRows = std::min(rows, termRows_);
-  int visibleCols = std::min(cols, termCols_);
   // The margin is drawn only with a full repaint: nothing else writes there.
-  if (repaint)
-    for (int r = 0; r < top; ++r) PutMargin(out, r, 0, termCols_);
+  const bool margin = repaint && marginWritten;
+  if (margin)
+    for (int r = 0; r < top; ++r) {
+      PutMargin(out, r, 0, termCols_);
+      Spill(out);
+    }
   for (int r = 0; r < visibleRows; ++r) {
     const Cell* rowCells = cells + static_cast<std::size_t>(r) * cols;
     const int* shownRow = shown_.data() + static_cast<std::size_t>(r) * cols;
-    if (repaint) PutMargin(out, top + r, 0, left);
+    if (margin) PutMargin(out, top + r, 0, left);
     for (int c = 0; c < visibleCols; ++c) {
       if (shownRow[c] == Code(rowCells[c])) continue;
       MoveTo(out, top + r, left + c, rowCells);
       Put(out, r, c, rowCells[c]);
     }
-    if (repaint) PutMargin(out, top + r, left + visibleCols, termCols_);
+    if (margin) {
+      PutMargin(out, top + r, left + visibleCols, termCols_);
+      Spill(out);
+    }
   }
-  if (repaint)
-    for (int r = top + visibleRows; r < termRows_; ++r) PutMargin(out, r, 0, termCols_);
+  if (margin)
+    for (int r = top + visibleRows; r < termRows_; ++r) {
+      PutMargin(out, r, 0, termCols_);
+      Spill(out);
+    }
 
   // Between renders the terminal is in its normal character set, so nothing
   // else written to it (or a signal's restore) finds it shifted.
@@ -244,7 +282,7 @@ std::size_t TerminalOutput::Render(const Cell* cells, int rows, int cols, int cu
   }
 
   if (!out.empty()) sink_.Write(out);
-  return out.size();
+  return spilled_ + out.size();
 }
 
 }  // namespace keb

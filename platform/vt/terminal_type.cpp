@@ -1,5 +1,7 @@
 #include "platform/vt/terminal_type.h"
 
+#include "platform/echo_text.h"
+
 namespace keb {
 
 std::string TerminalTypeRefusal(const std::optional<std::string>& term, bool cursorAddressing) {
@@ -11,10 +13,8 @@ std::string TerminalTypeRefusal(const std::optional<std::string>& term, bool cur
   } else if (*term == "dumb") {
     why = "TERM is \"dumb\"";
   } else if (!cursorAddressing) {
-    // The name is echoed to the terminal: no control byte in it goes out.
-    why = "TERM \"";
-    for (unsigned char ch : *term) why += ch < 0x20 || ch == 0x7F ? '?' : static_cast<char>(ch);
-    why += "\" has none in the terminfo database";
+    // The name is echoed to the terminal as every outside text is.
+    why = "TERM \"" + EchoText(*term) + "\" has none in the terminfo database";
   } else {
     return {};
   }

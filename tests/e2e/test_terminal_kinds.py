@@ -3,11 +3,17 @@ C locale the lines and shades come from the terminal's alternate character
 set and no byte above 7Fh is sent; a 256-colour terminfo entry without
 COLORTERM gets the nearest 256 colours; vt100, which has no colours, gets no
 colour escape and shows the highlight bar in reverse video; a TERM the
-terminfo database does not know runs in the sixteen colours."""
+terminfo database does not know runs in the sixteen colours. Strings of the
+entry go out without their padding (vt220's own, and entries of our own
+compiled with tic), and a long leave string never cuts the resets."""
 
 import os
 import re
+import shutil
+import signal
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -57,12 +63,32 @@ def text(row):
     return "".join(ch for ch, _, _ in row)
 
 
+LONG_RMACS = b"\x1b(B" * 100
+# Entries of our own: every string the program sends padded, and a 300-byte
+# rmacs on an entry that is xterm's otherwise.
+CRAFTED_ENTRIES = """kebtest-padded|padding in every string sent,
+\tsmacs=\\E(0$<5*/>, rmacs=$<2.5>\\E(B, enacs=\\E)0$<20>, use=vt220,
+kebtest-longrmacs|a 300-byte rmacs,
+\trmacs=%s, use=xterm,
+""" % ("\\E(B" * 100)
+
+
+def compile_entries(source):
+    """A terminfo directory holding the entries, compiled with tic."""
+    directory = tempfile.mkdtemp(prefix="kebe2e-terminfo.")
+    path = os.path.join(directory, "entries.src")
+    with open(path, "w") as f:
+        f.write(source)
+    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
+    return directory
+
+
 class TerminalKinds(kebterm.ProgramSession):
     def start_recording(self, env):
         """A pane whose every byte from kebcolor on is kept in a file."""
         self.open_term(env)
         self.bytes_file = os.path.join(self.dir, "..", os.path.basename(self.dir) + ".bytes")
-        self.addCleanup(lambda: os.path.exists(self.bytes_file) and os.remove(self.bytes_file))
+        self.addCleanup(lambda path=self.bytes_file: os.path.exists(path) and os.remove(path))
         self.term.tmux("pipe-pane", "-t", "main", "-o", "cat >> '%s'" % self.bytes_file)
         self.term.run_program()
         self.term.wait_for("Select Palette")
@@ -70,12 +96,16 @@ class TerminalKinds(kebterm.ProgramSession):
     def leave(self):
         self.term.keys("Escape")
         self.assertEqual(self.term.exit_status(), 0)
+        return self.stop_recording()
+
+    def stop_recording(self):
+        """The pane's bytes up to the program's end, the recording stopped."""
         self.term.tmux("pipe-pane", "-t", "main")
         # The pipe's cat may still be writing: wait for the screen's restore.
         end = time.time() + 10
         while time.time() < end:
             sent = kebterm.read(self.bytes_file)
-            if b"KEBEXIT=0" in sent:
+            if b"KEBEXIT=" in sent:
                 return sent
             time.sleep(0.1)
         self.fail("the pane's bytes never showed the program's end")
@@ -97,6 +127,63 @@ class TerminalKinds(kebterm.ProgramSession):
         sent = self.leave()
         self.assertIn(b"\x1b(0", sent)
         self.assertEqual([b for b in sent if b > 0x7F], [])
+
+    def assert_lines_drawn_clean(self):
+        """The title line's frame and the shaded desktop, from the alternate set."""
+        rows = self.capture()
+        self.assertEqual(text(rows[0]), "\u250c" + "\u2500" * 78 + "\u2510")
+        self.assertEqual(text(rows[2]), "\u2514" + "\u2500" * 78 + "\u2518")
+        self.assertTrue(text(rows[1]).startswith("\u2502 KEBColor Palette Adjuster"))
+        self.assertTrue(text(rows[1]).endswith("\u2502"))
+        self.assertEqual(text(rows[3]), "\u2592" * 80)
+        menu = next(text(r) for r in rows if "Select Palette" in text(r))
+        self.assertIn("\u2502  Select Palette  \u2502", menu)
+
+    def test_vt220_in_the_c_locale_sends_no_padding_and_draws_clean_lines(self):
+        # vt220's entry pads its shifts: smacs=\E(0$<2>, rmacs=\E(B$<4>.
+        self.start_recording({"TERM": "vt220", "LC_ALL": "C"})
+        self.assert_lines_drawn_clean()
+        sent = self.leave()
+        self.assertIn(b"\x1b(0", sent)
+        self.assertNotIn(b"$<", sent)
+        self.assertEqual([b for b in sent if b > 0x7F], [])
+
+    def crafted(self, term):
+        directory = compile_entries(CRAFTED_ENTRIES)
+        self.addCleanup(shutil.rmtree, directory, True)
+        self.start_recording({"TERM": term, "TERMINFO": directory, "LC_ALL": "C"})
+
+    def test_an_entry_padding_every_string_gets_none_of_it_as_text(self):
+        self.crafted("kebtest-padded")
+        self.assert_lines_drawn_clean()
+        sent = self.leave()
+        self.assertIn(b"\x1b)0", sent)
+        self.assertNotIn(b"$<", sent)
+
+    def test_a_300_byte_rmacs_is_sent_whole_and_every_reset_after_it(self):
+        for how in ("exit", "SIGTERM"):
+            with self.subTest(how):
+                self.crafted("kebtest-longrmacs")
+                self.assert_lines_drawn_clean()
+                if how == "exit":
+                    self.term.keys("Escape")
+                    self.assertEqual(self.term.exit_status(), 0)
+                else:
+                    self.term.send_signal_to_program(signal.SIGTERM)
+                    self.assertEqual(self.term.exit_status(), 128 + signal.SIGTERM)
+                f = self.term.flags()
+                self.assertFalse(f["alternate"], "still on the alternate screen")
+                self.assertTrue(f["cursor"], "cursor left hidden")
+                sent = self.stop_recording()
+                at = sent.rfind(LONG_RMACS)
+                self.assertGreaterEqual(at, 0)
+                after = sent[at + len(LONG_RMACS):]
+                for reset in (b"\x1b[?7h", b"\x1b[?25h", b"\x1b[?1049l"):
+                    self.assertIn(reset, after)
+                self.term.close()
+                del self.term
+                shutil.rmtree(self.dir, ignore_errors=True)
+                del self.dir
 
     def preview_indexes(self, term, mode):
         """Opens the third palette's preview under TERM term, checks that it

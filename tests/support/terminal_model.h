@@ -5,7 +5,9 @@
 // It also knows the VT100 alternate character set (ESC ( 0 / ESC ( B, and
 // SO / SI with ESC ) 0), the attributes bold, underline and reverse video,
 // and, with cp437Bytes set, a terminal that shows bytes from 80h up as PC
-// glyphs instead of reading UTF-8.
+// glyphs instead of reading UTF-8. With backgroundErase set it erases as a
+// terminal with "bce" does, in the current background colour; REP (CSI n b)
+// repeats the glyph printed just before it.
 #pragma once
 
 #include <string>
@@ -115,6 +117,7 @@ class TerminalModel {
   bool cursorVisible = true;
   bool altScreen = false;
   bool autowrap = true;
+  bool backgroundErase = false;
   int moves = 0;     // cursor repositionings between glyphs
   int sgrs = 0;      // colour changes
   int clears = 0;
@@ -133,6 +136,8 @@ class TerminalModel {
     }
     cells_[row_ * cols_ + col_] = ModelCell{cp, colour_, true, look_, alternate};
     ++printed;
+    last_ = ModelCell{cp, {}, true, {}, alternate};
+    repeatable_ = true;
     moving_ = false;
     if (col_ + 1 < cols_) {
       ++col_;
@@ -159,6 +164,8 @@ class TerminalModel {
   }
 
   std::size_t Escape(std::string_view s, std::size_t i) {
+    const bool repeatable = repeatable_;
+    repeatable_ = false;
     if (i + 1 >= s.size()) {
       Fault("cut escape");
       return s.size();
@@ -219,7 +226,16 @@ class TerminalModel {
       case 'J':
         if (p(0, 0) != 2) Fault("partial erase");
         for (auto& c : cells_) c = ModelCell{};
+        if (backgroundErase)
+          for (auto& c : cells_) c.colour.bg = colour_.bg;
         ++clears;
+        break;
+      case 'b':
+        if (!repeatable) {
+          Fault("repeat with no glyph just before it");
+          break;
+        }
+        for (int n = p(0, 1); n > 0; --n) Print(last_.glyph, last_.alternate);
         break;
       case 'm': Sgr(params); break;
       default: Fault(std::string("unknown sequence ") + final);
@@ -273,6 +289,8 @@ class TerminalModel {
   ModelColour colour_;
   ModelLook look_;
   bool moving_ = false;
+  ModelCell last_;  // the glyph printed last, for REP
+  bool repeatable_ = false;
   bool g0Graphics_ = false;
   bool g1Graphics_ = false;
   bool shiftedOut_ = false;

@@ -485,6 +485,52 @@ TEST(TerminalRestoreSignals, CrashRestoresInTheHandlerAndReraises) {
   ExpectEndsBySignalRestored(SIGABRT, [] { std::abort(); });
 }
 
+TEST(TerminalRestoreSignals, ALongLeaveStringNeverCutsTheResets) {
+  // A terminfo entry's rmacs of 300 bytes goes out whole, and every reset
+  // after it: on leaving, and from the crash handler's record.
+  std::string rmacs;
+  for (int i = 0; i < 100; ++i) rmacs += "\x1b(B";
+  auto expectRestored = [&](const std::string& out) {
+    ASSERT_GE(out.size(), rmacs.size() + Restore().size());
+    EXPECT_EQ(out.substr(out.size() - rmacs.size() - Restore().size()),
+              rmacs + std::string(Restore()));
+    TerminalModel model(25, 80);
+    model.Feed(out);
+    EXPECT_FALSE(model.altScreen);
+    EXPECT_TRUE(model.autowrap);
+    EXPECT_TRUE(model.cursorVisible);
+  };
+  {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok);
+    TerminalSession session;
+    ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
+    session.SetLeaveBytes(rmacs);
+    ASSERT_TRUE(session.Enter());
+    std::string out = pty.Read();
+    session.Leave();
+    out += pty.Read();
+    SCOPED_TRACE("leaving");
+    expectRestored(out);
+    EXPECT_TRUE(Cooked(pty.Settings()));
+  }
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok);
+  std::string out;
+  int status = RunInChild(pty, out, [&] {
+    TerminalSession session;
+    if (session.Open() != TERMINAL_OK) return 10;
+    session.SetLeaveBytes(rmacs);
+    if (!session.Enter()) return 11;
+    std::abort();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  SCOPED_TRACE("crash");
+  expectRestored(out);
+  EXPECT_TRUE(Cooked(pty.Settings()));
+}
+
 TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok);

@@ -12,6 +12,7 @@
 #include "platform/cell_screen.h"
 #include "platform/cp437.h"
 #include "platform/vt/glyph_encoding.h"
+#include "platform/vt/terminal_attr.h"
 #include "tests/support/terminal_model.h"
 
 namespace keb {
@@ -24,22 +25,29 @@ struct CaptureSink : OutputSink {
   void Write(std::string_view bytes) override {
     ++writes;
     last.assign(bytes);
+    all.append(bytes);
   }
   int writes = 0;
   std::string last;
+  std::string all;  // every write, in order
 };
 
 // A screen of cells plus the writer and a model of the terminal it draws on.
 struct Rig {
-  Rig(int rows, int cols, int termRows, int termCols, ColourMode mode = ColourMode::ANSI_16)
-      : screen(rows, cols), colours(mode), model(termRows, termCols) {
+  Rig(int rows, int cols, int termRows, int termCols, ColourMode mode = ColourMode::ANSI_16,
+      MarginBlanking way = {})
+      : screen(rows, cols), colours(mode), blanking(way), model(termRows, termCols) {
     output.SetTerminalSize(termRows, termCols);
+    output.SetMarginBlanking(way);
     model.autowrap = false;  // the session turns it off on entering
+    model.backgroundErase = way.backgroundErase;
   }
   std::size_t Render() {
+    const std::size_t from = sink.all.size();
     std::size_t n = output.Render(screen.Cells(), screen.rows(), screen.cols(),
                                   screen.cursorRow(), screen.cursorCol(), screen.cursorVisible());
-    if (n > 0) model.Feed(sink.last);
+    EXPECT_EQ(n, sink.all.size() - from);
+    if (n > 0) model.Feed(std::string_view(sink.all).substr(from));
     return n;
   }
   // Where the screen stands on the model: centred when the terminal is
@@ -56,17 +64,22 @@ struct Rig {
         ASSERT_EQ(cell.colour, ColourOf(screen.AttrAt(r, c), colours)) << r << "," << c;
       }
   }
-  // Every model cell around the screen is a blank written in black on black.
+  // Every model cell around the screen is a blank written in black on black
+  // (on a terminal that erases in the background: erased in black).
   void ExpectBlackMargin() const {
     for (int r = 0; r < model.rows(); ++r)
       for (int c = 0; c < model.cols(); ++c) {
         if (r >= top() && r < top() + screen.rows() && c >= left() && c < left() + screen.cols())
           continue;
         const auto& cell = model.At(r, c);
-        ASSERT_TRUE(cell.written) << r << "," << c;
         ASSERT_EQ(cell.glyph, U' ') << r << "," << c;
-        ASSERT_EQ(cell.colour, ColourOf(0x00, colours)) << r << "," << c;
         ASSERT_EQ(cell.look, test::MonoLookOf(0x00)) << r << "," << c;
+        if (blanking.backgroundErase) {
+          ASSERT_EQ(cell.colour.bg, ColourOf(0x00, colours).bg) << r << "," << c;
+          continue;
+        }
+        ASSERT_TRUE(cell.written) << r << "," << c;
+        ASSERT_EQ(cell.colour, ColourOf(0x00, colours)) << r << "," << c;
       }
   }
 
@@ -76,6 +89,7 @@ struct Rig {
   } screen;
   CaptureSink sink;
   ColourMode colours;
+  MarginBlanking blanking;
   TerminalOutput output{sink, colours};
   TerminalModel model;
 };
@@ -194,6 +208,154 @@ TEST(TerminalOutput, ATerminalOfTheScreensSizeGetsNoMargin) {
     EXPECT_EQ(rig.sink.last.find("40m"), std::string::npos) << rig.sink.last;
     EXPECT_EQ(rig.sink.last.rfind("\x1b[0m\x1b[2J\x1b[H\x1b[0;37;44m", 0), 0u) << rig.sink.last;
   }
+}
+
+// The ways a terminal may let the margin be blanked, named for traces.
+struct Blanking {
+  const char* name;
+  MarginBlanking way;
+};
+constexpr Blanking kBlankings[] = {
+    {"blanks", {}},
+    {"erase in the background", {true, false}},
+    {"repeat", {false, true}},
+    {"both", {true, true}},
+};
+
+void FillRandomly(CellScreen& s, unsigned seed) {
+  std::mt19937 rng(seed);
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.cols(); ++c) {
+      uint8_t cell[1] = {static_cast<uint8_t>(rng())};
+      s.PutTextAttr(r, c, cell, static_cast<uint8_t>(rng()), 1);
+    }
+}
+
+TEST(TerminalOutput, TheMarginIsBlackHoweverTheTerminalBlanksIt) {
+  for (const Blanking& b : kBlankings)
+    for (ColourMode mode : {ColourMode::ANSI_16, ColourMode::XTERM_256, ColourMode::TRUE_COLOUR,
+                            ColourMode::MONOCHROME}) {
+      SCOPED_TRACE(std::string(b.name) + ", " + ColourModeName(mode));
+      Rig rig(25, 80, 30, 101, mode, b.way);
+      FillRandomly(rig.screen, 7);
+      const std::size_t bytes = rig.Render();
+      EXPECT_EQ(rig.sink.writes, 1);
+      EXPECT_EQ(rig.model.clears, 1);
+      rig.ExpectModelShowsScreen();
+      rig.ExpectBlackMargin();
+      if (b.way.backgroundErase) {
+        // The clear blanks the margin in black: only the screen is written.
+        EXPECT_EQ(rig.model.printed, 25 * 80);
+        EXPECT_EQ(rig.sink.last.rfind(SgrFor(0x00, mode) + "\x1b[2J", 0), 0u) << rig.sink.last;
+      } else {
+        EXPECT_EQ(rig.model.printed, 30 * 101);
+      }
+      Rig plain(25, 80, 30, 101, mode);
+      FillRandomly(plain.screen, 7);
+      if (b.way.backgroundErase || b.way.repeat) {
+        EXPECT_LT(bytes, plain.Render());
+      }
+
+      // A change later sends only the changed cells: the margin stays.
+      rig.model.printed = 0;
+      Text(rig.screen, 0, 0, "A", 0x1E);
+      Text(rig.screen, 24, 79, "Z", 0x1E);
+      rig.Render();
+      rig.ExpectModelShowsScreen();
+      rig.ExpectBlackMargin();
+      EXPECT_EQ(rig.model.printed, 2);
+      // And a full repaint blanks it the same way again.
+      rig.output.Invalidate();
+      rig.Render();
+      EXPECT_EQ(rig.model.clears, 2);
+      rig.ExpectModelShowsScreen();
+      rig.ExpectBlackMargin();
+    }
+}
+
+TEST(TerminalOutput, WithoutAMarginTheBytesAreTheSameHoweverTheTerminalBlanks) {
+  for (int rows : {24, 25, 50}) {
+    Rig plain(rows, 80, rows, 80);
+    FillRandomly(plain.screen, 3);
+    plain.Render();
+    for (const Blanking& b : kBlankings) {
+      SCOPED_TRACE(std::string(b.name) + ", " + std::to_string(rows));
+      Rig rig(rows, 80, rows, 80, ColourMode::ANSI_16, b.way);
+      FillRandomly(rig.screen, 3);
+      rig.Render();
+      EXPECT_EQ(rig.sink.all, plain.sink.all);
+    }
+  }
+}
+
+// Counts what a render writes, and its largest single write.
+struct CountingSink : OutputSink {
+  void Write(std::string_view bytes) override {
+    total += bytes.size();
+    largest = std::max(largest, bytes.size());
+    ++writes;
+  }
+  std::size_t total = 0;
+  std::size_t largest = 0;
+  int writes = 0;
+};
+
+TEST(TerminalOutput, AHugeTerminalCostsWhatTheScreenCosts) {
+  // The first paint and every full repaint of a terminal up to 10000x10000
+  // stay within a megabyte (beyond it a repeated margin costs a few bytes a
+  // row), and no write is larger than a part of kSpillBytes and one row: a
+  // terminal row of blanks or a screen row of glyphs in colours.
+  CellScreen screen(25, 80);
+  FillRandomly(screen, 11);
+  struct Cells : CellScreen {
+    static const Cell* Of(const CellScreen& s) {
+      return static_cast<const Cells&>(s).cells_.data();
+    }
+  };
+  for (const Blanking& b : kBlankings)
+    for (auto [rows, cols] : {std::pair{10000, 10000}, std::pair{65535, 65535},
+                              std::pair{30, 65535}, std::pair{65535, 100}}) {
+      SCOPED_TRACE(std::string(b.name) + ", " + std::to_string(cols) + "x" + std::to_string(rows));
+      CountingSink sink;
+      TerminalOutput output(sink);
+      output.SetMarginBlanking(b.way);
+      output.SetTerminalSize(rows, cols);
+      for (int paint = 0; paint < 2; ++paint) {
+        sink.total = 0;
+        output.Invalidate();
+        EXPECT_EQ(output.Render(Cells::Of(screen), 25, 80, 0, 0, false), sink.total);
+        if (static_cast<long long>(rows) * cols <= 10000LL * 10000) {
+          EXPECT_LE(sink.total, 1000u * 1000u);
+        }
+        EXPECT_LE(sink.total, 64u * 1024u + 24u * static_cast<std::size_t>(rows));
+        EXPECT_LE(sink.largest,
+                  TerminalOutput::kSpillBytes + static_cast<std::size_t>(cols) + 80 * 32);
+      }
+    }
+}
+
+TEST(TerminalOutput, BlanksBeyondTheBudgetAreLeftToTheClear) {
+  // Without an erase in the background or a repeat, a margin of more blanks
+  // than the budget stays as the clear made it, in the terminal's colours;
+  // one within it is written, in parts of about kSpillBytes.
+  static_assert(700 * 700 <= TerminalOutput::kMarginBlankBudget);
+  static_assert(800 * 800 - 25 * 80 > TerminalOutput::kMarginBlankBudget);
+  Rig within(25, 80, 700, 700);
+  FillRandomly(within.screen, 5);
+  within.Render();
+  within.ExpectModelShowsScreen();
+  within.ExpectBlackMargin();
+  EXPECT_GT(within.sink.writes, 1);
+  Rig beyond(25, 80, 800, 800);
+  FillRandomly(beyond.screen, 5);
+  EXPECT_LT(beyond.Render(), 64u * 1024u);
+  beyond.ExpectModelShowsScreen();
+  for (int r : {0, 399, 799})
+    for (int c : {0, 399, 799}) {
+      if (r == 399 && c == 399) continue;
+      EXPECT_FALSE(beyond.model.At(r, c).written) << r << "," << c;
+      EXPECT_EQ(beyond.model.At(r, c).colour, test::ModelColour{}) << r << "," << c;
+    }
 }
 
 TEST(TerminalOutput, AResizeCentresAgainWithAFullRepaint) {
