@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/posix/too_small_notice.h"
+#include "platform/vt/too_small_notice.h"
 
 namespace keb {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/too_small_notice.h"
+#include "platform/vt/too_small_notice.h"
 
 #include <gtest/gtest.h>
 

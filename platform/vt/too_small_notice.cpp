@@ -1,16 +1,18 @@
-#include "platform/posix/too_small_notice.h"
+#include "platform/vt/too_small_notice.h"
 
 #include "platform/vt/terminal_modes.h"
-#include "platform/posix/terminal_session.h"
 
 namespace keb {
 
 namespace {
 
+constexpr int kColumns = 80;
+constexpr int kMinRows = 24;
+
 std::string Size(int cols, int rows) { return std::to_string(cols) + "x" + std::to_string(rows); }
 
 std::string Needed() {
-  return "kebcolor needs " + Size(TerminalSession::kColumns, TerminalSession::kMinRows);
+  return "kebcolor needs " + Size(kColumns, kMinRows);
 }
 
 std::string Present(int rows, int cols) { return "this terminal is " + Size(cols, rows); }
