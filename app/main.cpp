@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   profile.charset = chosen.charset;
   profile.cursorAddressing = !caps.known || caps.cursorAddressing;
   profile.acs = AlternateCharacterSet{caps.acsc, caps.smacs, caps.rmacs, caps.enacs};
-  TerminalHost terminal(console, exit, std::move(profile));
+  TerminalHost terminal(std::move(profile));
   // A signal that ends the program ends it during the save's lock wait too.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
