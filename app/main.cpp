@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   if (caps.known) facts.terminfoColours = caps.colours;
   facts.codeset = LocaleCodeset(env);
   facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty() && !caps.rmacs.empty();
+  facts.console = caps.console;
   OptionsOutcome chosen =
       ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts, dataDirectories);
   if (!chosen.run) {

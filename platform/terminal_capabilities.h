@@ -23,6 +23,9 @@ struct TerminalCapabilities {
   std::string smacs;
   std::string rmacs;
   std::string enacs;
+  // The screen is a Windows console, not a terminal: its own sixteen colours
+  // or monochrome, and the PC characters as they are.
+  bool console = false;
 };
 
 // Looks TERM up in the terminfo database. Writes nothing to any terminal and
