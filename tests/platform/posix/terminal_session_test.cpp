@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/posix/terminal_screen.h"
+#include "platform/vt/terminal_modes.h"
 #include "tests/support/terminal_model.h"
 
 namespace keb {
@@ -98,6 +99,15 @@ bool RestoredAtEnd(const std::string& out) {
 bool WaitReadable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) == 1;
+}
+
+// The session leaves full-screen mode with the modes table's resets, and
+// all of them fit the record a signal handler restores from.
+TEST(TerminalSession, RestoresWithEveryResetOfTheModesTable) {
+  EXPECT_EQ(TerminalSession::RestoreBytes(),
+            "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(TerminalSession::RestoreBytes(), FullScreenRestoreBytes());
+  EXPECT_LE(TerminalSession::RestoreBytes().size(), TerminalRestore::kCapacity);
 }
 
 TEST(TerminalSession, OpensOnlyOnALargeEnoughTerminal) {
