@@ -4,7 +4,7 @@
 // The program does not make one itself: main() hands the library the video
 // driver, keyboard and mouse of a TerminalHost (terminal_host.h), which opens
 // the TerminalSession and makes this screen (gridRows() x 80) and the
-// TerminalKeyboard on the library's first video, keyboard or mouse call,
+// TerminalKeyboard when the library's start-up calls VideoDriver::Open,
 // after the message and overlay files are loaded. The host wires the
 // keyboard's hooks to this screen: ServiceSignals() when the keyboard's poll
 // is woken (see terminal_session.h) and SetMouseTracking(). The screen rules
