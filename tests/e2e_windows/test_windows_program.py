@@ -113,6 +113,19 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertEqual((status, err), (0, b""))
                 self.assertIn(b"Colour mode in use: " + mode, text)
 
+    def test_without_a_console_start_up_ends_as_every_failure_does(self):
+        # Standard input is no console: the reason on the error stream, after
+        # the start-up failure line, status 1, and no file touched.
+        d = examples_dir(winrun.WINDOWS_BIN)
+        self.dirs.append(d)
+        out = subprocess.run(["wine", os.path.join(winrun.WINDOWS_BIN, "kebcolor.exe")],
+                             capture_output=True, timeout=winrun.START_LIMIT, cwd=d,
+                             env=winrun.option_environment(True), stdin=subprocess.DEVNULL)
+        self.assertEqual((out.returncode, out.stdout, out.stderr.replace(b"\r\n", b"\n")),
+                         (1, b"\r\nProgram Initialization Failure - Execution Terminated.\r\n",
+                          b"kebcolor: needs a console to run in.\n"))
+        self.assertEqual(read(os.path.join(d, "CONFIG.KEB")), read(winrun.EXAMPLE_CONFIG))
+
     def test_a_missing_config_is_refused_as_on_linux(self):
         _, win = self.run_in(True, config=False)
         _, linux = self.run_in(False, config=False)
