@@ -105,13 +105,14 @@ windows-native:
 	cmake -S . -B $(WINDOWS_NATIVE) -G Ninja -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_NATIVE) -j $(JOBS) --target kebres kebcolor keb_data
 
-# Statically linked programs and their data files in build-windows/bin.
+# Statically linked programs and their data files in build-windows/bin,
+# stripped by the linker (a strip afterwards would change them on every run,
+# and make the next run build again).
 windows: windows-native
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS=-s \
 	  -DKEB_HOST_KEBRES=$(abspath $(WINDOWS_NATIVE))/bin/kebres
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	x86_64-w64-mingw32-strip $(WINDOWS_BUILD)/bin/kebcolor.exe $(WINDOWS_BUILD)/bin/kebres.exe
 
 package-windows: windows
 	python3 scripts/package-windows.py $(WINDOWS_BUILD) .

@@ -1,9 +1,9 @@
 #include "app/colour_line.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "app/app_state.h"
+#include "platform/ascii.h"
 #include "platform/host_files.h"
 
 namespace keb {
@@ -51,7 +51,7 @@ void ReadColourLine(HostFiles& files, uint16_t colours[7]) {
   // A read that meets the end of the file ends the loop before its line is
   // looked at, so a last line without a line end is never examined.
   while (!file.Eof()) {
-    if (::strncasecmp(line, kKeyword, kKeywordLength) == 0) {
+    if (AsciiCaseEqualN(line, kKeyword, kKeywordLength)) {
       char* save = nullptr;
       char* first = ::strtok_r(line, kWordSeparators, &save);
       char* second = first ? ::strtok_r(nullptr, kWordSeparators, &save) : nullptr;

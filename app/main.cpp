@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   if (caps.known) facts.terminfoColours = caps.colours;
   facts.codeset = LocaleCodeset(env);
   facts.hasAlternateSet = !caps.acsc.empty() && !caps.smacs.empty() && !caps.rmacs.empty();
+  facts.console = caps.console;
   OptionsOutcome chosen =
       ReadOptions(std::vector<std::string>(argv + 1, argv + argc), env, facts, dataDirectories);
   if (!chosen.run) {
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
   profile.acs = AlternateCharacterSet{caps.acsc, caps.smacs, caps.rmacs, caps.enacs};
   profile.backgroundErase = caps.backgroundErase;
   profile.repeat = caps.repeat;
-  TerminalHost terminal(console, exit, std::move(profile));
+  TerminalHost terminal(std::move(profile));
   // A signal that ends the program ends it during the save's lock wait too.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 

@@ -81,7 +81,131 @@ std::string CharsetInUse(const CharacterSetChoice& choice) {
   return line + " (" + why + ")";
 }
 
+// The one line of a refusal on a Windows console (status 2).
+OptionsOutcome ConsoleRefusal(const std::string& line) {
+  OptionsOutcome outcome;
+  outcome.run = false;
+  outcome.status = 2;
+  outcome.err = "kebcolor: " + line + "\n";
+  return outcome;
+}
+
+bool ConsoleShows(ColourMode mode) {
+  return mode == ColourMode::ANSI_16 || mode == ColourMode::MONOCHROME;
+}
+
+// On a console: the option, else a setting that names a mode the console
+// shows, else the sixteen colours; a setting that does not apply is ignored.
+ColourModeChoice ChooseConsoleColourMode(const std::optional<std::string>& option,
+                                         const Environment& env, std::string_view spelling) {
+  ColourModeChoice choice;
+  if (option) {
+    choice.source = ColourSource::OPTION;
+    choice.spelling = std::string(spelling);
+    if (auto mode = ParseColourMode(*option))
+      choice.mode = *mode;
+    else
+      choice.unknown = *option;
+    return choice;
+  }
+  for (const char* name : {"KEBCOLOR_COLOURS", "KEBCOLOR_COLORS"}) {
+    const std::optional<std::string> setting = env.Get(name);
+    if (!setting || setting->empty()) continue;
+    const std::optional<ColourMode> mode = ParseColourMode(*setting);
+    if (mode && ConsoleShows(*mode)) {
+      choice.mode = *mode;
+      choice.source = ColourSource::SETTING;
+      choice.spelling = name;
+    }
+    break;
+  }
+  return choice;
+}
+
 }  // namespace
+
+std::string ConsoleUsageText(const ColourModeChoice& choice,
+                             const std::vector<std::string>& dataDirectories) {
+  std::string text =
+      "Usage: kebcolor [--colours=MODE]\n"
+      "       kebcolor --help | --version\n"
+      "\n"
+      "Changes the colours of the offline mail reader: the window palette kept\n"
+      "in its overlay file $KEB.OVL and the seven message colours kept in\n"
+      "CONFIG.KEB. Pick a palette entry or the message colours, then a setting\n"
+      "and a colour; a preview shows every choice at once. On leaving after a\n"
+      "change, kebcolor asks whether to save. Start it in the mail reader's\n"
+      "directory, in a console window of at least 80 columns and 24 rows.\n"
+      "\n"
+      "Options:\n"
+      "  --colours=MODE  how the console shows the colours: 16 (its sixteen\n"
+      "                  colours) or monochrome (no colour: light grey on\n"
+      "                  black, black on light grey for reverse, intensity and\n"
+      "                  underline, as a monochrome screen); also spelt\n"
+      "                  --colors, in any case. 256 and truecolor are not the\n"
+      "                  console's and are refused, and so is --charset: the\n"
+      "                  console shows the PC characters as they are.\n"
+      "  -h, --help      show this text and exit\n"
+      "  --version       show the version and exit\n"
+      "\n"
+      "Colour mode in use: ";
+  text += ModeInUse(choice);
+  text +=
+      "\n"
+      "  Chosen by --colours=MODE, else by KEBCOLOR_COLOURS=MODE when it names\n"
+      "  16 or monochrome, else 16. A setting in the environment that does not\n"
+      "  apply to the console (another colour mode, a character set) is ignored.\n"
+      "\n"
+      "Files:\n"
+      "  CONFIG.KEB   the mail reader's configuration: its last colour line is\n"
+      "               read, and a new one appended on save. Looked for in the\n"
+      "               current directory only, where it must exist.\n"
+      "  $KEB.OVL     the mail reader's overlay file, whose palette table is\n"
+      "               rewritten on save. Looked for in the current directory,\n"
+      "               then in each directory on PATH.\n"
+      "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
+      "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
+      "               Both looked for in the current directory, then in each\n"
+      "               directory on PATH, then in the program's data directories:\n"
+      "               ";
+  text += DataDirectoriesText("\n               ");
+  text += ". For this kebcolor:\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
+  text +=
+      "  Names match whatever their case.\n"
+      "\n"
+      "Keys:\n"
+      "  Up, Down, Home, End, PgUp, PgDn  move the highlight\n"
+      "  Enter      choose\n"
+      "  Esc        leave the menu (in the main menu: leave the program); at the\n"
+      "             save question Esc saves, as Yes does: only No does not\n"
+      "  a letter   the item with that hot letter, or whose text begins so\n"
+      "  Backspace  drop the last typed letter\n"
+      "  Tab        next item\n"
+      "  F1         help (kebcolor brings no help file, so it says so)\n"
+      "  Alt-X      leave the program without saving, after a yes/no question\n"
+      "  Ctrl-L     draw the whole screen again\n"
+      "  With a mouse: point with the left button, release to choose; the right\n"
+      "  button leaves.\n"
+      "\n"
+      "Environment:\n"
+      "  GLMOUSE           NO keeps the mouse off, so the console's own text\n"
+      "                    selection works\n"
+      "  KEBCOLOR_COLOURS  the colour mode: 16 or monochrome (also spelt\n"
+      "                    KEBCOLOR_COLORS)\n"
+      "  PATH              where $KEB.OVL and the two .DAT files are looked for\n"
+      "\n"
+      "Exit status:\n"
+      "  0  a normal end, the exit key, --help or --version\n"
+      "  1  no CONFIG.KEB; a start-up failure (a missing or damaged file, no\n"
+      "     console); a failed save; a fatal error\n"
+      "  2  a usage error: an unknown option, argument or colour mode, or one\n"
+      "     the console does not have\n"
+      "  Ctrl-C, Ctrl-Break and closing the window end kebcolor at once, with\n"
+      "  the console handed back and no file saved.\n";
+  return text;
+}
 
 std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& charset,
                       const std::vector<std::string>& dataDirectories) {
@@ -248,6 +372,23 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     } else {
       wrong("unexpected argument '" + EchoText(a) + "'");
     }
+  }
+  if (facts.console) {
+    const ColourModeChoice choice = ChooseConsoleColourMode(colours, env, coloursSpelling);
+    if (action == HELP) return Show(ConsoleUsageText(choice, dataDirectories));
+    if (action == VERSION) return Show(VersionText("kebcolor"));
+    if (error) return UsageError(*error);
+    if (!ConsoleShows(choice.mode))
+      return ConsoleRefusal(coloursSpelling + "=" + EchoText(*colours) +
+                            ": the Windows console shows only its sixteen colours or "
+                            "monochrome");
+    if (charset)
+      return ConsoleRefusal("--charset=" + EchoText(*charset) +
+                            ": the Windows console shows the PC characters as they are; "
+                            "there is no character set to choose");
+    OptionsOutcome outcome;
+    outcome.colours = choice.mode;
+    return outcome;
   }
   ColourModeChoice choice = ChooseColourMode(colours, env, facts.terminfoColours, coloursSpelling);
   CharacterSetChoice charsetChoice =

@@ -33,6 +33,9 @@ struct TerminalFacts {
   std::optional<int> terminfoColours;
   std::string codeset = "UTF-8";  // the locale's
   bool hasAlternateSet = false;   // the entry has acsc and smacs
+  // The screen is a Windows console: its own sixteen colours or monochrome,
+  // the PC characters as they are, no terminfo, TERM or locale codeset.
+  bool console = false;
 };
 
 // `args` are the arguments after the program name. With none, no setting
@@ -42,6 +45,11 @@ struct TerminalFacts {
 OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environment& env,
                            const TerminalFacts& facts = {},
                            const std::vector<std::string>& dataDirectories = {});
+
+// The --help text of a Windows console, naming the colour mode in use and
+// the data directories.
+std::string ConsoleUsageText(const ColourModeChoice& choice,
+                             const std::vector<std::string>& dataDirectories = {});
 
 // The --help text, naming the colour mode and character set in use and the
 // data directories.

@@ -29,6 +29,9 @@ struct TerminalCapabilities {
   bool backgroundErase = false;
   // "rep", in ECMA-48's form (the character, then CSI count-1 b).
   bool repeat = false;
+  // The screen is a Windows console, not a terminal: its own sixteen colours
+  // or monochrome, and the PC characters as they are.
+  bool console = false;
 };
 
 // Looks TERM up in the terminfo database. Writes nothing to any terminal and

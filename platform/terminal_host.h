@@ -1,17 +1,19 @@
 // The program's screen, keyboard and mouse on this host, opened when the
-// library first needs them.
+// library's start-up asks for them.
 //
 // The library loads its message and overlay files before it touches the
 // screen or the keyboard, and their failures must reach standard output
 // without any terminal (the program may run with no terminal at all). So the
-// terminal (or console) is opened on the first call of any video, keyboard or
-// mouse operation; when it cannot be had, its one-line reason
-// ("kebcolor: ...") goes to the error stream and the program ends with status
-// 1. A TERM that names no terminal to draw on is refused at the same point,
+// terminal (or console) is opened by start-up's call of VideoDriver::Open,
+// after those files; when it cannot be had, Open gives its one-line reason
+// ("kebcolor: ...") and start-up ends the program as on any other failure.
+// A TERM that names no terminal to draw on is refused at the same point,
 // before the terminal is opened, and so is one whose terminfo entry has no
 // cursor addressing.
 //
-// Each host's back end defines the inside (platform/posix/terminal_host.cpp,
+// Each back end gives its facts (size, events, cells out); the screen rules
+// over them are shared (ruled_screen.h, ruled_input.h). Each host's back end
+// defines the inside (platform/posix/terminal_host.cpp,
 // platform/windows/terminal_host.cpp); this header knows no host.
 #pragma once
 
@@ -21,7 +23,6 @@
 
 #include "platform/character_set.h"
 #include "platform/colour_mode.h"
-#include "platform/console.h"
 #include "platform/vt/glyph_encoding.h"
 #include "platform/keyboard_source.h"
 #include "platform/mouse_source.h"
@@ -43,7 +44,7 @@ struct TerminalProfile {
 
 class TerminalHost {
  public:
-  TerminalHost(Console& console, ProgramExit& exit, TerminalProfile profile);
+  explicit TerminalHost(TerminalProfile profile);
   ~TerminalHost();
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/palette.h"
 
@@ -69,6 +70,12 @@ class VideoDriver {
   virtual void SuspendDriver() = 0;                                  // 24
   virtual int QueryDriverActive() = 0;                               // 25
 
+  // Host addition: takes the terminal (or console) the screen, keyboard and
+  // mouse work on; start-up calls it before input starts. Empty when it is
+  // there, else the line (with its line end) that says why the program
+  // cannot run, which start-up writes on the error stream as it ends. The
+  // in-memory screen is always there.
+  virtual std::string Open() { return {}; }
   // Host addition: make what was drawn visible (before an input wait and once
   // per animation step). The in-memory screen has nothing to do.
   virtual void Flush() {}

@@ -6,9 +6,10 @@ include app/, nor a header of the host (POSIX, Win32, the terminal, the
 locale), which only platform/ may know. Within the host layer the two back
 ends, platform/posix/ and platform/windows/, never include each other, and
 platform/vt/ (the VT terminal as bytes in and out) includes neither nor any
-host header, so every host can share it; and
-app/, screenlib/ and tools/ include neither: they see the host only through
-the shared headers of platform/. Prints each include that breaks a rule and
+host header, so every host can share it; the shared files directly in
+platform/ include no back end; and app/, screenlib/ and tools/ include
+neither: they see the host only through the shared headers of platform/, and
+app/ and screenlib/ include no host header either. Prints each include that breaks a rule and
 exits 1 when there is one.
 
     check-layers.py [SOURCE_DIR]     check the tree (default: this checkout)
@@ -42,7 +43,13 @@ def host_header(name):
 # (folder, rule text, test on the include: quoted?, name)
 BACK_ENDS = ("platform/posix/", "platform/windows/")
 
+# A folder ending in "/." stands for the files directly in it, not those of
+# its subfolders.
 RULES = [
+    ("platform/.", "the host layer's shared files include no back end",
+     lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
+    ("app", "the program reaches the host only through platform/",
+     lambda quoted, name: host_header(name)),
     ("platform", "the host layer includes nothing above it",
      lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
     ("platform/posix", "the POSIX back end does not include the Windows one",
@@ -67,8 +74,10 @@ RULES = [
 
 
 def sources(root, folder):
-    top = os.path.join(root, folder)
+    top = os.path.join(root, folder.removesuffix("/."))
     for dirpath, dirnames, filenames in os.walk(top):
+        if folder.endswith("/.") and dirpath != top:
+            break
         dirnames.sort()
         for f in sorted(filenames):
             if f.endswith(SOURCE_SUFFIXES):
@@ -99,6 +108,8 @@ def self_test():
         "platform/windows/q.cpp": '#include "platform/cell_screen.h"\n#include <windows.h>\n',
         "platform/vt/r.cpp": '#include "platform/cell_screen.h"\n#include <string>\n',
         "platform/posix/u.cpp": '#include "platform/vt/r.h"\n',
+        "platform/s.cpp": '#include "platform/vt/r.h"\n#include "platform/cell_screen.h"\n',
+        "app/n.cpp": '#include "platform/ascii.h"\n#include <cstring>\n#include <vector>\n',
     }
     breaking = {
         "platform/v.h": '#include "screenlib/core/types.h"\n',
@@ -118,6 +129,11 @@ def self_test():
         "platform/windows/y.cpp": '#include "platform/posix/terminal_session.h"\n',
         "platform/vt/s.cpp": '#include "platform/posix/terminal_session.h"\n',
         "platform/vt/t.h": "#include <unistd.h>\n",
+        "platform/b.cpp": '#include "platform/posix/terminal_session.h"\n',
+        "platform/c.h": '#include "platform/windows/console_api.h"\n',
+        "app/s.cpp": "#include <strings.h>\n",
+        "app/t.cpp": "#include <windows.h>\n",
+        "app/u.h": "#include <sys/stat.h>\n",
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:
@@ -157,7 +173,8 @@ def main(argv):
         print(f"{len(found)} include(s) point up or sideways through the layers")
         return 1
     print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/; "
-          "platform/posix/ and platform/windows/ apart, platform/vt/ hostless")
+          "platform/posix/ and platform/windows/ apart, platform/vt/ hostless, "
+          "the shared platform/ files and app/ without a back end or host header")
     return 0
 
 

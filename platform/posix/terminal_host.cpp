@@ -5,28 +5,30 @@
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_screen.h"
 #include "platform/posix/terminal_session.h"
+#include "platform/ruled_input.h"
 #include "platform/vt/terminal_type.h"
 
 namespace keb {
 
 // The terminal session, the screen back end and the keyboard and mouse on
-// it; the video driver and the sources open them on their first call.
+// it, with the screen rules over them. Start-up opens them through
+// VideoDriver::Open; before that (or when it failed) the screen is one in
+// memory that nobody sees and no key comes.
 class TerminalHost::Backend {
  public:
-  Backend(Console& console, ProgramExit& exit, TerminalProfile profile)
-      : console_(console), exit_(exit), profile_(std::move(profile)) {}
+  explicit Backend(TerminalProfile profile) : profile_(std::move(profile)) {}
   ~Backend();
 
-  TerminalScreen& Screen();
-  TerminalKeyboard& Keyboard();
+  VideoDriver& Screen() { return screen_ ? static_cast<VideoDriver&>(*screen_) : offline_; }
 
  private:
   friend class TerminalHost;
-  void Open();
+  std::string Open();
 
   class Video : public VideoDriver {
    public:
     explicit Video(Backend& h) : h_(h) {}
+    std::string Open() override { return h_.Open(); }
     int VideoInit(PaletteTable* a, PaletteTable* b, bool m, PaletteTable** act) override {
       return h_.Screen().VideoInit(a, b, m, act);
     }
@@ -87,31 +89,35 @@ class TerminalHost::Backend {
   class Keys : public KeyboardSource, public MouseSource {
    public:
     explicit Keys(Backend& h) : h_(h) {}
-    bool KeyWaiting() override { return h_.Keyboard().KeyWaiting(); }
-    KeyPair ReadKey() override { return h_.Keyboard().ReadKey(); }
-    void WaitForInput(int ms) override { h_.Keyboard().WaitForInput(ms); }
-    bool InputHeld() override { return h_.Keyboard().InputHeld(); }
-    bool Install(MouseNotifyFn n, void* c) override { return h_.Keyboard().Install(n, c); }
-    void Remove() override { h_.Keyboard().Remove(); }
-    void Show() override { h_.Keyboard().Show(); }
-    void Hide() override { h_.Keyboard().Hide(); }
+    bool KeyWaiting() override { return h_.input_ && h_.input_->KeyWaiting(); }
+    KeyPair ReadKey() override { return h_.input_ ? h_.input_->ReadKey() : KeyPair{}; }
+    void WaitForInput(int ms) override {
+      if (h_.input_) h_.input_->WaitForInput(ms);
+    }
+    bool InputHeld() override { return h_.input_ && h_.input_->InputHeld(); }
+    bool Install(MouseNotifyFn n, void* c) override { return h_.input_ && h_.input_->Install(n, c); }
+    void Remove() override {
+      if (h_.input_) h_.input_->Remove();
+    }
+    void Show() override {}
+    void Hide() override {}
 
    private:
     Backend& h_;
   };
 
-  Console& console_;
-  ProgramExit& exit_;
   TerminalProfile profile_;
   TerminalSession session_;
+  CellScreen offline_;
   std::unique_ptr<TerminalScreen> screen_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<RuledInput> input_;
   Video video_{*this};
   Keys keys_{*this};
 };
 
-TerminalHost::TerminalHost(Console& console, ProgramExit& exit, TerminalProfile profile)
-    : backend_(std::make_unique<Backend>(console, exit, std::move(profile))) {}
+TerminalHost::TerminalHost(TerminalProfile profile)
+    : backend_(std::make_unique<Backend>(std::move(profile))) {}
 
 TerminalHost::~TerminalHost() = default;
 
@@ -124,53 +130,41 @@ void TerminalHost::ServiceSignals() {
 }
 
 TerminalHost::Backend::~Backend() {
+  input_.reset();
   keyboard_.reset();
   screen_.reset();
 }
 
-void TerminalHost::Backend::Open() {
-  if (screen_) return;
+std::string TerminalHost::Backend::Open() {
+  if (screen_) return {};
   if (std::string refusal = TerminalTypeRefusal(profile_.term, profile_.cursorAddressing);
-      !refusal.empty()) {
-    console_.WriteError(refusal);
-    exit_.Exit(1);
-  }
+      !refusal.empty())
+    return refusal;
   int rc = session_.Open();
-  if (rc != TERMINAL_OK) {
-    console_.WriteError(TerminalSession::FailureText(rc));
-    exit_.Exit(1);
-  }
+  if (rc != TERMINAL_OK) return TerminalSession::FailureText(rc);
   GlyphEncoding glyphs(profile_.charset, profile_.acs);
   if (glyphs.usesAlternateSet()) session_.SetLeaveBytes(profile_.acs.rmacs);
   screen_ = std::make_unique<TerminalScreen>(session_, profile_.colours, std::move(glyphs));
   screen_->SetMarginBlanking({profile_.backgroundErase, profile_.repeat});
   TerminalKeyboardHooks hooks;
-  hooks.flush = [this] { screen_->Flush(); };
   hooks.wake = [this] { screen_->ServiceSignals(); };
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
-  hooks.repaint = [this] { screen_->Repaint(); };
-  hooks.inputHeld = [this] { return screen_->tooSmall(); };
+  // The terminal may be wider than a mouse position in eighths of a cell
+  // holds: the keyboard gives screen cells.
   hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };
   keyboard_ = std::make_unique<TerminalKeyboard>(session_.ttyFd(), session_.wakeFd(), hooks);
-}
-
-TerminalScreen& TerminalHost::Backend::Screen() {
-  Open();
-  return *screen_;
-}
-
-TerminalKeyboard& TerminalHost::Backend::Keyboard() {
-  Open();
-  return *keyboard_;
+  input_ = std::make_unique<RuledInput>(*keyboard_, *keyboard_, *screen_,
+                                        RuledInput::MouseCells::kScreen);
+  return {};
 }
 
 void TerminalHost::Backend::Video::VideoShutdown() {
   h_.Screen().VideoShutdown();
   // Mouse reports in flight must not land in the shell (drained once, when
   // the mouse was removed, if it was on).
-  h_.Keyboard().DrainInput();
+  if (h_.keyboard_) h_.keyboard_->DrainInput();
 }
 
 }  // namespace keb

@@ -15,8 +15,6 @@ namespace {
 constexpr int kReadSize = 256;
 // A flood of input (a large paste) is taken in slices, so one call stays short.
 constexpr int kMaxReadsPerCall = 16;
-// Ctrl-L as the decoder gives it.
-constexpr KeyPair kCtrlL{0x0C, 0x26};
 
 void ReadEmpty(int fd) {
   char buf[64];
@@ -50,7 +48,6 @@ void TerminalKeyboard::WaitForInput(int timeoutMs) {
     }
     if (wait < 0 || left < wait) wait = left;
   }
-  if (wait != 0 && hooks_.flush) hooks_.flush();
   WaitAndRead(wait);
   SettleIfDue();
 }
@@ -158,21 +155,13 @@ void TerminalKeyboard::ReadTty() {
     pollfd p{tty_, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
   }
-  RepaintIfDue();
 }
 
 void TerminalKeyboard::Deliver() {
   for (const InputItem& it : items_) {
     if (it.kind == InputItem::Kind::Key) {
-      // A run of Ctrl-L keys repaints once, when the run ends: a repaint
-      // draws every cell, and thousands of them queued would take seconds.
-      if (it.key.ch == kCtrlL.ch && it.key.scan == kCtrlL.scan && hooks_.repaint) {
-        repaintDue_ = true;
-        continue;
-      }
-      RepaintIfDue();
       keys_.push_back(it.key);
-    } else if (notify_ && !InputHeld()) {
+    } else if (notify_) {
       ScreenCell at{it.mouse.row, it.mouse.col};
       if (hooks_.mouseCell) at = hooks_.mouseCell(it.mouse.row, it.mouse.col);
       notify_(context_, it.mouse.buttons, static_cast<uint16_t>(at.col * 8),
@@ -180,12 +169,6 @@ void TerminalKeyboard::Deliver() {
     }
   }
   items_.clear();
-}
-
-void TerminalKeyboard::RepaintIfDue() {
-  if (!repaintDue_) return;
-  repaintDue_ = false;
-  hooks_.repaint();
 }
 
 int TerminalKeyboard::MsUntilSettle(bool onlyEsc, Steady::time_point lastByte,
@@ -206,7 +189,6 @@ void TerminalKeyboard::SettleIfDue() {
 void TerminalKeyboard::Settle() {
   decoder_.Timeout(items_);
   Deliver();
-  RepaintIfDue();
 }
 
 void TerminalKeyboard::SetTracking(bool on) {

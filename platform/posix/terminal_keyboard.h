@@ -1,8 +1,8 @@
 // The keyboard and mouse on a terminal: reads the tty, decodes it with
 // TerminalInputDecoder, hands keys out as PC pairs and mouse reports to the
 // installed notification routine (synchronously, from inside KeyWaiting and
-// WaitForInput). Ctrl-L never becomes a key: it asks the back end to repaint,
-// once for a run of them.
+// WaitForInput). The screen rules on input (Ctrl-L, input held while the
+// screen cannot be seen) are RuledInput's, above this class.
 //
 // It owns neither the tty nor its modes: the terminal back end gives it the
 // descriptor, a wake descriptor (the self-pipe its signal handlers write to)
@@ -22,19 +22,12 @@
 namespace keb {
 
 struct TerminalKeyboardHooks {
-  // Makes what was drawn visible; called before every wait that sleeps.
-  std::function<void()> flush;
   // The wake descriptor became readable; must read it empty (it is read
   // empty here when no hook is given).
   std::function<void()> wake;
   // Switches the terminal's button-event mouse tracking with SGR reports on
   // or off; when not given, the sequences are written to the tty here.
   std::function<void(bool on)> mouseTracking;
-  // Ctrl-L was typed: draw the whole screen again.
-  std::function<void()> repaint;
-  // True while the screen cannot be seen (the terminal is too small): mouse
-  // reports are then dropped here, and InputHeld tells the event layer.
-  std::function<bool()> inputHeld;
   // The terminal went away (end of file or a read error on the tty).
   std::function<void()> hangup;
   // The screen cell under the terminal cell of a mouse report
@@ -64,7 +57,6 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   // Also ends when a half-received sequence is due to be settled (a lone
   // ESC after kEscTimeoutMs).
   void WaitForInput(int timeoutMs) override;
-  bool InputHeld() override { return hooks_.inputHeld && hooks_.inputHeld(); }
 
   // MouseSource. There is no pointer to show in a terminal. Remove switches
   // tracking off and then drains the input (it is only called on the way out).
@@ -94,8 +86,6 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   void WaitAndRead(int ms);
   void ReadTty();
   void Deliver();
-  // Runs the repaint hook when Ctrl-L came since the last repaint.
-  void RepaintIfDue();
   // Milliseconds left before the pending sequence is settled.
   int MsUntilSettle() const;
   void Settle();
@@ -115,8 +105,6 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   bool hungUp_ = false;
   // Mouse tracking was switched on since the last drain.
   bool drainNeeded_ = false;
-  // Ctrl-L came and its repaint waits for the end of the run.
-  bool repaintDue_ = false;
 };
 
 }  // namespace keb

@@ -2,17 +2,16 @@
 
 #include <csignal>
 
-#include "platform/posix/too_small_notice.h"
+#include "platform/vt/too_small_notice.h"
 
 namespace keb {
 
 TerminalScreen::TerminalScreen(TerminalSession& session, ColourMode colours,
                                GlyphEncoding glyphs)
-    : CellScreen(session.gridRows(), session.gridCols()),
+    : RuledScreen(session.gridRows(), session.gridCols(), colours == ColourMode::MONOCHROME),
       session_(session),
       sink_(session),
       output_(sink_, colours, std::move(glyphs)) {
-  activeTable = colours == ColourMode::MONOCHROME ? 1 : 2;
   animationOverride = kAnimationSteps;
 }
 
@@ -21,11 +20,7 @@ TerminalScreen::~TerminalScreen() { session_.Leave(); }
 int TerminalScreen::VideoInit(PaletteTable* first, PaletteTable* second, bool mousePresent,
                               PaletteTable** active) {
   int steps = CellScreen::VideoInit(first, second, mousePresent, active);
-  if (session_.Enter()) {
-    ReadTerminalSize();
-    output_.Invalidate();
-    if (tooSmall_) ShowTooSmallNotice();
-  }
+  if (session_.Enter()) Entered();
   return steps;
 }
 
@@ -34,40 +29,12 @@ void TerminalScreen::VideoShutdown() {
   session_.Leave();
 }
 
-void TerminalScreen::Flush() {
-  if (!session_.fullScreen() || tooSmall_) return;
+void TerminalScreen::DrawGrid() {
   output_.Render(cells_.data(), rows_, cols_, cursorRow_, cursorCol_, cursorVisible_);
 }
 
-void TerminalScreen::Repaint() {
-  output_.Invalidate();
-  if (tooSmall_)
-    ShowTooSmallNotice();
-  else
-    Flush();
-}
-
-ScreenCell TerminalScreen::ScreenCellAt(int termRow, int termCol) const {
-  return ScreenPlacement::On(termRows_, termCols_, rows_, cols_).ScreenCellAt(termRow, termCol);
-}
-
-bool TerminalScreen::ReadTerminalSize() {
-  int rows = 0;
-  int cols = 0;
-  if (!session_.QuerySize(&rows, &cols)) return false;
-  output_.SetTerminalSize(rows, cols);
-  const bool changed = rows != termRows_ || cols != termCols_;
-  termRows_ = rows;
-  termCols_ = cols;
-  tooSmall_ = rows < TerminalSession::kMinRows || cols < TerminalSession::kColumns;
-  return changed;
-}
-
-void TerminalScreen::ShowTooSmallNotice() {
-  if (!session_.fullScreen()) return;
-  session_.Write(TooSmallNoticeBytes(termRows_, termCols_));
-  // What the terminal shows is no longer the grid.
-  output_.Invalidate();
+void TerminalScreen::DrawNotice(const std::vector<std::string>& lines) {
+  session_.Write(TooSmallNoticeBytes(lines, terminalRows(), terminalCols()));
 }
 
 void TerminalScreen::Suspend() {
@@ -78,7 +45,7 @@ void TerminalScreen::Suspend() {
   // program just goes on.
   raise(SIGTSTP);
   if (wasFullScreen && session_.Enter()) {
-    ReadTerminalSize();
+    ReadSize();
     Repaint();
   }
 }
@@ -98,21 +65,12 @@ void TerminalScreen::ServiceSignals() {
         break;
       case SIGCONT:
         session_.Reassert();
-        ReadTerminalSize();
+        ReadSize();
         Repaint();
         break;
-      case SIGWINCH: {
-        const bool wasTooSmall = tooSmall_;
-        const bool changed = ReadTerminalSize();
-        if (tooSmall_) {
-          if (changed || !wasTooSmall) ShowTooSmallNotice();
-        } else if (wasTooSmall) {
-          Repaint();
-        } else {
-          Flush();
-        }
+      case SIGWINCH:
+        SizeChanged();
         break;
-      }
       default:
         break;
     }

@@ -4,22 +4,22 @@
 // The program does not make one itself: main() hands the library the video
 // driver, keyboard and mouse of a TerminalHost (terminal_host.h), which opens
 // the TerminalSession and makes this screen (gridRows() x 80) and the
-// TerminalKeyboard on the library's first video, keyboard or mouse call,
+// TerminalKeyboard when the library's start-up calls VideoDriver::Open,
 // after the message and overlay files are loaded. The host wires the
-// keyboard's hooks to this screen: Flush() before every wait that sleeps
-// (the animation also flushes once per step; Flush writes nothing when
-// nothing changed), ServiceSignals() when the keyboard's poll is woken (see
-// terminal_session.h), Repaint() on Ctrl-L, tooSmall() to hold input, and
-// SetMouseTracking() and ScreenCellAt() for the mouse.
+// keyboard's hooks to this screen: ServiceSignals() when the keyboard's poll
+// is woken (see terminal_session.h) and SetMouseTracking(). The screen rules
+// (centring, the too-small notice, Repaint, monochrome) are RuledScreen's;
+// this class gives the terminal's facts: its size and the diff writer's
+// bytes.
 #pragma once
 
-#include "platform/cell_screen.h"
+#include "platform/ruled_screen.h"
 #include "platform/vt/terminal_output.h"
 #include "platform/posix/terminal_session.h"
 
 namespace keb {
 
-class TerminalScreen : public CellScreen {
+class TerminalScreen : public RuledScreen {
  public:
   // The animation step count this back end asks for.
   static constexpr int kAnimationSteps = 6;
@@ -37,15 +37,11 @@ class TerminalScreen : public CellScreen {
                 PaletteTable** active) override;
   // Hands the terminal back: main screen, cursor, colours, modes, settings.
   void VideoShutdown() override;
-  void Flush() override;
 
   // Acts on the signals the handlers noted:
-  //  SIGWINCH: reads the new size and repaints (the grid keeps its size and
-  //    stands centred on a larger terminal; a smaller terminal shows what
-  //    fits, and a full repaint follows when it grows). Below 80x24 the
-  //    terminal is cleared and shows only a notice with the size needed;
-  //    drawing goes on into the grid unseen, and when the terminal is large
-  //    enough again all of it is repainted;
+  //  SIGWINCH: reads the new size and shows the screen as it asks
+  //    (RuledScreen::SizeChanged: the grid keeps its size, centred on a
+  //    larger terminal; a smaller one shows the too-small notice);
   //  SIGTSTP: hands the terminal back, stops, and on continuing enters
   //    full-screen mode again and repaints;
   //  SIGCONT (stopped from outside): sets the modes again and repaints;
@@ -58,14 +54,14 @@ class TerminalScreen : public CellScreen {
   void SetMouseTracking(bool on) { session_.SetMouseTracking(on); }
   // How the terminal lets the margin around the screen be blanked.
   void SetMarginBlanking(MarginBlanking blanking) { output_.SetMarginBlanking(blanking); }
-  // Clears the terminal and draws the whole grid again (or the notice,
-  // while the terminal is too small).
-  void Repaint();
-  // The terminal is below 80 columns or 24 rows: the screen cannot be seen.
-  bool tooSmall() const { return tooSmall_; }
-  // The screen cell shown on a terminal cell: the screen stands centred on a
-  // larger terminal (ScreenPlacement::kOffScreen for a cell around it).
-  ScreenCell ScreenCellAt(int termRow, int termCol) const;
+
+ protected:
+  bool Taken() const override { return session_.fullScreen(); }
+  bool QuerySize(int* rows, int* cols) override { return session_.QuerySize(rows, cols); }
+  void SizeIs(int rows, int cols) override { output_.SetTerminalSize(rows, cols); }
+  void DrawGrid() override;
+  void DrawNotice(const std::vector<std::string>& lines) override;
+  void Forget() override { output_.Invalidate(); }
 
  private:
   class SessionSink : public OutputSink {
@@ -77,17 +73,11 @@ class TerminalScreen : public CellScreen {
     TerminalSession& session_;
   };
 
-  // Reads the terminal's size; true when it changed.
-  bool ReadTerminalSize();
-  void ShowTooSmallNotice();
   void Suspend();
 
   TerminalSession& session_;
   SessionSink sink_;
   TerminalOutput output_;
-  bool tooSmall_ = false;
-  int termRows_ = 0;
-  int termCols_ = 0;
 };
 
 }  // namespace keb

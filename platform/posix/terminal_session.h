@@ -48,8 +48,8 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Opens the terminal (the controlling one by default) and checks its size.
-  // Call before anything else is drawn; on failure write FailureText to the
-  // error stream and end with status 1.
+  // Call before anything else is drawn; on failure FailureText is the
+  // reason start-up ends with.
   int Open(const char* path = "/dev/tty");
   // The same on a descriptor already open (a pseudo-terminal in tests); the
   // caller keeps ownership of fd.

@@ -1,5 +1,7 @@
 #include "platform/vt/terminal_attr.h"
 
+#include "platform/monochrome_look.h"
+
 namespace keb {
 
 namespace {
@@ -36,24 +38,10 @@ void AppendColour(std::string& out, int pc, int base, ColourMode mode) {
   }
 }
 
-// What a monochrome adapter shows of an attribute, as SGR bits.
-enum : int { MONO_BOLD = 1, MONO_UNDERLINE = 2, MONO_BLINK = 4, MONO_REVERSE = 8 };
-
-int MonoLook(int attr) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  int look = 0;
-  if (bg == 7) look |= MONO_REVERSE;
-  if (fg & 0x08) look |= MONO_BOLD;
-  if ((fg & 0x07) == 1 && bg == 0) look |= MONO_UNDERLINE;
-  if (attr & 0x80) look |= MONO_BLINK;
-  return look;
-}
-
 // SGR 1, 4, 5 and 7 only: a monochrome screen is sent no colour at all.
 void AppendMonoChange(std::string& out, int from, uint8_t to) {
-  const int want = MonoLook(to);
-  const int had = from < 0 ? -1 : MonoLook(from);
+  const int want = MonochromeLook(to);
+  const int had = from < 0 ? -1 : MonochromeLook(from);
   if (had == want) return;
   out += "\x1b[";
   // A look is only taken away by a reset.

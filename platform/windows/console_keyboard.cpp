@@ -33,7 +33,6 @@ KeyPair ConsoleKeyboard::ReadKey() {
 void ConsoleKeyboard::WaitForInput(int timeoutMs) {
   if (!keys_.empty()) return;
   api_.Open();
-  if (hooks_.flush) hooks_.flush();
   if (api_.WaitInput(timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs))) ReadArrived();
 }
 
@@ -99,8 +98,8 @@ void ConsoleKeyboard::TakeMouse(const MOUSE_EVENT_RECORD& mouse) {
   const bool report = moved ? buttons != 0 : buttons != buttons_;
   buttons_ = buttons;
   if (!report || !notify_) return;
-  const int col = std::clamp<int>(mouse.dwMousePosition.X, 0, kMaxCol);
-  const int row = std::clamp<int>(mouse.dwMousePosition.Y, 0, kMaxRow);
+  const int col = std::clamp<int>(mouse.dwMousePosition.X, 0, kMaxCell);
+  const int row = std::clamp<int>(mouse.dwMousePosition.Y, 0, kMaxCell);
   notify_(context_, static_cast<uint8_t>(buttons), static_cast<uint16_t>(col * 8),
           static_cast<uint16_t>(row * 8));
 }

@@ -1,8 +1,8 @@
 // The keyboard and mouse on a Windows console, from ReadConsoleInputW: key
 // events become PC pairs (console_keys.h), mouse events go to the installed
-// notification routine in units of 8 per cell (synchronously, from inside
-// KeyWaiting and WaitForInput), a change of the buffer's size asks for a
-// repaint. Ctrl-C, a key while processed input is off, ends the program as
+// notification routine in units of 8 per console cell (synchronously, from
+// inside KeyWaiting and WaitForInput; RuledInput maps them to the screen's
+// cells), a change of the buffer's size is reported. Ctrl-C, a key while processed input is off, ends the program as
 // the interrupt does on a terminal: the hook hands the console back first.
 #pragma once
 
@@ -16,9 +16,7 @@
 namespace keb {
 
 struct ConsoleKeyboardHooks {
-  // Makes what was drawn visible; called before every wait that sleeps.
-  std::function<void()> flush;
-  // The screen buffer's size changed: draw the whole screen again.
+  // The screen buffer's size changed (the window may have too).
   std::function<void()> resized;
   // Ctrl-C was typed.
   std::function<void()> interrupt;
@@ -26,9 +24,8 @@ struct ConsoleKeyboardHooks {
 
 class ConsoleKeyboard : public KeyboardSource, public MouseSource {
  public:
-  // The grid the mouse positions are clipped to.
-  static constexpr int kMaxRow = 49;
-  static constexpr int kMaxCol = 79;
+  // The largest console cell a mouse position in eighths of a cell holds.
+  static constexpr int kMaxCell = 0xFFFF / 8;
 
   ConsoleKeyboard(ConsoleApi& api, ConsoleKeyboardHooks hooks = {});
 

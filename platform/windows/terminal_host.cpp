@@ -1,8 +1,9 @@
-// The program's screen, keyboard and mouse on a Windows console. The screen
-// and the keyboard exist from the start and take the console on their first
-// real use, so the library's own drivers are these objects themselves.
+// The program's screen, keyboard and mouse on a Windows console, with the
+// screen rules over them. The screen and the keyboard exist from the start;
+// start-up's Open takes the console.
 #include "platform/terminal_host.h"
 
+#include "platform/ruled_input.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_restore.h"
 #include "platform/windows/console_screen.h"
@@ -12,18 +13,20 @@ namespace keb {
 
 class TerminalHost::Backend {
  public:
-  Backend(Console& console, ProgramExit& exit)
-      : api(console, exit), screen(api), keyboard(api, Hooks()) {}
+  explicit Backend(const TerminalProfile& profile)
+      : screen(api, profile.colours == ColourMode::MONOCHROME),
+        keyboard(api, Hooks()),
+        input(keyboard, keyboard, screen) {}
 
   WinConsole api;
   ConsoleScreen screen;
   ConsoleKeyboard keyboard;
+  RuledInput input;
 
  private:
   ConsoleKeyboardHooks Hooks() {
     ConsoleKeyboardHooks hooks;
-    hooks.flush = [this] { screen.Flush(); };
-    hooks.resized = [this] { screen.Repaint(); };
+    hooks.resized = [this] { screen.SizeChanged(); };
     // As the interrupt on a terminal: the console handed back, no file
     // touched, the status of a program ended by Ctrl-C.
     hooks.interrupt = [] {
@@ -34,14 +37,14 @@ class TerminalHost::Backend {
   }
 };
 
-TerminalHost::TerminalHost(Console& console, ProgramExit& exit, TerminalProfile)
-    : backend_(std::make_unique<Backend>(console, exit)) {}
+TerminalHost::TerminalHost(TerminalProfile profile)
+    : backend_(std::make_unique<Backend>(profile)) {}
 
 TerminalHost::~TerminalHost() = default;
 
 VideoDriver& TerminalHost::video() { return backend_->screen; }
-KeyboardSource& TerminalHost::keyboard() { return backend_->keyboard; }
-MouseSource& TerminalHost::mouse() { return backend_->keyboard; }
+KeyboardSource& TerminalHost::keyboard() { return backend_->input; }
+MouseSource& TerminalHost::mouse() { return backend_->input; }
 
 // Ctrl-Break and the close event are handled where they arrive (the control
 // handler restores the console), so nothing waits to be attended to here.

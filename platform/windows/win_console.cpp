@@ -22,8 +22,7 @@ bool WinConsole::Open() {
       !::GetConsoleMode(user_, &userMode_)) {
     if (user_ != INVALID_HANDLE_VALUE && user_) ::CloseHandle(user_);
     user_ = nullptr;
-    console_.WriteError(FailureText());
-    exit_.Exit(1);
+    return false;
   }
   open_ = true;
   TakeInput();
@@ -40,8 +39,10 @@ void WinConsole::TakeInput() {
 }
 
 bool WinConsole::WindowSize(int* rows, int* cols) {
+  // The window shows the program's buffer once it is there.
+  HANDLE shown = own_ ? own_ : user_;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!user_ || !::GetConsoleScreenBufferInfo(user_, &info)) return false;
+  if (!shown || !::GetConsoleScreenBufferInfo(shown, &info)) return false;
   *rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   *cols = info.srWindow.Right - info.srWindow.Left + 1;
   return true;

@@ -1,16 +1,15 @@
-// The console calls themselves. The console is taken on the first Open:
-// when the program has none, its reason goes to the error stream and the
-// program ends with status 1, as on a terminal.
+// The console calls themselves. The console is taken on the first Open,
+// which is false when the program has none (start-up then ends it, with the
+// reason ConsoleScreen::FailureText).
 #pragma once
 
-#include "platform/console.h"
 #include "platform/windows/console_api.h"
 
 namespace keb {
 
 class WinConsole : public ConsoleApi {
  public:
-  WinConsole(Console& console, ProgramExit& exit) : console_(console), exit_(exit) {}
+  WinConsole() = default;
   ~WinConsole() override;
   WinConsole(const WinConsole&) = delete;
   WinConsole& operator=(const WinConsole&) = delete;
@@ -26,14 +25,10 @@ class WinConsole : public ConsoleApi {
   DWORD PendingInput() override;
   DWORD ReadInput(INPUT_RECORD* records, DWORD n) override;
 
-  static const char* FailureText() { return "kebcolor: needs a console to run in.\n"; }
-
  private:
   // Sets the program's input mode (again, after the screen was left).
   void TakeInput();
 
-  Console& console_;
-  ProgramExit& exit_;
   bool open_ = false;
   bool inputTaken_ = false;
   HANDLE input_ = nullptr;

@@ -117,6 +117,10 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
     FailStartup({FileMessage(m, prefix)});
   }
 
+  // The terminal (or console) is taken only now, after the files.
+  files().ClearFault();
+  if (std::string refusal = video().Open(); !refusal.empty()) FailStartup({}, std::move(refusal));
+
   input.StartInput(INPUT_ALL);
   startStage_ = kInputStarted;
   video().ResumeDriver();
@@ -167,9 +171,10 @@ void Library::LibraryStartup(MessageNumber title, MessageNumber version, Message
   dateTime.LoadTimeNames();
 }
 
-void Library::FailStartup(std::vector<std::string> lines) {
+void Library::FailStartup(std::vector<std::string> lines, std::string hostLine) {
   ProgramEnd end;
   end.consoleLines = std::move(lines);
+  end.hostLine = std::move(hostLine);
   end.consoleLines.emplace_back(kFailureLine);
   end.hook = ProgramEnd::Hook::kLast;
   // The console lines stay as they are; the host's reason, when there is
@@ -192,6 +197,7 @@ void Library::End(const ProgramEnd& end) {
   LibraryShutdown();
   for (const std::string& line : end.consoleLines) console().Write(line);
   if (!end.reason.empty()) WriteHostReason(end.reasonFile, end.reason);
+  if (!end.hostLine.empty()) console().WriteError(end.hostLine);
   if (end.hook == ProgramEnd::Hook::kLast) hotKeys.CallExitHook(end.status);
   Exit(end.status);
 }

@@ -108,7 +108,8 @@ struct Library final : ProgramEnder {
   std::string FileMessage(MessageNumber m, const std::string& argument);
   // Ends a failed start-up: the shut-down of what it reached, the lines,
   // the failure line and the host's reason, then the exit hook and status 1.
-  [[noreturn]] void FailStartup(std::vector<std::string> lines);
+  // hostLine: the host's own reason (a whole line) for the error stream.
+  [[noreturn]] void FailStartup(std::vector<std::string> lines, std::string hostLine = {});
   // Palette entry 0, blanks over the whole screen, cursor home.
   void ClearScreen();
   // Time-of-day reads in about one second (or the 500 that found no tick).

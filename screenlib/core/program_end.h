@@ -27,6 +27,9 @@ struct ProgramEnd {
   // the reason is empty.
   std::string reasonFile;
   std::string reason;
+  // A whole line of the host's for the error stream, after the console lines
+  // (the terminal or console it cannot open); none when empty.
+  std::string hostLine;
 };
 
 // The one way to end the program: the library implements it (the exit hook

@@ -273,7 +273,14 @@ void EventInput::WaitForInput(int limitMs) {
   if (idleDueMs_ >= 0 && (wait < 0 || idleDueMs_ < wait)) wait = idleDueMs_;
   // The hook runs again after this wait, whatever ends it.
   idleRan_ = false;
+  ShowScreenBeforeSleep(wait);
   kb->WaitForInput(wait);
+}
+
+void EventInput::ShowScreenBeforeSleep(int waitMs) {
+  // What was drawn is made visible before every wait that sleeps; a wait of
+  // no time is only a look at the keyboard.
+  if (waitMs != 0 && platform_.video) platform_.video->Flush();
 }
 
 int EventInput::WaitForEvent(int hundredths) {
@@ -435,10 +442,11 @@ int EventInput::ReadKeyByte(uint8_t* out) {
     Event e;
     const int t = ReadRawEvent(&e);
     if (t == 0) {
-      // Nothing queued: sleep in the keyboard's own wait (which shows the
-      // screen first) until input comes; no idle hook runs here.
+      // Nothing queued: show the screen and sleep in the keyboard's own
+      // wait until input comes; no idle hook runs here.
       KeyboardSource* kb = platform_.keyboard;
       if (!kb) return -1;
+      ShowScreenBeforeSleep(KeyboardSource::kNoTimeout);
       kb->WaitForInput(KeyboardSource::kNoTimeout);
       continue;
     }

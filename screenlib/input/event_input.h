@@ -165,6 +165,8 @@ class EventInput final : public MouseRecordQueue {
   EventQueue& QueueForTest() { return queue_; }
 
  private:
+  // Flushes the video driver before the keyboard's wait sleeps.
+  void ShowScreenBeforeSleep(int waitMs);
   void PollKeyboard();
   // The key is the exit hot key's sequence, and that key is a hot key now.
   bool IsExitHotKey(KeyPair k) const;

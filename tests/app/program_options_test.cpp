@@ -179,6 +179,79 @@ TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
   EXPECT_NE(DataDirectoriesText("\n").find("kebcolor"), std::string::npos);
 }
 
+// On a Windows console only its own modes are taken: the others and the
+// character set are refused in one line with status 2 when asked for, and
+// ignored when only the environment names them; its help names its facts.
+TEST(ProgramOptions, OnAConsoleOnlyItsModesAreTaken) {
+  TerminalFacts console;
+  console.console = true;
+  auto read = [&](std::vector<std::string> args, MapEnvironment env = {}) {
+    return ReadOptions(args, env, console, kDataDirectories);
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    ColourMode mode;
+  } runs[] = {
+      {{}, {}, ColourMode::ANSI_16},
+      {{"--colours=monochrome"}, {}, ColourMode::MONOCHROME},
+      {{"--colors=16"}, {{"KEBCOLOR_COLOURS", "monochrome"}}, ColourMode::ANSI_16},
+      {{}, {{"KEBCOLOR_COLOURS", "Monochrome"}}, ColourMode::MONOCHROME},
+      {{}, {{"KEBCOLOR_COLORS", "monochrome"}}, ColourMode::MONOCHROME},
+      {{}, {{"KEBCOLOR_COLOURS", "256"}}, ColourMode::ANSI_16},
+      {{}, {{"KEBCOLOR_COLOURS", "sepia"}}, ColourMode::ANSI_16},
+      {{}, {{"COLORTERM", "truecolor"}, {"KEBCOLOR_CHARSET", "ascii"}}, ColourMode::ANSI_16},
+  };
+  for (const auto& r : runs) {
+    MapEnvironment env;
+    for (const auto& [name, value] : r.env) env.vars[name] = value;
+    const OptionsOutcome o = read(r.args, env);
+    EXPECT_TRUE(o.run) << testing::PrintToString(r.args);
+    EXPECT_EQ(o.colours, r.mode) << testing::PrintToString(r.args);
+    EXPECT_EQ(o.err, "");
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"--colours=256"},
+       "kebcolor: --colours=256: the Windows console shows only its sixteen colours or "
+       "monochrome\n"},
+      {{"--colors=TrueColor"},
+       "kebcolor: --colors=TrueColor: the Windows console shows only its sixteen colours or "
+       "monochrome\n"},
+      {{"--charset=ascii"},
+       "kebcolor: --charset=ascii: the Windows console shows the PC characters as they are; "
+       "there is no character set to choose\n"},
+      {{"--colours=sepia"},
+       "kebcolor: unknown colour mode 'sepia' in --colours (use " + std::string(
+           "16, 256, truecolor or monochrome") + ")\n" + kTry},
+  };
+  for (const auto& r : refused) {
+    const OptionsOutcome o = read(r.args);
+    EXPECT_FALSE(o.run) << r.args[0];
+    EXPECT_EQ(o.status, 2) << r.args[0];
+    EXPECT_EQ(o.err, r.err);
+    EXPECT_EQ(o.out, "");
+  }
+  const std::string help = read({"--help"}).out;
+  for (const char* absent : {"terminfo", "TERM", "COLORTERM", "LANG", "acs", "hang-up", "locale"})
+    EXPECT_EQ(help.find(absent), std::string::npos) << absent;
+  for (const char* present : {"console window", "16 or monochrome", "Esc saves", "is ignored",
+                              "Ctrl-Break", "PATH"})
+    EXPECT_NE(help.find(present), std::string::npos) << present;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    if (help.compare(start, 17, std::string(17, ' ')) != 0) {
+      EXPECT_LE(end - start, 79u);
+    }
+    start = end + 1;
+  }
+  EXPECT_EQ(read({"--version"}).out, kVersion);
+}
+
 TEST(ProgramOptions, HelpNamesTheDataDirectoriesThatTheProgramSearches) {
   // The host's words for its data directories, then the list.
   const std::string intro = DataDirectoriesText("\n               ") + ". For this kebcolor:\n";

@@ -144,11 +144,13 @@ def message_text(data, number):
     return data[at:end].decode("cp437")
 
 
-def too_small_notice(cols, rows):
-    """The screen of a terminal below 80x24: blank but for a short centred
-    notice that names the size needed and the size it has, on one line when
-    it fits, else on two, each cut to the width."""
-    needed, present = "kebcolor needs 80x24", "this terminal is %dx%d" % (cols, rows)
+def too_small_notice(cols, rows, screen_rows=25):
+    """The screen of a terminal smaller than the program's screen (80 columns
+    and screen_rows rows): blank but for a short centred notice that names
+    the screen's size and the size the terminal has, on one line when it
+    fits, else on two, each cut to the width."""
+    needed = "kebcolor needs 80x%d" % screen_rows
+    present = "this terminal is %dx%d" % (cols, rows)
     one = "%s; %s." % (needed, present)
     texts = [one] if len(one) <= cols or rows < 2 else [needed + ";", present + "."]
     texts = [t[:cols] for t in texts]

@@ -1,6 +1,7 @@
 """End-to-end: Ctrl-L repaints the screen from the program's own cells, and a
-terminal shrunk below 80x24 shows a notice, drops what is typed, and gets
-the whole screen back cell for cell when it grows again."""
+terminal shrunk below the screen's own size (80x25, or the 40 rows it had at
+start) shows a notice naming that size, drops what is typed, and gets the
+whole screen back cell for cell when it grows again."""
 
 import os
 import signal
@@ -114,6 +115,33 @@ class TooSmall(Fixture):
         self.assertFalse(f["alternate"])
         self.assertTrue(f["cursor"])
 
+
+
+class TallScreen(Fixture):
+    """A screen of 40 rows: the terminal had 40 at start."""
+
+    def setUp(self):
+        super().setUp()
+        self.term.close()
+        self.term = kebterm.Term(self.dir, rows=40, env={"PATH": self.bindir + ":/usr/bin:/bin"})
+
+    def shown(self, rows):
+        return faultlib.without_clock(faultlib.rows_of(faultlib.settle(self.term), 80, rows))
+
+    def test_shrinking_below_its_rows_shows_the_notice_until_it_grows_back(self):
+        self.start()
+        self.term.keys("Enter")
+        self.term.wait_for(self.label(33153))
+        before = self.shown(40)
+        self.assertNotEqual(before[39].strip(), "", "the screen has 40 rows")
+        for rows in (30, 39):
+            with self.subTest(rows=rows):
+                faultlib.resize(self.term, 80, rows)
+                self.assertEqual(self.shown(rows),
+                                 faultlib.without_clock(faultlib.too_small_notice(80, rows, 40)))
+        faultlib.resize(self.term, 80, 40)
+        self.assertEqual(self.shown(40), before)
+        self.leave()
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))

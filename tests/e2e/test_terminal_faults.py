@@ -59,7 +59,7 @@ class Resize(Fixture):
                 faultlib.scribble(self.term, GARBAGE)
                 faultlib.resize(self.term, cols, rows)
                 shown = faultlib.rows_of(faultlib.settle(self.term), cols, rows)
-                if cols < 80 or rows < 24:
+                if cols < 80 or rows < 25:
                     # Too small to show the screen: only the notice.
                     self.assertEqual(faultlib.without_clock(shown),
                                      faultlib.without_clock(faultlib.too_small_notice(cols, rows)))

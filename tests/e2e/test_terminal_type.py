@@ -1,8 +1,9 @@
 """End-to-end: a TERM that names no terminal to draw on (unset, empty,
 "dumb") is refused where the program first needs the terminal, after its
-message and overlay files are loaded, with one line on the error stream that
-names the program, status 1, and nothing at all sent to the terminal. A
-terminal too small at start-up is refused the same way."""
+message and overlay files are loaded, as every failed start-up ends: the
+start-up failure line on standard output, one line on the error stream that
+names the program and the reason, status 1, and nothing else sent to the
+terminal. A terminal too small at start-up is refused the same way."""
 
 import os
 import shutil
@@ -41,7 +42,7 @@ class TerminalType(unittest.TestCase):
             with self.subTest(term=term):
                 status, shown, err = self.run_with_term(term)
                 self.assertEqual(status, 1)
-                self.assertEqual(shown, b"")
+                self.assertEqual(shown, FAILURE_LINE)
                 self.assertEqual(err, LEAD + why + b"\n")
         self.assertEqual(kebterm.read(os.path.join(self.dir, "$KEB.OVL")), overlay)
         self.assertEqual(kebterm.read(os.path.join(self.dir, "CONFIG.KEB")), config)
@@ -52,7 +53,7 @@ class TerminalType(unittest.TestCase):
             with self.subTest(size="%dx%d" % (cols, rows)):
                 status, shown, err = self.run_with_term("xterm", rows=rows, cols=cols)
                 self.assertEqual(status, 1)
-                self.assertEqual(shown, b"")
+                self.assertEqual(shown, FAILURE_LINE)
                 self.assertEqual(err,
                                  b"kebcolor: needs a terminal of at least 80 columns and 24 rows.\n")
 

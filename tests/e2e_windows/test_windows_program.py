@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """kebcolor.exe under wine against the Linux build: the same keys must write
-the same CONFIG.KEB and $KEB.OVL bytes; the options and the refusal without
-a CONFIG.KEB say the same."""
+the same CONFIG.KEB and $KEB.OVL bytes (Ctrl-L among them repaints and moves
+nothing); --version and the refusal without a CONFIG.KEB say the same;
+--help names the console's facts, and the modes the console does not have
+are refused."""
 
 import os
 import shutil
@@ -32,17 +34,19 @@ class WindowsProgramTest(unittest.TestCase):
         return d, r
 
     def test_an_edit_saved_writes_the_bytes_the_linux_build_writes(self):
-        win_dir, win = self.run_in(True)
-        linux_dir, linux = self.run_in(False)
-        self.assertEqual(edit_and_save(win), 0)
-        self.assertEqual(edit_and_save(linux), 0)
-        for name in ("CONFIG.KEB", "$KEB.OVL"):
-            with self.subTest(file=name):
-                self.assertEqual(read(os.path.join(win_dir, name)),
-                                 read(os.path.join(linux_dir, name)))
-        # Something was written at all: the colour line was appended.
-        self.assertNotEqual(read(os.path.join(win_dir, "CONFIG.KEB")),
-                            read(winrun.EXAMPLE_CONFIG))
+        for first_keys, args in (((), ""), (("C-l", "C-l"), ""), ((), "--colours=monochrome")):
+            with self.subTest(first_keys=first_keys, args=args):
+                win_dir, win = self.run_in(True)
+                linux_dir, linux = self.run_in(False)
+                self.assertEqual(edit_and_save(win, first_keys, args), 0)
+                self.assertEqual(edit_and_save(linux, first_keys, args), 0)
+                for name in ("CONFIG.KEB", "$KEB.OVL"):
+                    with self.subTest(file=name):
+                        self.assertEqual(read(os.path.join(win_dir, name)),
+                                         read(os.path.join(linux_dir, name)))
+                # Something was written at all: the colour line was appended.
+                self.assertNotEqual(read(os.path.join(win_dir, "CONFIG.KEB")),
+                                    read(winrun.EXAMPLE_CONFIG))
 
     def test_leaving_at_once_changes_nothing_and_gives_the_console_back(self):
         win_dir, win = self.run_in(True)
@@ -53,30 +57,74 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(read(os.path.join(win_dir, "CONFIG.KEB")), read(winrun.EXAMPLE_CONFIG))
         self.assertNotIn("Select Palette", win.term.screen())
 
-    def test_help_and_version_say_what_the_linux_build_says(self):
-        for option in ("--help", "--version"):
+    def run_option(self, windows, *args, env=None):
+        environment = winrun.option_environment(windows)
+        environment.update(env or {})
+        program = (["wine", os.path.join(winrun.WINDOWS_BIN, "kebcolor.exe")] if windows
+                   else [os.path.join(winrun.LINUX_BIN, "kebcolor")])
+        out = subprocess.run(program + list(args), capture_output=True,
+                             timeout=winrun.START_LIMIT, env=environment,
+                             stdin=subprocess.DEVNULL)
+        # The Windows C library writes its text lines with CR LF.
+        return (out.returncode, out.stdout.replace(b"\r\n", b"\n"),
+                out.stderr.replace(b"\r\n", b"\n"))
+
+    def test_version_says_what_the_linux_build_says(self):
+        status, out, _ = self.run_option(True, "--version")
+        self.assertEqual((status, out), self.run_option(False, "--version")[:2])
+        self.assertTrue(out)
+
+    def test_help_names_the_consoles_facts_only(self):
+        status, text, _ = self.run_option(True, "--help")
+        self.assertEqual(status, 0)
+        self.assertIn(b"data directories:\n               the directory of kebcolor.exe "
+                      b"itself. For this kebcolor:\n", text)
+        for present in (b"console window", b"16 or monochrome", b"Esc saves", b"is ignored",
+                        b"Colour mode in use: 16 (the default)"):
+            self.assertIn(present, text)
+        for absent in (b"terminfo", b"TERM", b"COLORTERM", b"LANG", b"acs", b"hang-up"):
+            self.assertNotIn(absent, text)
+        # The same program text and files as on Linux, the host's parts apart.
+        _, linux, _ = self.run_option(False, "--help")
+        for shared in (b"Changes the colours of the offline mail reader", b"  $KEB.OVL     ",
+                       b"  Alt-X      leave the program without saving"):
+            self.assertIn(shared, linux)
+            self.assertIn(shared, text)
+
+    def test_the_modes_a_console_lacks_are_refused_and_settings_ignored(self):
+        refused = {
+            "--colours=256": b"kebcolor: --colours=256: the Windows console shows only its "
+                             b"sixteen colours or monochrome\n",
+            "--colors=truecolor": b"kebcolor: --colors=truecolor: the Windows console shows "
+                                  b"only its sixteen colours or monochrome\n",
+            "--charset=ascii": b"kebcolor: --charset=ascii: the Windows console shows the PC "
+                               b"characters as they are; there is no character set to choose\n",
+        }
+        for option, line in refused.items():
             with self.subTest(option=option):
-                out = subprocess.run(["wine", os.path.join(winrun.WINDOWS_BIN, "kebcolor.exe"),
-                                      option], capture_output=True, timeout=winrun.START_LIMIT,
-                                     env=winrun.option_environment(True),
-                                     stdin=subprocess.DEVNULL)
-                ref = subprocess.run([os.path.join(winrun.LINUX_BIN, "kebcolor"), option],
-                                     capture_output=True, timeout=30,
-                                     env=winrun.option_environment(False))
-                self.assertEqual(out.returncode, ref.returncode)
-                # The Windows C library writes its text lines with CR LF, and
-                # the data directory is named the Windows way.
-                win_text = out.stdout.replace(b"\r\n", b"\n")
-                ref_text = ref.stdout
-                if option == "--help":
-                    win_text, ref_text = (t[:t.index(b"directory on PATH, then in")] +
-                                          t[t.index(b"  Names match"):]
-                                          for t in (win_text, ref_text))
-                    self.assertIn(b"data directories:\n               the directory of kebcolor.exe "
-                                  b"itself. For this kebcolor:\n",
-                                  out.stdout.replace(b"\r\n", b"\n"))
-                self.assertEqual(win_text, ref_text)
-                self.assertTrue(ref.stdout)
+                self.assertEqual(self.run_option(True, option), (2, b"", line))
+        # Settings that do not apply are ignored; one that does, chooses.
+        for env, mode in (({"KEBCOLOR_COLOURS": "256", "COLORTERM": "truecolor",
+                            "KEBCOLOR_CHARSET": "bogus"}, b"16 (the default)"),
+                          ({"KEBCOLOR_COLOURS": "monochrome"},
+                           b"monochrome (from KEBCOLOR_COLOURS=monochrome)")):
+            with self.subTest(env=env):
+                status, text, err = self.run_option(True, "--help", env=env)
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(b"Colour mode in use: " + mode, text)
+
+    def test_without_a_console_start_up_ends_as_every_failure_does(self):
+        # Standard input is no console: the reason on the error stream, after
+        # the start-up failure line, status 1, and no file touched.
+        d = examples_dir(winrun.WINDOWS_BIN)
+        self.dirs.append(d)
+        out = subprocess.run(["wine", os.path.join(winrun.WINDOWS_BIN, "kebcolor.exe")],
+                             capture_output=True, timeout=winrun.START_LIMIT, cwd=d,
+                             env=winrun.option_environment(True), stdin=subprocess.DEVNULL)
+        self.assertEqual((out.returncode, out.stdout, out.stderr.replace(b"\r\n", b"\n")),
+                         (1, b"\r\nProgram Initialization Failure - Execution Terminated.\r\n",
+                          b"kebcolor: needs a console to run in.\n"))
+        self.assertEqual(read(os.path.join(d, "CONFIG.KEB")), read(winrun.EXAMPLE_CONFIG))
 
     def test_a_missing_config_is_refused_as_on_linux(self):
         _, win = self.run_in(True, config=False)

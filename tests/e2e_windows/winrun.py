@@ -100,10 +100,14 @@ class Run:
             shutil.rmtree(self.home, ignore_errors=True)
 
 
-def edit_and_save(run):
-    """Palette entry 2, its normal foreground to yellow, saved; the status."""
-    run.start()
+def edit_and_save(run, first_keys=(), args=""):
+    """Palette entry 2, its normal foreground to yellow, saved; the status.
+    first_keys are typed in the main menu first (and must move nothing);
+    args are the program's arguments."""
+    run.start(args)
     run.wait_for("Select Palette", START_LIMIT)
+    if first_keys:
+        run.keys(*first_keys)
     run.keys("Down", "Down", "Enter")
     run.wait_for("Select Item")
     run.keys("Enter")

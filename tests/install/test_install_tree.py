@@ -50,7 +50,8 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession, kebinstall.Ins
         # Without a terminal the program gets as far as the screen: both
         # data files it reads before that were found.
         self.assertEqual(kebinstall.run_piped_apart(program, work),
-                         (1, b"", b"kebcolor: needs a terminal to run in.\n"))
+                         (1, b"\r\nProgram Initialization Failure - Execution Terminated.\r\n",
+                          b"kebcolor: needs a terminal to run in.\n"))
         # Without its data directory it stops at the message library, and
         # says on the error stream where it looked for it, in order: here,
         # PATH, beside the program, and where the build was configured.

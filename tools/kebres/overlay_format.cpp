@@ -315,7 +315,8 @@ std::string DumpOverlayBody(const ByteReader& body) {
       bool blinkForms = true;
       for (int i = 0; i < 3; ++i) blinkForms = blinkForms && b[3 + i] == (b[i] | 0x80);
       out += "  entry";
-      for (int i = 0; i < (blinkForms ? 3 : 6); ++i) out += " " + Hex2(b[i]);
+      // One append each: GCC 12 warns falsely (-Wrestrict) of " " + a string.
+      for (int i = 0; i < (blinkForms ? 3 : 6); ++i) out.append(" ").append(Hex2(b[i]));
       out += "    # " + std::to_string(e) + ": " + AttributeText(b[0]) + ", " + AttributeText(b[1]) +
              ", " + AttributeText(b[2]) + "\n";
     }
@@ -360,7 +361,7 @@ std::string DumpOverlayBody(const ByteReader& body) {
         line += " extra " + Hex2(b[4]) + " " + Hex2(b[5]) + " " + Hex2(b[6]) + " " + Hex2(b[7]);
     } else {
       line += " bytes";
-      for (int i = 0; i < kKeyDefSize; ++i) line += " " + Hex2(b[i]);
+      for (int i = 0; i < kKeyDefSize; ++i) line.append(" ").append(Hex2(b[i]));
     }
     if (hasLabel) line += " label " + QuoteText(labels[n]);
     out += line + "\n";
@@ -386,7 +387,7 @@ std::string DumpOverlayBody(const ByteReader& body) {
     unsigned word =
         static_cast<uint8_t>(entries[r + 2]) | (static_cast<uint8_t>(entries[r + 3]) << 8);
     out += "driver " + std::to_string(n) + " " + HexNumber(offset);
-    if (word) out += " " + HexNumber(word);
+    if (word) out.append(" ").append(HexNumber(word));
     out += "\n";
   }
 

@@ -178,7 +178,7 @@ std::string Dump(const std::string& bytes, const std::string& name) {
       std::size_t start = i;
       std::string line = "raw " + HexNumber(start);
       while (i < bytes.size() && i - start < 16 && !(i < again.size() && again[i] == bytes[i]))
-        line += " " + Hex2(static_cast<unsigned char>(bytes[i++]));
+        line.append(" ").append(Hex2(static_cast<unsigned char>(bytes[i++])));
       out += line + "\n";
     }
     if (Compile(out, name) != bytes) file.Fail("internal error: the dump does not compile back to the file");

@@ -195,13 +195,12 @@ TEST(TerminalKeyboard, MouseReportsComeInTheScreensCells) {
   kb.Remove();
 }
 
-TEST(TerminalKeyboard, HooksFlushOnlyBeforeASleepingWaitWakeAndTracking) {
+TEST(TerminalKeyboard, HooksWakeAndTracking) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
-  int flushes = 0, wakes = 0;
+  int wakes = 0;
   std::vector<bool> tracking;
   TerminalKeyboardHooks hooks;
-  hooks.flush = [&] { ++flushes; };
   hooks.wake = [&] {
     ++wakes;
     char c;
@@ -210,25 +209,21 @@ TEST(TerminalKeyboard, HooksFlushOnlyBeforeASleepingWaitWakeAndTracking) {
   hooks.mouseTracking = [&](bool on) { tracking.push_back(on); };
   TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
 
-  // Looking never sleeps, so it draws nothing either.
   EXPECT_FALSE(kb.KeyWaiting());
   kb.WaitForInput(0);
-  EXPECT_EQ(flushes, 0);
   kb.WaitForInput(1);
-  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(wakes, 0);
 
   // A signal's wake-up ends a wait that has no time limit.
   ASSERT_EQ(::write(pty.wake[1], "s", 1), 1);
   kb.WaitForInput(KeyboardSource::kNoTimeout);
   EXPECT_EQ(wakes, 1);
-  EXPECT_EQ(flushes, 2);
 
   // A key typed ends it too, and a key waiting ends it before it starts.
   pty.Type("k");
   kb.WaitForInput(KeyboardSource::kNoTimeout);
   ASSERT_TRUE(kb.KeyWaiting());
   kb.WaitForInput(KeyboardSource::kNoTimeout);
-  EXPECT_EQ(flushes, 3);
   EXPECT_EQ(kb.ReadKey().ch, 'k');
 
   MouseLog log;
@@ -250,65 +245,16 @@ TEST(TerminalKeyboard, LoneEscIsSettledWithinAWaitWithoutLimit) {
   EXPECT_EQ(kb.ReadKey().scan, 0x01);
 }
 
-TEST(TerminalKeyboard, CtrlLRepaintsAndIsNoKey) {
+// Ctrl-L comes as the PC gives it; the screen rules above make it a repaint.
+TEST(TerminalKeyboard, CtrlLComesAsItsPcPair) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
-  int repaints = 0;
-  TerminalKeyboardHooks hooks;
-  hooks.repaint = [&] { ++repaints; };
-  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
-  pty.Type("\x0c" "a\x0c");
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("\x0c");
   ASSERT_TRUE(WaitForKey(kb));
-  EXPECT_EQ(kb.ReadKey().ch, 'a');
-  for (int i = 0; i < 20 && repaints < 2; ++i) kb.WaitForInput(50);
-  EXPECT_EQ(repaints, 2);
-  EXPECT_FALSE(kb.KeyWaiting());
-}
-
-TEST(TerminalKeyboard, QueuedCtrlLKeysRepaintOnce) {
-  Pty pty;
-  ASSERT_TRUE(pty.ok());
-  int repaints = 0;
-  TerminalKeyboardHooks hooks;
-  hooks.repaint = [&] { ++repaints; };
-  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
-  // Typed while the program was busy: all of it is there at the first read.
-  pty.Type(std::string(2000, '\x0c') + "z");
-  int ready = 0;
-  for (int i = 0; i < 200 && ready < 2001; ++i) {
-    if (::ioctl(pty.slave, FIONREAD, &ready) != 0) break;
-    if (ready < 2001) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(ready, 2001);
-  ASSERT_TRUE(WaitForKey(kb));
-  EXPECT_EQ(kb.ReadKey().ch, 'z');
-  EXPECT_EQ(repaints, 1);
-}
-
-TEST(TerminalKeyboard, WhileInputIsHeldMouseReportsAreDroppedAndKeysStillCome) {
-  Pty pty;
-  ASSERT_TRUE(pty.ok());
-  bool held = true;
-  TerminalKeyboardHooks hooks;
-  hooks.mouseTracking = [](bool) {};
-  hooks.inputHeld = [&] { return held; };
-  TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
-  MouseLog log;
-  ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
-  EXPECT_TRUE(kb.InputHeld());
-  // The event layer decides about keys (the exit hot key still acts).
-  pty.Type("\x1b[<0;5;5Mx");
-  ASSERT_TRUE(WaitForKey(kb));
-  EXPECT_EQ(kb.ReadKey().ch, 'x');
-  EXPECT_TRUE(log.reports.empty());
-
-  held = false;
-  EXPECT_FALSE(kb.InputHeld());
-  pty.Type("\x1b[<0;5;5My");
-  ASSERT_TRUE(WaitForKey(kb));
-  EXPECT_EQ(kb.ReadKey().ch, 'y');
-  ASSERT_EQ(log.reports.size(), 1u);
-  EXPECT_EQ(log.reports[0].x, 4 * 8);
+  const KeyPair k = kb.ReadKey();
+  EXPECT_EQ(k.ch, 0x0C);
+  EXPECT_EQ(k.scan, 0x26);
 }
 
 TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/posix/terminal_screen.h"
+#include "platform/vt/terminal_modes.h"
 #include "tests/support/terminal_model.h"
 
 namespace keb {
@@ -98,6 +99,13 @@ bool RestoredAtEnd(const std::string& out) {
 bool WaitReadable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) == 1;
+}
+
+// The session leaves full-screen mode with the modes table's resets.
+TEST(TerminalSession, RestoresWithEveryResetOfTheModesTable) {
+  EXPECT_EQ(TerminalSession::RestoreBytes(),
+            "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+  EXPECT_EQ(TerminalSession::RestoreBytes(), FullScreenRestoreBytes());
 }
 
 TEST(TerminalSession, OpensOnlyOnALargeEnoughTerminal) {
@@ -191,7 +199,7 @@ TEST(TerminalScreen, InitDrawsAndShutdownHandsTheTerminalBack) {
   EXPECT_EQ(pty.Read(), "");
 }
 
-TEST(TerminalScreen, ResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
+TEST(TerminalScreen, ResizeRepaintsAtEverySizeThatHoldsTheScreen) {
   Pty pty(30, 100);
   ASSERT_TRUE(pty.ok);
   TerminalSession session;
@@ -223,7 +231,7 @@ TEST(TerminalScreen, ResizeRepaintsWhatFitsAndAllWhenItGrowsBack) {
     // The mouse finds the screen where it now stands.
     EXPECT_EQ(screen.ScreenCellAt(top, left), (ScreenCell{0, 0}));
   };
-  resizeAndCheck(24, 80);
+  resizeAndCheck(30, 80);
   resizeAndCheck(30, 100);
   resizeAndCheck(41, 121);
   EXPECT_EQ(screen.rows(), 30);
@@ -305,8 +313,9 @@ TEST(TerminalScreen, StandsCentredOnALargerTerminalAndMapsClicksBack) {
   }
 }
 
-// Below 80x24 the terminal shows only the notice; what is drawn meanwhile
-// goes into the grid unseen, and growing back repaints every cell of it.
+// Smaller than the screen (80x25 here) the terminal shows only the notice;
+// what is drawn meanwhile goes into the grid unseen, and growing back
+// repaints every cell of it.
 TEST(TerminalScreen, TooSmallShowsTheNoticeAndGrowingBackRepaintsAll) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok);
@@ -341,7 +350,7 @@ TEST(TerminalScreen, TooSmallShowsTheNoticeAndGrowingBackRepaintsAll) {
   small.Feed(pty.Read());
   ASSERT_TRUE(small.faults.empty()) << small.faults.front();
   EXPECT_EQ(small.clears, 1);
-  EXPECT_NE(noticeRow(small).find("80x24"), std::string::npos) << noticeRow(small);
+  EXPECT_NE(noticeRow(small).find("80x25"), std::string::npos) << noticeRow(small);
   EXPECT_NE(noticeRow(small).find("70x20"), std::string::npos) << noticeRow(small);
   EXPECT_EQ(small.At(0, 0).glyph, U' ');
 

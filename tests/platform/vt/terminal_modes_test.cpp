@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/terminal_session.h"
 #include "tests/support/terminal_model.h"
 
 namespace keb {
@@ -20,8 +19,6 @@ TEST(TerminalModes, DerivedBytesStayAsTheyWere) {
     std::string_view want;
   } cases[] = {
       {std::string(FullScreenRestoreBytes()),
-       "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l"},
-      {std::string(TerminalSession::RestoreBytes()),
        "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l"},
       {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J"},
       {FullScreenEnterBytes(true),
@@ -52,7 +49,8 @@ TEST(TerminalModes, EverySetHasItsResetInTheRestoreBytes) {
       EXPECT_EQ(mouseOn.find(m.set) != std::string_view::npos, mouse);
     }
   }
-  // Each reset exactly once, and nothing else.
+  // Each reset exactly once, and nothing else (the POSIX back end's tests
+  // check that all of it fits the record a signal handler restores from).
   EXPECT_EQ(resets, restore);
 }
 

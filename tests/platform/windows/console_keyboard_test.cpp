@@ -32,7 +32,6 @@ class ConsoleKeyboardTest : public ::testing::Test {
  protected:
   ConsoleKeyboardHooks Hooks() {
     ConsoleKeyboardHooks hooks;
-    hooks.flush = [this] { ++flushes; };
     hooks.resized = [this] { ++resizes; };
     hooks.interrupt = [this] { ++interrupts; };
     return hooks;
@@ -48,7 +47,6 @@ class ConsoleKeyboardTest : public ::testing::Test {
     return out;
   }
   FakeConsoleApi api;
-  int flushes = 0;
   int resizes = 0;
   int interrupts = 0;
   ConsoleKeyboard keys{api, Hooks()};
@@ -73,10 +71,15 @@ TEST_F(ConsoleKeyboardTest, MouseRecordsReachTheRoutineInEighthsOfACell) {
       MouseRecord(3, 2, RIGHTMOST_BUTTON_PRESSED),                    // right press
       MouseRecord(3, 2, RIGHTMOST_BUTTON_PRESSED | 0x00780000, MOUSE_WHEELED),
       MouseRecord(200, 90, FROM_LEFT_2ND_BUTTON_PRESSED | RIGHTMOST_BUTTON_PRESSED),
+      MouseRecord(9000, 9000, FROM_LEFT_1ST_BUTTON_PRESSED),
   };
   EXPECT_FALSE(keys.KeyWaiting());
-  const std::vector<MouseSeen> expected = {
-      {1, 80, 40}, {1, 96, 48}, {0, 96, 48}, {2, 24, 16}, {6, 79 * 8, 49 * 8}};
+  // Console cells (a larger window's too; the screen rules map them), up to
+  // what eighths of a cell hold in 16 bits.
+  constexpr uint16_t kMax = ConsoleKeyboard::kMaxCell * 8;
+  const std::vector<MouseSeen> expected = {{1, 80, 40},       {1, 96, 48},
+                                           {0, 96, 48},       {2, 24, 16},
+                                           {6, 200 * 8, 90 * 8}, {1, kMax, kMax}};
   EXPECT_EQ(seen, expected);
 
   keys.Remove();
@@ -85,7 +88,7 @@ TEST_F(ConsoleKeyboardTest, MouseRecordsReachTheRoutineInEighthsOfACell) {
   EXPECT_EQ(seen.size(), expected.size());
 }
 
-TEST_F(ConsoleKeyboardTest, ABufferSizeEventAsksForARepaint) {
+TEST_F(ConsoleKeyboardTest, ABufferSizeEventIsReported) {
   api.input = {BufferSizeRecord(80, 30), KeyRecord('B', 0x30, L'b')};
   EXPECT_EQ(Keys(), "6230 ");
   EXPECT_EQ(resizes, 1);
@@ -97,20 +100,18 @@ TEST_F(ConsoleKeyboardTest, CtrlCIsNoKeyButTheInterrupt) {
   EXPECT_EQ(interrupts, 1);
 }
 
-TEST_F(ConsoleKeyboardTest, WaitsFlushFirstAndKeepTheirDeadline) {
+TEST_F(ConsoleKeyboardTest, WaitsKeepTheirDeadline) {
   keys.WaitForInput(250);
   keys.WaitForInput(KeyboardSource::kNoTimeout);
   keys.WaitForInput(0);
   EXPECT_EQ(api.waits, (std::vector<DWORD>{250, INFINITE, 0}));
-  EXPECT_EQ(flushes, 3);
 
   api.input = {KeyRecord('Z', 0x2C, L'z')};
   keys.WaitForInput(KeyboardSource::kNoTimeout);
   EXPECT_TRUE(keys.KeyWaiting());
-  // A key already waiting: no sleep, no flush.
+  // A key already waiting: no sleep.
   keys.WaitForInput(KeyboardSource::kNoTimeout);
   EXPECT_EQ(api.waits.size(), 4u);
-  EXPECT_EQ(flushes, 4);
   EXPECT_EQ(Keys(), "7A2C ");
 }
 

@@ -37,6 +37,7 @@ TEST_F(ConsoleScreenTest, NothingTouchesTheConsoleBeforeVideoInit) {
   EXPECT_TRUE(api.writes.empty());
 }
 
+// The program's buffer is as large as the window, whatever the grid.
 TEST_F(ConsoleScreenTest, TheGridTakesTheWindowsRowsBetween24And50) {
   const struct {
     int windowRows;
@@ -52,7 +53,7 @@ TEST_F(ConsoleScreenTest, TheGridTakesTheWindowsRowsBetween24And50) {
     s.GetScreenSize(&rows, &cols);
     EXPECT_EQ(rows, c.gridRows) << c.windowRows;
     EXPECT_EQ(cols, 80) << c.windowRows;
-    EXPECT_EQ(fake.rows, c.gridRows) << c.windowRows;
+    EXPECT_EQ(fake.rows, c.windowRows) << c.windowRows;
     EXPECT_EQ(fake.cols, 80) << c.windowRows;
     EXPECT_EQ(active, &second);
   }

@@ -175,6 +175,32 @@ TEST(StartupTest, OverlayFailuresWriteTheirFileMessageBeforeInputOrScreen) {
   }
 }
 
+// A host that cannot have its terminal (or console) ends start-up as every
+// failure does: the failure line, the host's own line on the error stream,
+// the exit hook last, status 1; neither input nor the screen was started.
+TEST(StartupTest, AHostWithoutItsTerminalEndsThroughTheFailurePath) {
+  struct Refusing : CellScreen {
+    std::string Open() override {
+      ++opens;
+      return "kebcolor: needs a terminal to run in.\n";
+    }
+    int opens = 0;
+  };
+  TestLibrary t;
+  t.UseTempDir();
+  Refusing refusing;
+  t.lib().platform.video = &refusing;
+  t.lib().hotKeys.SetExitHook(MarkingHook);
+  EXPECT_EQ(StartStatus(t), 1);
+  EXPECT_EQ(t.console.text, kFailureLine + "[hook 1]");
+  EXPECT_EQ(t.console.errors, "kebcolor: needs a terminal to run in.\n");
+  EXPECT_EQ(refusing.opens, 1);
+  EXPECT_FALSE(t.input.installed());
+  EXPECT_FALSE(t.lib().messages.IsOpen());
+  EXPECT_EQ(t.lib().windows.ActiveTable(), nullptr);
+  EXPECT_FALSE(t.lib().started);
+}
+
 TEST(StartupTest, AMissingErrorFileGivesTheScreenBackThenWritesItsMessage) {
   TestLibrary t;
   std::filesystem::remove(t.UseTempDir() / "KEB$ERR.DAT");

@@ -426,6 +426,40 @@ TEST(EventInput, ReadKeyByteSleepsInTheKeyboardsWaitUntilAKeyComes) {
   EXPECT_EQ(r.calls, 0);  // no idle hook
 }
 
+// The library shows what was drawn before each wait that sleeps, on every
+// host alike: the keyboards do not flush.
+TEST(EventInput, TheScreenIsFlushedBeforeEveryWaitThatSleeps) {
+  struct CountingScreen : CellScreen {
+    void Flush() override { ++flushes; }
+    int flushes = 0;
+  };
+  struct WaitLog : LateKeyboard {
+    WaitLog(CountingScreen& s) : LateKeyboard(2), screen(s) {}
+    void WaitForInput(int ms) override {
+      flushesAtWait.push_back(screen.flushes);
+      LateKeyboard::WaitForInput(ms);
+    }
+    CountingScreen& screen;
+    std::vector<int> flushesAtWait;
+  };
+  for (bool idle : {false, true}) {
+    SCOPED_TRACE(idle ? "ReadEvent" : "ReadKeyByte");
+    Rig r;
+    CountingScreen screen;
+    WaitLog keyboard(screen);
+    r.lib.platform.video = &screen;
+    r.lib.platform.keyboard = &keyboard;
+    uint8_t b = 0;
+    if (idle)
+      EXPECT_GT(r.Read().kind, 0);
+    else
+      EXPECT_EQ(r.in.ReadKeyByte(&b), 0);
+    r.lib.platform.keyboard = &r.t.input;
+    r.lib.platform.video = &r.t.screen;
+    EXPECT_EQ(keyboard.flushesAtWait, (std::vector<int>{1, 2}));
+  }
+}
+
 TEST(EventInput, ReadKeyCodeAndWaitKeyOrMouse) {
   Rig r;
   r.Def(7, 0, keys::Enter);
