@@ -33,8 +33,9 @@ class HostFiles {
 
   // Opens a regular file; mode OPEN_READ or OPEN_READ_WRITE. -1 on failure.
   int Open(const std::string& name, int mode);
-  // Reads up to n bytes; returns the count read, or -1.
-  int Read(int handle, void* buffer, int n);
+  // Reads up to n bytes; returns the count read, or -1. Virtual, as Write
+  // below, so that tests can make reads fail as a bad sector does.
+  virtual int Read(int handle, void* buffer, int n);
   // Writes n bytes; returns the count written, or -1. Virtual so that tests
   // can make writes fail part-way, as a full disk does.
   virtual int Write(int handle, const void* buffer, int n);
@@ -163,6 +164,9 @@ class TextFile {
   // could be read (the end-of-file state is then set).
   bool Gets(char* buffer, int limit);
   bool Eof() const { return eof_; }
+  // The host error of a read that failed (the end-of-file state is then set
+  // too), 0 when every read went through.
+  int Error() const { return error_; }
   void Close();
 
  private:
@@ -170,6 +174,7 @@ class TextFile {
   HostFiles* files_ = nullptr;
   int handle_ = -1;
   bool eof_ = false;
+  int error_ = 0;
   uint8_t buf_[512];
   int len_ = 0;
   int pos_ = 0;
