@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   profile.cursorAddressing = !caps.known || caps.cursorAddressing;
   profile.acs = AlternateCharacterSet{caps.acsc, caps.smacs, caps.rmacs, caps.enacs};
   TerminalHost terminal(console, exit, std::move(profile));
-  // A signal that ends the program ends it during the save's lock wait too.
+  // A signal that ends the program ends it during the save's lock waits
+  // too, and once the save's writes are done or undone.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
   Platform platform;

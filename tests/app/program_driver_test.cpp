@@ -382,8 +382,8 @@ TEST(ProgramDriver, FailedSaveEndsWithStatusOne) {
   EXPECT_EQ(run.RunToExit(), 1);
   EXPECT_EQ(run.t.console.text,
             "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  // The palette went out before the colour line failed.
-  EXPECT_EQ(run.Overlay(), WithEntry0Black(run.overlayBefore));
+  // A save goes into both files or neither.
+  EXPECT_EQ(run.Overlay(), run.overlayBefore);
   EXPECT_TRUE(run.ScreenBlank());
 }
 
