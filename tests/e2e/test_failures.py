@@ -75,7 +75,7 @@ class Failures(unittest.TestCase):
         finally:
             term.close()
 
-    def test_read_only_config_rewrites_overlay_then_fails(self):
+    def test_read_only_config_fails_the_save_with_both_files_untouched(self):
         self.dir = kebterm.make_workdir(BIN)
         cfg = os.path.join(self.dir, "CONFIG.KEB")
         ovl = os.path.join(self.dir, "$KEB.OVL")
@@ -96,7 +96,7 @@ class Failures(unittest.TestCase):
             self.assertFalse(term.flags()["alternate"])
         finally:
             term.close()
-        self.assertNotEqual(kebterm.read(ovl), before)
+        self.assertEqual(kebterm.read(ovl), before)
         self.assertEqual(kebterm.read(cfg), b"KEBColor CGBwYMR\r\n")
 
 
