@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   HostFiles files(&env);
   RealClock clock;
   LocaleCountrySource country(&files);
-  RealProgramExit exit;
+  RealProgramExit exit(&console);
   TerminalProfile profile;
   profile.term = term;
   profile.colours = chosen.colours;
@@ -65,5 +65,7 @@ int main(int argc, char** argv) {
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.
   options.animationStepPauseMs = 16;
-  return RunProgram(platform, options);
+  const int status = RunProgram(platform, options);
+  console.EndOpenLine();
+  return status;
 }
