@@ -1,5 +1,6 @@
 #include "app/colour_line.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -41,10 +42,19 @@ uint8_t AttributeToLetter(int colour) {
   return 0;
 }
 
-void ReadColourLine(HostFiles& files, uint16_t colours[7]) {
+bool ReadColourLine(HostFiles& files, uint16_t colours[7], std::string* reason) {
   char letters[80] = "CGBwYMR";
   TextFile file;
-  if (!file.Open(files, "CONFIG.KEB")) return;
+  // Fails with the host's reason; the colours stay as they were.
+  auto unreadable = [reason](int error) {
+    if (reason)
+      *reason = error != 0 ? HostFiles::ErrorText(error) : std::string("not a regular file");
+    return false;
+  };
+  if (!file.Open(files, "CONFIG.KEB")) {
+    const int error = files.LastError();
+    return error == ENOENT ? true : unreadable(error);
+  }
 
   char line[kLineLimit + 1];
   file.Gets(line, kLineLimit);
@@ -61,12 +71,16 @@ void ReadColourLine(HostFiles& files, uint16_t colours[7]) {
     }
     file.Gets(line, kLineLimit);
   }
+  const int error = file.Error();
   file.Close();
+  // The lines read before the failure need not hold the last colour line.
+  if (error != 0) return unreadable(error);
 
   for (int slot = 0; slot < kMessageSlots; ++slot) {
     int colour = LetterToAttribute(letters[slot]);
     colours[slot] = colour ? static_cast<uint16_t>(colour) : kDefaultColours[slot];
   }
+  return true;
 }
 
 }  // namespace keb

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   HostFiles files(&env);
   RealClock clock;
   LocaleCountrySource country(&files);
-  RealProgramExit exit;
+  RealProgramExit exit(&console);
   TerminalProfile profile;
   profile.term = term;
   profile.colours = chosen.colours;
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   profile.backgroundErase = caps.backgroundErase;
   profile.repeat = caps.repeat;
   TerminalHost terminal(std::move(profile));
-  // A signal that ends the program ends it during the save's lock wait too.
+  // A signal that ends the program ends it during the save's lock waits
+  // too, and once the save's writes are done or undone.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
   Platform platform;
@@ -67,5 +68,7 @@ int main(int argc, char** argv) {
   ProgramOptions options;
   // About a tenth of a second for the whole opening of a window.
   options.animationStepPauseMs = 16;
-  return RunProgram(platform, options);
+  const int status = RunProgram(platform, options);
+  console.EndOpenLine();
+  return status;
 }

@@ -1,5 +1,7 @@
 #include "app/program_driver.h"
 
+#include <string>
+
 #include "app/app_state.h"
 #include "app/colour_line.h"
 #include "app/palette_menus.h"
@@ -25,6 +27,14 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
   }
 
   AppState app;
+  // Read before anything is started: colours taken for the defaults because
+  // the file could not be read would be saved over the user's own, so such
+  // a file ends the program here, with nothing else touched.
+  std::string reason;
+  if (!ReadColourLine(lib.files(), app.messageColours, &reason)) {
+    platform.console->WriteError("kebcolor: CONFIG.KEB: cannot read it: " + reason + "\n");
+    platform.exit->Exit(1);
+  }
   lib.SetApplicationState(&app);
 
   ConfigureProgram(lib.config);
@@ -32,7 +42,6 @@ int RunProgram(Library& lib, const ProgramOptions& options) {
 
   lib.LibraryStartup(MSG_APP_TITLE, MSG_APP_VERSION, MSG_APP_NAME, kAppTitleStyle, nullptr);
 
-  ReadColourLine(lib.files(), app.messageColours);
   for (int slot = 0; slot < kMessageSlots; ++slot)
     app.colourLetters[slot] = static_cast<char>(AttributeToLetter(app.messageColours[slot]));
   app.colourLetters[kMessageSlots] = 0;

@@ -210,7 +210,7 @@ std::string ConsoleUsageText(const ColourModeChoice& choice,
 std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& charset,
                       const std::vector<std::string>& dataDirectories) {
   std::string text =
-      "Usage: kebcolor [--colours=MODE]\n"
+      "Usage: kebcolor [--colours=MODE] [--charset=SET]\n"
       "       kebcolor --help | --version\n"
       "\n"
       "Changes the colours of the offline mail reader: the window palette kept\n"
@@ -298,10 +298,10 @@ std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& 
       "\n"
       "Exit status:\n"
       "  0  a normal end, the exit key, --help or --version\n"
-      "  1  no CONFIG.KEB; a start-up failure (a missing or damaged file, a\n"
-      "     terminal that cannot be drawn on or is too small); a failed save;\n"
-      "     a fatal error\n"
-      "  2  a usage error: an unknown option, argument or colour mode\n"
+      "  1  no CONFIG.KEB, or one that cannot be read; a start-up failure (a\n"
+      "     missing or damaged file, a terminal that cannot be drawn on or is\n"
+      "     too small); a failed save; a fatal error\n"
+      "  2  a usage error: an unknown option, argument, colour mode or character set\n"
       "  Ctrl-C, a hang-up or another ending signal ends kebcolor by that signal,\n"
       "  with the terminal handed back and no file touched.\n";
   return text;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -30,8 +29,18 @@ bool SeekTo(HostFiles& files, int handle, long position) {
   return position >= 0 && files.SeekSet(handle, position) == position;
 }
 
-// An open file of the write-back: closes itself on every way out, and notes
-// the file and the host's reason of the first failure.
+// What a save puts into one file: out at position at, where old stood; the
+// file was length bytes long, and is cut back to that when old goes back.
+struct Change {
+  long at = 0;
+  std::string old;
+  std::string out;
+  long length = 0;
+};
+
+// An open, locked file of the write-back: closes itself on every way out,
+// notes the file and the host's reason of the first failure, and puts its
+// old bytes back when the save does not go through.
 class SaveFile {
  public:
   SaveFile(HostFiles& files, std::string name, WriteBackFault* fault)
@@ -67,27 +76,49 @@ class SaveFile {
   bool WriteAt(long position, const void* buffer, int n) {
     return SeekTo(files_, handle_, position) && (n == 0 || files_.Write(handle_, buffer, n) == n);
   }
-  // Puts the file's old bytes back when it still holds what was written
-  // (true then); given the file's handle.
-  using PutBack = std::function<bool(int handle)>;
 
-  // Ends a write that went through: syncs and closes the file, and only then
-  // does the write count. 0, or -1 with the failure noted and, where the file
-  // still holds what was written, the old bytes put back by putBack (on a
-  // failed close the file is opened again for that).
-  int Finish(const PutBack& putBack) {
-    if (files_.Sync(handle_) != 0) {
-      const int failed = Fail(-1);
-      if (putBack(handle_)) files_.Sync(handle_);
-      return failed;
-    }
+  // Writes the change; false with the failure noted.
+  bool Write(Change change) {
+    change_ = std::move(change);
+    written_ = true;
+    if (WriteAt(change_.at, change_.out.data(), static_cast<int>(change_.out.size()))) return true;
+    Fail(-1);
+    return false;
+  }
+  // Makes what was written reach the disk; false with the failure noted.
+  bool Sync() {
+    if (files_.Sync(handle_) == 0) return true;
+    Fail(-1);
+    return false;
+  }
+  // Closes the file, which lets its lock go: only now has the write gone
+  // through. False with the failure noted (the handle is gone either way).
+  bool Close() {
     const int closed = files_.Close(handle_);
     handle_ = -1;
-    if (closed == 0) return 0;
-    const int failed = Fail(-1);
-    handle_ = files_.OpenLocked(name_, kLockWaitMs);
-    if (handle_ >= 0 && putBack(handle_)) files_.Sync(handle_);
-    return failed;
+    if (closed == 0) return true;
+    Fail(-1);
+    return false;
+  }
+  // Puts the old bytes back, if this save wrote any. Through the open file,
+  // which is still locked, whatever a failed write left in it; once closed,
+  // the file is opened again, and only a file exactly as this save left it
+  // gets its old bytes (another instance may have saved since the lock went).
+  void Undo() {
+    if (!written_) return;
+    written_ = false;
+    const long length = std::max(change_.length, change_.at + static_cast<long>(change_.out.size()));
+    if (handle_ < 0) {
+      handle_ = files_.OpenLocked(name_, kLockWaitMs);
+      if (handle_ < 0) return;
+      std::string now(change_.out.size(), '\0');
+      if (files_.SeekEnd(handle_, 0) != length ||
+          !ReadAt(change_.at, now.data(), static_cast<int>(now.size())) || now != change_.out)
+        return;
+    }
+    WriteAt(change_.at, change_.old.data(), static_cast<int>(change_.old.size()));
+    if (length != change_.length) files_.Truncate(handle_, change_.length);
+    files_.Sync(handle_);
   }
   HostFiles& files() { return files_; }
   int handle() const { return handle_; }
@@ -97,11 +128,14 @@ class SaveFile {
   std::string name_;
   WriteBackFault* fault_;
   int handle_ = -1;
+  Change change_;
+  bool written_ = false;
 };
 
-// Rewrites the entries of the second palette table in the overlay file the
-// palette was loaded from. A failed write puts the table's old bytes back.
-int WritePalette(SaveFile& file, const PaletteTable& table) {
+// Opens the overlay file the palette was loaded from and finds where the
+// entries of its second palette table go: the change that puts the edited
+// entries there.
+int PreparePalette(SaveFile& file, const PaletteTable& table, Change* change) {
   if (int opened = file.Open(); opened != 0) return opened;
   HostFiles& files = file.files();
 
@@ -126,23 +160,15 @@ int WritePalette(SaveFile& file, const PaletteTable& table) {
   if (!file.ReadAt(countAt, &n2, 1)) return file.Fail(-1);
   if (n2 != table.count) return file.Fail(-3);
 
-  const long entries = base + d0 + long{kPaletteEntrySize} * n1 + 2;
+  change->at = base + d0 + long{kPaletteEntrySize} * n1 + 2;
   const int size = kPaletteEntrySize * count;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  std::vector<uint8_t> old(static_cast<std::size_t>(size));
-  if (size > 0) std::memcpy(bytes.data(), table.entries.data(), bytes.size());
-  if (!file.ReadAt(entries, old.data(), size)) return file.Fail(-1);
-  if (!file.WriteAt(entries, bytes.data(), size)) {
-    const int failed = file.Fail(-1);
-    file.WriteAt(entries, old.data(), size);
-    return failed;
-  }
-  return file.Finish([&](int handle) {
-    std::vector<uint8_t> now(bytes.size());
-    return SeekTo(files, handle, entries) && files.Read(handle, now.data(), size) == size &&
-           now == bytes && SeekTo(files, handle, entries) &&
-           (size == 0 || files.Write(handle, old.data(), size) == size);
-  });
+  change->out.assign(static_cast<std::size_t>(size), '\0');
+  change->old.assign(static_cast<std::size_t>(size), '\0');
+  if (size > 0) std::memcpy(change->out.data(), table.entries.data(), change->out.size());
+  if (!file.ReadAt(change->at, change->old.data(), size)) return file.Fail(-1);
+  change->length = files.SeekEnd(file.handle(), 0);
+  if (change->length < 0) return file.Fail(-1);
+  return 0;
 }
 
 // Position of the first 1Ah byte of the file, or its end; -1 on a read
@@ -160,13 +186,13 @@ long FirstEndMark(HostFiles& files, int handle, long end) {
   return end;
 }
 
-// Puts the colour line into CONFIG.KEB in the current directory, where the
-// text reader will see it: in front of the first 1Ah byte (which ends the
-// file for every text reader), or at the end when there is none. A last line
-// without its line end is ended first, so the colour line is not glued to
-// it. Everything from the 1Ah on follows the line unchanged. A failed write
-// leaves the file as it was.
-int WriteColourLine(SaveFile& file, const char letters[kMessageSlots + 1]) {
+// Opens CONFIG.KEB in the current directory and makes the change that puts
+// the colour line where the text reader will see it: in front of the first
+// 1Ah byte (which ends the file for every text reader), or at the end when
+// there is none. A last line without its line end is ended first, so the
+// colour line is not glued to it. Everything from the 1Ah on follows the
+// line unchanged.
+int PrepareColourLine(SaveFile& file, const char letters[kMessageSlots + 1], Change* change) {
   if (int opened = file.Open(); opened != 0) return opened;
   HostFiles& files = file.files();
   const int handle = file.handle();
@@ -182,7 +208,7 @@ int WriteColourLine(SaveFile& file, const char letters[kMessageSlots + 1]) {
 
   // The line, its line end and what follows it must fit one write.
   if (end - at > (1L << 30)) return file.Fail(-1);
-  std::string tail;
+  std::string& tail = change->old;
   try {
     tail.resize(static_cast<std::size_t>(end - at));
   } catch (const std::bad_alloc&) {
@@ -191,45 +217,61 @@ int WriteColourLine(SaveFile& file, const char letters[kMessageSlots + 1]) {
   if (!tail.empty() && !file.ReadAt(at, tail.data(), static_cast<int>(tail.size())))
     return file.Fail(-1);
 
-  std::string out;
+  std::string& out = change->out;
   if (before != '\n') out += "\r\n";
   out += kLineTemplate;
   std::memcpy(&out[out.size() - kLineBytes + kLettersAt], letters, kMessageSlots);
   out += tail;
-  if (!file.WriteAt(at, out.data(), static_cast<int>(out.size()))) {
-    const int failed = file.Fail(-1);
-    // What was moved goes back to its place, and the file back to its length.
-    file.WriteAt(at, tail.data(), static_cast<int>(tail.size()));
-    files.Truncate(handle, end);
-    return failed;
-  }
-  // Put back only over the file exactly as this save left it: another
-  // instance may have added its line since a failed close let the lock go.
-  return file.Finish([&](int h) {
-    const long length = at + static_cast<long>(out.size());
-    std::string now(out.size(), '\0');
-    return files.SeekEnd(h, 0) == length && SeekTo(files, h, at) &&
-           files.Read(h, now.data(), static_cast<int>(now.size())) ==
-               static_cast<int>(now.size()) &&
-           now == out && SeekTo(files, h, at) &&
-           (tail.empty() ||
-            files.Write(h, tail.data(), static_cast<int>(tail.size())) ==
-                static_cast<int>(tail.size())) &&
-           files.Truncate(h, end) == 0;
-  });
+  change->at = at;
+  change->length = end;
+  return 0;
+}
+
+// Writes both changes, each file synced, and closes both: the save has gone
+// through only when all of that has. On any failure, and when a signal that
+// ends the program came meanwhile, both files get their old bytes back.
+// 0, -1, or 1 for a save undone for such a signal.
+int WriteBoth(SaveFile& first, Change firstChange, SaveFile& second, Change secondChange) {
+  HostFiles& files = first.files();
+  auto undo = [&](int result) {
+    second.Undo();
+    first.Undo();
+    return result;
+  };
+  if (!first.Write(std::move(firstChange)) || !first.Sync()) return undo(-1);
+  if (!second.Write(std::move(secondChange)) || !second.Sync()) return undo(-1);
+  if (files.EndingSignalHeld()) return undo(1);
+  // The second goes first, so that the first stays locked until both have
+  // gone through.
+  if (!second.Close()) return undo(-1);
+  if (!first.Close()) return undo(-1);
+  return 0;
 }
 
 }  // namespace
 
 int WriteBack(Library& lib, const AppState& app, WriteBackFault* fault) {
   HostFiles& files = lib.files();
-  {
-    SaveFile overlay(files, lib.overlay.loadedFrom, fault);
-    int result = WritePalette(overlay, lib.overlay.second);
-    if (result != 0) return result;
-  }
+  // Both files are opened and locked, and all that is needed read, before
+  // either is written: a save goes into both files or into neither.
+  SaveFile overlay(files, lib.overlay.loadedFrom, fault);
+  Change palette;
+  if (int result = PreparePalette(overlay, lib.overlay.second, &palette); result != 0)
+    return result;
   SaveFile config(files, kConfigName, fault);
-  return WriteColourLine(config, app.colourLetters);
+  Change line;
+  if (int result = PrepareColourLine(config, app.colourLetters, &line); result != 0)
+    return result;
+  // From here on a signal that ends the program is held back until both
+  // files are written or both put back; one that came during the lock waits
+  // has ended it already, with nothing written.
+  files.HoldEndingSignals();
+  const int result = WriteBoth(overlay, std::move(palette), config, std::move(line));
+  // A held signal that ends the program ends it here, with both files as
+  // they were (or, when it came after they went through, as saved).
+  files.ReleaseEndingSignals();
+  // Undone for a signal that did not end the program after all.
+  return result == 1 ? -1 : result;
 }
 
 int SaveChanges(Library& lib, const AppState& app) {

@@ -18,7 +18,9 @@ struct WriteBackFault {
 
 // 0, -1 seek/read/write/close failed or a file stayed locked, -2 a file
 // could not be opened, -3 the overlay's header has the wrong type or version.
-// A failed write puts back the bytes it changed in that file.
+// Both files are locked before either is written; a save that fails at
+// either, or that a signal ending the program cuts short, leaves both as
+// they were.
 int WriteBack(Library& lib, const AppState& app, WriteBackFault* fault = nullptr);
 // WriteBack's result when 0 or more; otherwise shuts down, writes the two
 // console lines (and the host's reason, if any, to the error stream) and

@@ -31,11 +31,24 @@ class StdoutConsole : public Console {
   explicit StdoutConsole(std::string program) : program_(std::move(program)) {}
   void Write(std::string_view bytes) override;
   void WriteError(std::string_view bytes) override;
+  // For the program's end: when standard output is a terminal and the last
+  // console line ended without a line end, ends it, so that what follows
+  // (the shell's prompt) starts on a line of its own. Redirected, the output
+  // stays exactly as written.
+  void EndOpenLine();
 
  private:
   std::string program_;
   bool writeFailed_ = false;
+  bool lineOpen_ = false;
 };
+
+// Whether the console's last line is left open once bytes are written
+// after it, given whether it was before: bytes that end in anything but a
+// line feed leave it open; the bell, which is no text, changes nothing.
+bool LeavesLineOpen(bool wasOpen, std::string_view bytes);
+// Whether standard output is a terminal (on Windows a console).
+bool StandardOutputIsTerminal();
 
 // Ends the program. Tests install one that throws instead.
 class ProgramExit {
@@ -44,9 +57,14 @@ class ProgramExit {
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 
+// Ends the process, first ending the console's open line (EndOpenLine).
 class RealProgramExit : public ProgramExit {
  public:
+  explicit RealProgramExit(StdoutConsole* console = nullptr) : console_(console) {}
   [[noreturn]] void Exit(int status) override;
+
+ private:
+  StdoutConsole* console_;
 };
 
 }  // namespace keb

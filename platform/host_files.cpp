@@ -106,6 +106,7 @@ bool TextFile::Open(HostFiles& files, const std::string& name) {
   if (handle_ < 0) return false;
   files_ = &files;
   eof_ = false;
+  error_ = 0;
   len_ = pos_ = 0;
   return true;
 }
@@ -117,6 +118,9 @@ int TextFile::ReadByte() {
     if (pos_ >= len_) {
       int got = files_->Read(handle_, buf_, static_cast<int>(sizeof buf_));
       if (got <= 0) {
+        // A failed read is no end of the file: the caller must not take
+        // what it read so far for the whole file.
+        if (got < 0) error_ = files_->LastError() != 0 ? files_->LastError() : EIO;
         eof_ = true;
         return -1;
       }

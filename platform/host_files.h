@@ -33,8 +33,9 @@ class HostFiles {
 
   // Opens a regular file; mode OPEN_READ or OPEN_READ_WRITE. -1 on failure.
   int Open(const std::string& name, int mode);
-  // Reads up to n bytes; returns the count read, or -1.
-  int Read(int handle, void* buffer, int n);
+  // Reads up to n bytes; returns the count read, or -1. Virtual, as Write
+  // below, so that tests can make reads fail as a bad sector does.
+  virtual int Read(int handle, void* buffer, int n);
   // Writes n bytes; returns the count written, or -1. Virtual so that tests
   // can make writes fail part-way, as a full disk does.
   virtual int Write(int handle, const void* buffer, int n);
@@ -53,16 +54,31 @@ class HostFiles {
   // then EWOULDBLOCK). Closing the handle releases it.
   int Lock(int handle, int waitMs);
   // Opens name for reading and writing and takes the lock, waiting up to
-  // waitMs in all. A holder may meanwhile rename another file over the name
+  // waitMs in all. Virtual, as Write, so that tests can have a lock held
+  // past the wait. A holder may meanwhile rename another file over the name
   // or remove it, leaving the lock on a file the name no longer leads to; the
   // name is then opened again and the wait goes on within the same time.
   // The handle, or OPEN_LOCKED_NO_FILE when the name could not be opened (or
   // still named another file when the time ran out), OPEN_LOCKED_BUSY when
   // the lock stayed held (LastError is then EWOULDBLOCK).
-  int OpenLocked(const std::string& name, int waitMs);
+  virtual int OpenLocked(const std::string& name, int waitMs);
   // Runs at every step of a wait above, so that what the host noted meanwhile
   // (a signal that ends the program) is acted on at once.
   void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+
+  // A write that spans several files must not be cut part-way. From
+  // HoldEndingSignals to ReleaseEndingSignals the signals that end the
+  // program wait (those that report a fault of the program itself
+  // excepted); HoldEndingSignals then runs the wait hook once, so that one
+  // which came before ends the program while nothing is written yet.
+  // EndingSignalHeld tells whether one came meanwhile (one the program
+  // ignores does not count); the caller then puts back what it wrote.
+  // ReleaseEndingSignals lets them through, where they take their course,
+  // and runs the wait hook once more. On a host without such signals the
+  // three do nothing but run the hook.
+  void HoldEndingSignals();
+  bool EndingSignalHeld() const;
+  void ReleaseEndingSignals();
 
   // The host error of the last operation above: 0 when it succeeded or
   // failed for no host reason (a short read at the end of the file, a name
@@ -146,6 +162,9 @@ class HostFiles {
   int lastError_ = 0;
   Fault fault_;
   std::function<void()> waitHook_;
+  // The signals HoldEndingSignals held that were not held before, one bit
+  // per signal number (bit n - 1 for signal n).
+  std::uint64_t heldSignals_ = 0;
 };
 
 // A file read as DOS text: CR bytes dropped, a 1Ah byte ends the file,
@@ -163,6 +182,9 @@ class TextFile {
   // could be read (the end-of-file state is then set).
   bool Gets(char* buffer, int limit);
   bool Eof() const { return eof_; }
+  // The host error of a read that failed (the end-of-file state is then set
+  // too), 0 when every read went through.
+  int Error() const { return error_; }
   void Close();
 
  private:
@@ -170,6 +192,7 @@ class TextFile {
   HostFiles* files_ = nullptr;
   int handle_ = -1;
   bool eof_ = false;
+  int error_ = 0;
   uint8_t buf_[512];
   int len_ = 0;
   int pos_ = 0;

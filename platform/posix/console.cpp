@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +23,7 @@ bool WriteStandardOutput(std::string_view program, std::string_view bytes) {
 }
 
 void StdoutConsole::Write(std::string_view bytes) {
+  lineOpen_ = LeavesLineOpen(lineOpen_, bytes);
   if (writeFailed_) {
     WriteAll(STDOUT_FILENO, bytes);
     return;
@@ -33,6 +33,6 @@ void StdoutConsole::Write(std::string_view bytes) {
 
 void StdoutConsole::WriteError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
-void RealProgramExit::Exit(int status) { std::exit(status); }
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace keb

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -14,6 +15,26 @@
 namespace keb {
 
 namespace {
+
+// Signals raised by a fault of the program itself: they are never held.
+bool ReportsAFault(int sig) {
+  return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP ||
+         sig == SIGSYS || sig == SIGABRT;
+}
+
+// Signals that do not end the process: job control and a new terminal size
+// stop, continue or repaint it, whether by default or by the program's own
+// handler.
+bool EndsNothingByDefault(int sig) {
+  return sig == SIGCHLD || sig == SIGCONT || sig == SIGURG || sig == SIGWINCH || sig == SIGTSTP ||
+         sig == SIGTTIN || sig == SIGTTOU || sig == SIGSTOP;
+}
+
+// Those held while a write spans several files: the signals that end the
+// program, and that are not the program's own fault.
+bool Held(int sig) { return !ReportsAFault(sig) && !EndsNothingByDefault(sig); }
+
+constexpr int kHeldSignalLimit = 64;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -215,6 +236,54 @@ bool HostFiles::StillNamed(int handle) const {
   return ::fstat(static_cast<int>(fd->second), &open) == 0 &&
          ::stat(path->second.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
+}
+
+void HostFiles::HoldEndingSignals() {
+  sigset_t hold, before;
+  sigemptyset(&hold);
+  for (int sig = 1; sig <= kHeldSignalLimit && sig < NSIG; ++sig)
+    if (Held(sig)) sigaddset(&hold, sig);
+  heldSignals_ = 0;
+  if (sigprocmask(SIG_BLOCK, &hold, &before) == 0) {
+    for (int sig = 1; sig <= kHeldSignalLimit && sig < NSIG; ++sig)
+      if (sigismember(&hold, sig) == 1 && sigismember(&before, sig) == 0)
+        heldSignals_ |= std::uint64_t{1} << (sig - 1);
+  }
+  if (!waitHook_) return;
+  try {
+    waitHook_();
+  } catch (...) {
+    // A hook that ends the program by throwing (as tests do) leaves nothing
+    // held behind it.
+    ReleaseEndingSignals();
+    throw;
+  }
+}
+
+bool HostFiles::EndingSignalHeld() const {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig = 1; sig <= kHeldSignalLimit && sig < NSIG; ++sig) {
+    if (!(heldSignals_ & (std::uint64_t{1} << (sig - 1))) || sigismember(&pending, sig) != 1)
+      continue;
+    // One the program ignores is dropped as it is let through.
+    struct sigaction action;
+    if (sigaction(sig, nullptr, &action) == 0 && !(action.sa_flags & SA_SIGINFO) &&
+        action.sa_handler == SIG_IGN)
+      continue;
+    return true;
+  }
+  return false;
+}
+
+void HostFiles::ReleaseEndingSignals() {
+  sigset_t release;
+  sigemptyset(&release);
+  for (int sig = 1; sig <= kHeldSignalLimit && sig < NSIG; ++sig)
+    if (heldSignals_ & (std::uint64_t{1} << (sig - 1))) sigaddset(&release, sig);
+  heldSignals_ = 0;
+  sigprocmask(SIG_UNBLOCK, &release, nullptr);
+  if (waitHook_) waitHook_();
 }
 
 std::string HostFiles::ErrorText(int error) { return std::strerror(error); }

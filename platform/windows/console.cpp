@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/cp437.h"
@@ -72,6 +71,7 @@ bool WriteStandardOutput(std::string_view program, std::string_view bytes) {
 }
 
 void StdoutConsole::Write(std::string_view bytes) {
+  lineOpen_ = LeavesLineOpen(lineOpen_, bytes);
   if (writeFailed_) {
     WriteBytes(STD_OUTPUT_HANDLE, bytes);
     return;
@@ -81,6 +81,9 @@ void StdoutConsole::Write(std::string_view bytes) {
 
 void StdoutConsole::WriteError(std::string_view bytes) { WriteBytes(STD_ERROR_HANDLE, bytes); }
 
-void RealProgramExit::Exit(int status) { std::exit(status); }
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
 
 }  // namespace keb

@@ -298,6 +298,18 @@ bool HostFiles::StillNamed(int handle) const {
   return same;
 }
 
+// A console's Ctrl-C and close reach the program on a thread of their own;
+// nothing is held here.
+void HostFiles::HoldEndingSignals() {
+  if (waitHook_) waitHook_();
+}
+
+bool HostFiles::EndingSignalHeld() const { return false; }
+
+void HostFiles::ReleaseEndingSignals() {
+  if (waitHook_) waitHook_();
+}
+
 std::string HostFiles::ErrorText(int error) {
   // The C library here has no text for the POSIX-only numbers.
   if (error == EWOULDBLOCK) return "Resource temporarily unavailable";

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "app/app_state.h"
 #include "platform/host_files.h"
+#include "tests/support/read_fault_files.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_library.h"
 
@@ -35,7 +37,7 @@ class ReadColourLineTest : public TempDirTest {
   Colours Read(const std::string& bytes) {
     WriteFileBytes(dir / "CONFIG.KEB", bytes);
     Colours c{};
-    ReadColourLine(files, c.data());
+    EXPECT_TRUE(ReadColourLine(files, c.data()));
     return c;
   }
 
@@ -82,12 +84,51 @@ TEST_F(ReadColourLineTest, FileCases) {
 }
 
 TEST_F(ReadColourLineTest, NoFileKeepsTheColours) {
+  // No file is no failure; a directory of that name is one that cannot be
+  // read.
   Colours c = {1, 2, 3, 4, 5, 6, 7};
-  ReadColourLine(files, c.data());
+  std::string reason;
+  EXPECT_TRUE(ReadColourLine(files, c.data(), &reason));
   EXPECT_EQ(c, (Colours{1, 2, 3, 4, 5, 6, 7}));
   fs::create_directory(dir / "CONFIG.KEB");
-  ReadColourLine(files, c.data());
+  EXPECT_FALSE(ReadColourLine(files, c.data(), &reason));
   EXPECT_EQ(c, (Colours{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(reason, "Is a directory");
+}
+
+TEST_F(ReadColourLineTest, AFileThatCannotBeReadToItsEndKeepsTheColours) {
+  // A colour line in the part read before the failure must not count: the
+  // last one may lie behind it.
+  std::string config = "KEBColor WWWWWWW\r\n";
+  while (config.size() < 1500) config += "Name Someone\r\n";
+  config += "KEBColor RRRRRRR\r\n";
+  WriteFileBytes(dir / "CONFIG.KEB", config);
+  const struct {
+    long after;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {0, EIO, "Input/output error"},
+      {512, EIO, "Input/output error"},
+      {1000, EACCES, "Permission denied"},
+      {static_cast<long>(config.size()) - 1, EIO, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    test::ReadFaultFiles faulty(&env);
+    faulty.SetCurrentDirectory(dir.string());
+    faulty.FailReadsOf("CONFIG.KEB", c.after, c.error);
+    Colours colours = {1, 2, 3, 4, 5, 6, 7};
+    std::string reason;
+    EXPECT_FALSE(ReadColourLine(faulty, colours.data(), &reason)) << c.after;
+    EXPECT_EQ(reason, c.reason) << c.after;
+    EXPECT_EQ(colours, (Colours{1, 2, 3, 4, 5, 6, 7})) << c.after;
+  }
+  // Read through, the same file gives its last line.
+  Colours colours{};
+  std::string reason = "untouched";
+  EXPECT_TRUE(ReadColourLine(files, colours.data(), &reason));
+  EXPECT_EQ(colours, kAllRed);
+  EXPECT_EQ(reason, "untouched");
 }
 
 TEST_F(ReadColourLineTest, FileNameIsCaseBlind) {

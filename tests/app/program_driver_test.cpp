@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/palette_menus.h"
 #include "app/program_config.h"
 #include "tests/app/app_session.h"
+#include "tests/support/read_fault_files.h"
 
 namespace keb::apptest {
 namespace {
@@ -118,6 +120,19 @@ std::string WithEntry0Black(std::string overlay) {
   return overlay;
 }
 
+// What a run that stopped before the library started must have left: a
+// library neither configured nor started, a blank screen, the mouse never
+// taken, both files as they were.
+void ExpectNothingTouched(ProgramRun& run) {
+  ASSERT_NE(run.lib, nullptr);
+  EXPECT_FALSE(run.lib->started);
+  EXPECT_EQ(run.lib->config.messageFile, LibraryConfig().messageFile);
+  EXPECT_EQ(run.lib->config.signOn[0], LibraryConfig().signOn[0]);
+  EXPECT_FALSE(run.t.input.installed());
+  EXPECT_TRUE(run.ScreenBlank());
+  EXPECT_EQ(run.Overlay(), run.overlayBefore);
+}
+
 TEST(ProgramDriver, MissingConfigFileRefusesBeforeTheLibraryStarts) {
   for (bool asDirectory : {false, true}) {
     SCOPED_TRACE(asDirectory ? "directory" : "no file");
@@ -125,14 +140,38 @@ TEST(ProgramDriver, MissingConfigFileRefusesBeforeTheLibraryStarts) {
     if (asDirectory) fs::create_directory(run.dir / "CONFIG.KEB");
     EXPECT_EQ(run.RunToExit(), 1);
     EXPECT_EQ(run.t.console.text, "There is no CONFIG.KEB file to update!");
-    // Neither configured nor started.
-    ASSERT_NE(run.lib, nullptr);
-    EXPECT_FALSE(run.lib->started);
-    EXPECT_EQ(run.lib->config.messageFile, LibraryConfig().messageFile);
-    EXPECT_EQ(run.lib->config.signOn[0], LibraryConfig().signOn[0]);
-    EXPECT_FALSE(run.t.input.installed());
-    EXPECT_TRUE(run.ScreenBlank());
-    EXPECT_EQ(run.Overlay(), run.overlayBefore);
+    ExpectNothingTouched(run);
+  }
+}
+
+TEST(ProgramDriver, AConfigFileThatCannotBeReadEndsBeforeTheLibraryStarts) {
+  // Taken for the defaults, the colours of a file that failed part-way would
+  // be saved over the user's own: the run ends before anything starts.
+  std::string config = "Name Someone\r\n";
+  while (config.size() < 1200) config += "Area Something\r\n";
+  config += "KEBColor WRGBcyn\r\n";
+  const struct {
+    long after;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {0, EIO, "Input/output error"},
+      {512, EIO, "Input/output error"},
+      {700, EACCES, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    ProgramRun run(config);
+    test::ReadFaultFiles faulty(&run.t.env);
+    faulty.SetCurrentDirectory(run.dir.string());
+    faulty.FailReadsOf("CONFIG.KEB", c.after, c.error);
+    run.platform.files = &faulty;
+    run.t.input.Key(keys::Esc);
+    EXPECT_EQ(run.RunToExit(), 1);
+    EXPECT_EQ(run.t.console.text, "");
+    EXPECT_EQ(run.t.console.errors, std::string("kebcolor: CONFIG.KEB: cannot read it: ") + c.reason + "\n");
+    ExpectNothingTouched(run);
+    EXPECT_EQ(run.Config(), config);
   }
 }
 
@@ -343,8 +382,8 @@ TEST(ProgramDriver, FailedSaveEndsWithStatusOne) {
   EXPECT_EQ(run.RunToExit(), 1);
   EXPECT_EQ(run.t.console.text,
             "Can't find $KEB.OVL on 'PATH' or CONFIG.KEB missing\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
-  // The palette went out before the colour line failed.
-  EXPECT_EQ(run.Overlay(), WithEntry0Black(run.overlayBefore));
+  // A save goes into both files or neither.
+  EXPECT_EQ(run.Overlay(), run.overlayBefore);
   EXPECT_TRUE(run.ScreenBlank());
 }
 

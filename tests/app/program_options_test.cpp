@@ -39,19 +39,19 @@ TEST(ProgramOptions, HelpAndVersionEndAtOnceOnStandardOutput) {
     std::vector<std::string> args;
     std::string firstLine;
   } cases[] = {
-      {{"--help"}, "Usage: kebcolor [--colours=MODE]"},
-      {{"-h"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--help"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
+      {{"-h"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
       {{"--version"}, "kebcolor 0.50"},
       {{"--version", "--help"}, "kebcolor 0.50"},
-      {{"--colours=256", "-h"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--colours=256", "-h"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
       // Before "--", --help and --version win over every wrong argument.
-      {{"--help", "stray"}, "Usage: kebcolor [--colours=MODE]"},
-      {{"stray", "-h"}, "Usage: kebcolor [--colours=MODE]"},
-      {{"--bogus", "--help", "--colours=8"}, "Usage: kebcolor [--colours=MODE]"},
-      {{"--help", "--colours"}, "Usage: kebcolor [--colours=MODE]"},
-      {{"--charset=zz", "-h", "--charset"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--help", "stray"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
+      {{"stray", "-h"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
+      {{"--bogus", "--help", "--colours=8"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
+      {{"--help", "--colours"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
+      {{"--charset=zz", "-h", "--charset"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
       {{"--version", "--nope"}, "kebcolor 0.50"},
-      {{"--help", "--", "x"}, "Usage: kebcolor [--colours=MODE]"},
+      {{"--help", "--", "x"}, "Usage: kebcolor [--colours=MODE] [--charset=SET]"},
   };
   for (const auto& c : cases) {
     OptionsOutcome o = Read(c.args);
@@ -169,6 +169,7 @@ TEST(ProgramOptions, HelpFitsTheScreenAndSendsNoControlBytes) {
   }
   for (unsigned char ch : text) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
   for (const char* needle : {"--colours=MODE", "--version", "CONFIG.KEB", "$KEB.OVL",
+                             "colour mode or character set\n", "cannot be read",
                              "KEB$MSG.DAT", "KEB$ERR.DAT", "GLMOUSE",
                              "KEBCOLOR_COLOURS", "COLORTERM", "TERM", "PATH", "Exit status"})
     EXPECT_NE(text.find(needle), std::string::npos) << needle;
@@ -250,6 +251,26 @@ TEST(ProgramOptions, OnAConsoleOnlyItsModesAreTaken) {
     start = end + 1;
   }
   EXPECT_EQ(read({"--version"}).out, kVersion);
+}
+
+TEST(ProgramOptions, TheUsageLinesNameEveryOptionTheHelpDescribes) {
+  const std::string text = Read({"--help"}).out;
+  const std::string usage = text.substr(0, text.find("\n\n"));
+  const std::size_t options = text.find("\nOptions:\n");
+  ASSERT_NE(options, std::string::npos);
+  const std::string list = text.substr(options, text.find("\n\n", options + 1) - options);
+  // Each option's line starts "  -h, --help  ..."; the last spelling before
+  // the description is its long form.
+  int described = 0;
+  std::size_t at = 0;
+  while ((at = list.find("\n  -", at)) != std::string::npos) {
+    at += 3;
+    const std::string names = list.substr(at, list.find("  ", at) - at);
+    const std::string longForm = names.substr(names.rfind(' ') == std::string::npos ? 0 : names.rfind(' ') + 1);
+    ++described;
+    EXPECT_NE(usage.find(longForm), std::string::npos) << longForm << " in\n" << usage;
+  }
+  EXPECT_GE(described, 4);
 }
 
 TEST(ProgramOptions, HelpNamesTheDataDirectoriesThatTheProgramSearches) {

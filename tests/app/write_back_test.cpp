@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <filesystem>
@@ -188,10 +189,10 @@ TEST_F(WriteBackTest, OverlayFailuresTouchNeitherFile) {
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
 }
 
-TEST_F(WriteBackTest, MissingConfigFailsAfterTheOverlayWasWritten) {
+TEST_F(WriteBackTest, MissingConfigFailsWithTheOverlayUntouched) {
   fs::remove(Path("CONFIG.KEB"));
   EXPECT_EQ(WriteBack(lib(), app), -2);
-  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
   EXPECT_FALSE(fs::exists(Path("CONFIG.KEB")));
 }
 
@@ -201,7 +202,7 @@ TEST_F(WriteBackTest, ConfigThatCannotBeOpenedForWritingFails) {
   fs::create_directory(Path("CONFIG.KEB"));
   WriteBackFault fault;
   EXPECT_EQ(WriteBack(lib(), app, &fault), -2);
-  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
   EXPECT_EQ(fault.file, "CONFIG.KEB");
   EXPECT_EQ(fault.reason, "Is a directory");
 }
@@ -217,7 +218,7 @@ TEST_F(WriteBackTest, ReadOnlyConfigFails) {
   });
   EXPECT_EQ(seen, "-2|CONFIG.KEB|Permission denied");
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
-  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
 }
 
 TEST_F(WriteBackTest, ConfigIsNotSearchedOnPath) {
@@ -344,6 +345,14 @@ class FaultyFiles : public HostFiles {
     }
     return HostFiles::Sync(handle);
   }
+  int OpenLocked(const std::string& name, int waitMs) override {
+    if (lockArmed_ && Names(name, lockTarget_)) {
+      lockArmed_ = false;
+      SetLastError(EWOULDBLOCK);
+      return OPEN_LOCKED_BUSY;
+    }
+    return HostFiles::OpenLocked(name, waitMs);
+  }
   int Close(int handle) override {
     const std::string path = PathOf(handle);
     Note("close", path);
@@ -371,7 +380,18 @@ class FaultyFiles : public HostFiles {
     closeError_ = error;
     closeArmed_ = true;
   }
-  bool armed() const { return armed_ || syncArmed_ || closeArmed_; }
+  // The lock on the file stays held past the wait.
+  void FailNextLock(std::string fileName) {
+    lockTarget_ = std::move(fileName);
+    lockArmed_ = true;
+  }
+  // Sends the process sig just before the logged operation named entry
+  // ("write CONFIG.KEB"), as a user's kill at that moment does.
+  void RaiseAt(std::string entry, int sig) {
+    raiseAt_ = std::move(entry);
+    raiseSignal_ = sig;
+  }
+  bool armed() const { return armed_ || syncArmed_ || closeArmed_ || lockArmed_; }
   std::vector<std::string> log;
 
  private:
@@ -381,6 +401,10 @@ class FaultyFiles : public HostFiles {
   }
   void Note(const char* what, const std::string& path) {
     log.push_back(std::string(what) + " " + fs::path(path).filename().string());
+    if (!raiseAt_.empty() && log.back() == raiseAt_) {
+      raiseAt_.clear();
+      std::raise(raiseSignal_);
+    }
   }
 
   std::string target_;
@@ -393,6 +417,10 @@ class FaultyFiles : public HostFiles {
   std::string closeTarget_;
   int closeError_ = 0;
   bool closeArmed_ = false;
+  std::string lockTarget_;
+  bool lockArmed_ = false;
+  std::string raiseAt_;
+  int raiseSignal_ = 0;
 };
 
 class WriteFaultTest : public WriteBackTest {
@@ -406,7 +434,7 @@ class WriteFaultTest : public WriteBackTest {
   FaultyFiles faulty{&t.env};
 };
 
-TEST_F(WriteFaultTest, AFailedColourLineLeavesConfigAsItWas) {
+TEST_F(WriteFaultTest, AFailedColourLineLeavesBothFilesAsTheyWere) {
   const std::string endings[] = {
       "Name Someone\r\n", "Name Someone", "Name Someone\r\n\x1A\x1A",
       "Name Someone\r\n\x1AKEBColor YYYYYYY\r\nmore\r\n", "\x1A",
@@ -428,8 +456,8 @@ TEST_F(WriteFaultTest, AFailedColourLineLeavesConfigAsItWas) {
       EXPECT_EQ(WriteBack(lib(), app, &fault), -1) << before << " after " << f.budget;
       EXPECT_FALSE(faulty.armed()) << before << " after " << f.budget;
       EXPECT_EQ(Diff(ReadFileBytes(Path("CONFIG.KEB")), before), "") << before << " after " << f.budget;
-      // The overlay was written first and stays written.
-      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "") << before;
+      // The overlay, written first, gets its old table back.
+      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "") << before;
       EXPECT_EQ(fault.file, "CONFIG.KEB");
       EXPECT_EQ(fault.reason, f.reason);
     }
@@ -480,10 +508,12 @@ TEST_F(WriteBackTest, ASaveWaitsForAnotherInstancesLockAndKeepsItsLine) {
 }
 
 TEST_F(WriteFaultTest, EachFileIsSyncedBeforeTheSaveCounts) {
+  // Neither file is let go before both are on the disk; the overlay, locked
+  // first, is let go last.
   ASSERT_EQ(WriteBack(lib(), app), 0);
   const std::vector<std::string> expected = {
-      "write $KEB.OVL",   "sync $KEB.OVL",   "close $KEB.OVL",
-      "write CONFIG.KEB", "sync CONFIG.KEB", "close CONFIG.KEB",
+      "write $KEB.OVL",   "sync $KEB.OVL",    "write CONFIG.KEB",
+      "sync CONFIG.KEB",  "close CONFIG.KEB", "close $KEB.OVL",
   };
   EXPECT_EQ(faulty.log, expected);
 }
@@ -516,11 +546,8 @@ TEST_F(WriteFaultTest, AFailedSyncOrCloseIsAFailedWriteAndPutsTheOldBytesBack) {
       EXPECT_EQ(WriteBack(lib(), app, &fault), -1) << what;
       EXPECT_FALSE(faulty.armed()) << what;
       EXPECT_EQ(Diff(ReadFileBytes(Path("CONFIG.KEB")), config), "") << what;
-      // A failure at the overlay puts its table back; one at CONFIG.KEB
-      // leaves the overlay written, as a failed write there does.
+      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "") << what;
       const bool atOverlay = std::string(f.file) == "$KEB.OVL";
-      EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), atOverlay ? overlay : RewrittenOverlay()), "")
-          << what;
       EXPECT_EQ(fault.file, atOverlay ? ovl : "CONFIG.KEB") << what;
       EXPECT_EQ(fault.reason, f.reason) << what;
     }
@@ -548,7 +575,7 @@ TEST_F(WriteBackTest, AFileRenamedOverTheNameDuringTheWaitReceivesTheWrite) {
     bool overlayWritten;
   } cases[] = {
       {"CONFIG.KEB", true, 0, newConfig + "KEBColor WRGBcyn\r\n", true},
-      {"CONFIG.KEB", false, -2, "<none>", true},
+      {"CONFIG.KEB", false, -2, "<none>", false},
       {"$KEB.OVL", true, 0, kConfig + "KEBColor WRGBcyn\r\n", true},
       {"$KEB.OVL", false, -2, kConfig, false},
   };
@@ -592,6 +619,134 @@ TEST_F(WriteBackTest, AFileRenamedOverTheNameDuringTheWaitReceivesTheWrite) {
       EXPECT_EQ(fault.reason, "No such file or directory") << what;
     }
   }
+}
+
+TEST_F(WriteFaultTest, ALockHeldPastTheWaitOnEitherFileTouchesNeither) {
+  const std::string ovl = Path("$KEB.OVL").string();
+  for (const char* file : {"$KEB.OVL", "CONFIG.KEB"}) {
+    faulty.FailNextLock(file);
+    t.console.text.clear();
+    t.console.errors.clear();
+    EXPECT_EQ(SaveStatus(), 1) << file;
+    EXPECT_FALSE(faulty.armed()) << file;
+    EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "") << file;
+    EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig) << file;
+    // The console says what a failed save always says; the reason names the
+    // file that stayed locked.
+    EXPECT_EQ(t.console.text,
+              "Unable to Read $KEB.OVL or CONFIG.KEB\r\n$KEB.OVL Overlay SetUp Failure.\r\n");
+    EXPECT_EQ(t.console.errors, "kebcolor: " + (std::string(file) == "CONFIG.KEB" ? std::string(file) : ovl) +
+                                    ": " + HostFiles::ErrorText(EWOULDBLOCK) + "\n")
+        << file;
+  }
+}
+
+// The signal a handler of the program's own noted, which the wait hook acts
+// on as the program's does: by ending it (here by throwing).
+volatile std::sig_atomic_t noted = 0;
+void NoteSignal(int sig) { noted = sig; }
+
+class SignalDuringSaveTest : public WriteFaultTest {
+ protected:
+  void SetUp() override {
+    WriteFaultTest::SetUp();
+    noted = 0;
+    struct sigaction action = {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kNoted[i], &action, &previous[i]);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGUSR1, &ignore, &previousUsr1);
+    faulty.SetWaitHook([] {
+      if (const int sig = noted) {
+        noted = 0;
+        throw ProgramEnded{128 + sig};
+      }
+    });
+  }
+  void TearDown() override {
+    for (int i = 0; i < 2; ++i) sigaction(kNoted[i], &previous[i], nullptr);
+    sigaction(SIGUSR1, &previousUsr1, nullptr);
+    WriteFaultTest::TearDown();
+  }
+  // WriteBack's result, or 128 + the signal that ended it.
+  int Save() {
+    try {
+      return WriteBack(lib(), app);
+    } catch (const ProgramEnded& e) {
+      return e.status;
+    }
+  }
+  static bool StillHeld(int sig) {
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    return sigismember(&now, sig) == 1;
+  }
+  static constexpr int kNoted[2] = {SIGTERM, SIGHUP};
+  struct sigaction previous[2] = {};
+  struct sigaction previousUsr1 = {};
+};
+
+TEST_F(SignalDuringSaveTest, AnEndingSignalBeforeBothAreDoneLeavesBothAsTheyWere) {
+  const std::string configs[] = {kConfig, "Name Someone", "Name Someone\r\n\x1AKEBColor YYYYYYY\r\n"};
+  const char* const points[] = {"write $KEB.OVL", "sync $KEB.OVL", "write CONFIG.KEB",
+                                "sync CONFIG.KEB"};
+  for (const std::string& config : configs) {
+    for (const char* point : points) {
+      for (int sig : kNoted) {
+        const std::string what = std::string(point) + " " + std::to_string(sig) + " of " + config;
+        WriteFileBytes(Path("CONFIG.KEB"), config);
+        WriteFileBytes(Path("$KEB.OVL"), overlay);
+        faulty.RaiseAt(point, sig);
+        EXPECT_EQ(Save(), 128 + sig) << what;
+        EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "") << what;
+        EXPECT_EQ(Diff(ReadFileBytes(Path("CONFIG.KEB")), config), "") << what;
+        EXPECT_FALSE(StillHeld(sig)) << what;
+      }
+    }
+  }
+}
+
+TEST_F(SignalDuringSaveTest, OneNotedBeforeTheWritesEndsThemBeforeTheyBegin) {
+  std::raise(SIGTERM);
+  ASSERT_EQ(noted, SIGTERM);
+  EXPECT_EQ(Save(), 128 + SIGTERM);
+  EXPECT_EQ(faulty.log, std::vector<std::string>({"close CONFIG.KEB", "close $KEB.OVL"}));
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
+  EXPECT_FALSE(StillHeld(SIGTERM));
+}
+
+TEST_F(SignalDuringSaveTest, OneAfterBothWentThroughEndsTheProgramWithBothSaved) {
+  // It comes while the files are let go: the save has been made, and the
+  // signal ends the program right after it.
+  for (const char* point : {"close CONFIG.KEB", "close $KEB.OVL"}) {
+    WriteFileBytes(Path("CONFIG.KEB"), kConfig);
+    WriteFileBytes(Path("$KEB.OVL"), overlay);
+    faulty.RaiseAt(point, SIGTERM);
+    EXPECT_EQ(Save(), 128 + SIGTERM) << point;
+    EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "") << point;
+    EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig + "KEBColor WRGBcyn\r\n") << point;
+  }
+}
+
+TEST_F(SignalDuringSaveTest, AnIgnoredSignalOrAFailedWriteEndsNothing) {
+  // An ignored signal changes nothing; a failed write with an ending signal
+  // held still puts both back, and the signal still ends the program.
+  faulty.RaiseAt("write CONFIG.KEB", SIGUSR1);
+  EXPECT_EQ(Save(), 0);
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), RewrittenOverlay()), "");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig + "KEBColor WRGBcyn\r\n");
+
+  WriteFileBytes(Path("CONFIG.KEB"), kConfig);
+  WriteFileBytes(Path("$KEB.OVL"), overlay);
+  faulty.RaiseAt("sync $KEB.OVL", SIGHUP);
+  faulty.FailNextWrite("CONFIG.KEB", 5, ENOSPC);
+  EXPECT_EQ(Save(), 128 + SIGHUP);
+  EXPECT_EQ(Diff(ReadFileBytes(Path("$KEB.OVL")), overlay), "");
+  EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")), kConfig);
 }
 
 }  // namespace

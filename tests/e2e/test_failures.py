@@ -33,6 +33,24 @@ class Failures(unittest.TestCase):
         status, out = run_piped(self.dir, [BIN])
         self.assertEqual((status, out), (1, b"There is no CONFIG.KEB file to update!"))
 
+    def test_the_refusal_on_a_terminal_ends_its_line(self):
+        # On a terminal the shell's next line starts on a line of its own;
+        # redirected, the bytes are the refusal alone, as on a pipe.
+        self.dir = kebterm.make_workdir(BIN, config=None)
+        term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
+        try:
+            term.run_program()
+            self.assertEqual(term.exit_status(), 1)
+            self.assertIn("\nThere is no CONFIG.KEB file to update!\nKEBEXIT=1\n", term.screen())
+            term.type_line("clear")
+            term.run_program("kebcolor >../out.%d" % os.getpid())
+            self.assertEqual(term.exit_status(), 1)
+        finally:
+            term.close()
+        out = os.path.join(os.path.dirname(self.dir), "out.%d" % os.getpid())
+        self.addCleanup(os.remove, out)
+        self.assertEqual(kebterm.read(out), b"There is no CONFIG.KEB file to update!")
+
     def test_config_that_is_a_directory_counts_as_missing(self):
         self.dir = kebterm.make_workdir(BIN, config=None)
         os.mkdir(os.path.join(self.dir, "CONFIG.KEB"))
@@ -75,7 +93,7 @@ class Failures(unittest.TestCase):
         finally:
             term.close()
 
-    def test_read_only_config_rewrites_overlay_then_fails(self):
+    def test_read_only_config_fails_the_save_with_both_files_untouched(self):
         self.dir = kebterm.make_workdir(BIN)
         cfg = os.path.join(self.dir, "CONFIG.KEB")
         ovl = os.path.join(self.dir, "$KEB.OVL")
@@ -96,7 +114,7 @@ class Failures(unittest.TestCase):
             self.assertFalse(term.flags()["alternate"])
         finally:
             term.close()
-        self.assertNotEqual(kebterm.read(ovl), before)
+        self.assertEqual(kebterm.read(ovl), before)
         self.assertEqual(kebterm.read(cfg), b"KEBColor CGBwYMR\r\n")
 
 

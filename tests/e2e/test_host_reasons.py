@@ -89,6 +89,63 @@ class HostReasons(unittest.TestCase):
                          b"kebcolor: KEB$ERR.DAT: not found in the current directory, "
                          b"PATH (/usr/bin:/bin), " + data_directories() + b"\n")
 
+    def unreadable_config_cases(self):
+        """(what, set it up, the reason) of a CONFIG.KEB that is there but
+        cannot be read: a read the kernel fails with EIO (a link to the
+        process's own memory, whose first page is never mapped), and a file
+        without read permission, which fails at the open as a file another
+        program holds without sharing does on Windows."""
+        config = os.path.join(self.dir, "CONFIG.KEB")
+        mine = b"Name Someone\r\nKEBColor WRGBcyn\r\n"
+
+        def failing_read():
+            os.remove(config)
+            os.symlink("/proc/self/mem", config)
+
+        def no_permission():
+            os.remove(config)
+            with open(config, "wb") as f:
+                f.write(mine)
+            os.chmod(config, 0o200)
+        return [("read fails", failing_read, b"Input/output error"),
+                ("no read permission", no_permission, b"Permission denied")]
+
+    def test_a_config_that_cannot_be_read_ends_before_anything_starts(self):
+        # No terminal here: had the library started, the terminal would have
+        # been the failure.
+        overlay = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
+        for what, setup, reason in self.unreadable_config_cases():
+            with self.subTest(what):
+                setup()
+                status, out, err = run_piped(self.dir)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, b"kebcolor: CONFIG.KEB: cannot read it: " + reason + b"\n")
+                self.assertEqual(kebterm.read(os.path.join(self.dir, "$KEB.OVL")), overlay)
+
+    def test_a_config_that_cannot_be_read_is_never_saved_over(self):
+        # On the terminal: the reason shows, the screen is never taken, and
+        # the user's colour line stays the last one.
+        config = os.path.join(self.dir, "CONFIG.KEB")
+        overlay = kebterm.read(os.path.join(self.dir, "$KEB.OVL"))
+        as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups -- " if os.geteuid() == 0 else ""
+        for what, setup, reason in self.unreadable_config_cases():
+            with self.subTest(what):
+                setup()
+                term = kebterm.Term(self.dir, env={"PATH": BIN + ":/usr/bin:/bin"})
+                try:
+                    term.run_program(as_user + "kebcolor")
+                    self.assertEqual(term.exit_status(), 1)
+                    screen = term.screen()
+                    self.assertIn("\nkebcolor: CONFIG.KEB: cannot read it: %s\nKEBEXIT=1\n"
+                                  % reason.decode(), screen)
+                    self.assertFalse(term.flags()["alternate"])
+                finally:
+                    term.close()
+                self.assertEqual(kebterm.read(os.path.join(self.dir, "$KEB.OVL")), overlay)
+                if not os.path.islink(config):
+                    os.chmod(config, 0o644)
+                    self.assertEqual(kebterm.read(config), b"Name Someone\r\nKEBColor WRGBcyn\r\n")
+
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))

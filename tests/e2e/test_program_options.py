@@ -53,8 +53,8 @@ class Options(unittest.TestCase):
 
     def test_answers_without_config_or_data_files(self):
         cases = [
-            (["--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
-            (["-h"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
+            (["--help"], 0, b"Usage: kebcolor [--colours=MODE] [--charset=SET]\n", b""),
+            (["-h"], 0, b"Usage: kebcolor [--colours=MODE] [--charset=SET]\n", b""),
             (["--version"], 0, VERSION, b""),
             (["--bogus"], 2, b"", b"kebcolor: unknown option '--bogus'\n" + TRY),
             (["stray"], 2, b"", b"kebcolor: unexpected argument 'stray'\n" + TRY),
@@ -62,7 +62,7 @@ class Options(unittest.TestCase):
              b"kebcolor: unknown colour mode '8' in --colours "
              b"(use 16, 256, truecolor or monochrome)\n" + TRY),
             (["--version", "--nope"], 0, VERSION, b""),
-            (["stray", "--help"], 0, b"Usage: kebcolor [--colours=MODE]\n", b""),
+            (["stray", "--help"], 0, b"Usage: kebcolor [--colours=MODE] [--charset=SET]\n", b""),
             (["--", "--help"], 2, b"", b"kebcolor: unexpected argument '--help'\n" + TRY),
         ]
         for args, status, out, err in cases:
@@ -170,8 +170,13 @@ class Options(unittest.TestCase):
         self.assertEqual(snapshot(self.full), before)
 
     def test_without_arguments_the_refusal_is_as_before(self):
+        # On a terminal the refusal's line is ended (CR LF, as every console
+        # line ends, the LF turned into CR LF by the terminal), so that the
+        # shell's prompt starts on a line of its own.
         status, shown = ptyrun.run_on_pty([os.path.join(BIN, "kebcolor")], self.empty, self.env())
-        self.assertEqual((status, shown), (1, b"There is no CONFIG.KEB file to update!"))
+        self.assertEqual((status, shown), (1, b"There is no CONFIG.KEB file to update!\r\r\n"))
+        status, out, err = self.piped([], self.empty)
+        self.assertEqual((status, out, err), (1, b"There is no CONFIG.KEB file to update!", b""))
 
 
 if __name__ == "__main__":

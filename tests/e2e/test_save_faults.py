@@ -1,7 +1,8 @@
 """End-to-end: a save that the operating system refuses or delays, and
-signals that end the program; the terminal is given back and CONFIG.KEB is
-left whole in every case."""
+signals that end the program; the terminal is given back, and a save that
+does not go through leaves both files as they were."""
 
+import errno
 import fcntl
 import os
 import shutil
@@ -53,7 +54,41 @@ class SaveFaults(unittest.TestCase):
         """Starts the program, changes a colour and answers the save question."""
         self.term.edit_and_save(command)
 
-    def test_file_size_limit_fails_the_save_and_leaves_config_whole(self):
+    def wait_for_the_config_lock_wait(self):
+        """Waits until the program holds CONFIG.KEB open: it reads the file
+        at start and closes it, so an open one is the save's, which waits
+        for the lock once it has locked the overlay."""
+        def config_open():
+            for pid in faultlib.program_pids(self.term):
+                fds = "/proc/%d/fd" % pid
+                try:
+                    links = [os.readlink(os.path.join(fds, fd)) for fd in os.listdir(fds)]
+                except OSError:
+                    continue
+                if self.path("CONFIG.KEB") in links:
+                    return True
+            return False
+        faultlib.wait_until(config_open, "the save waiting for CONFIG.KEB's lock")
+
+    def test_a_lock_held_past_the_wait_leaves_both_files_as_they_were(self):
+        overlay = kebterm.read(self.path("$KEB.OVL"))
+        config = kebterm.read(self.path("CONFIG.KEB"))
+        errors = self.path("stderr.txt")
+        with open(self.path("CONFIG.KEB"), "rb+") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            self.edit_and_leave("kebcolor 2>%s" % errors)
+            self.wait_for_the_config_lock_wait()
+            # The wait runs out with the lock still held.
+            self.assertEqual(self.term.exit_status(timeout=30), 1)
+        screen = self.term.screen()
+        self.assertIn(READ_FAILURE + "\n" + FAILED, screen)
+        self.assert_restored()
+        self.assertEqual(kebterm.read(errors),
+                         b"kebcolor: CONFIG.KEB: " + os.strerror(errno.EWOULDBLOCK).encode() + b"\n")
+        self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), config)
+        self.assertEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
+
+    def test_file_size_limit_fails_the_save_and_leaves_both_files_whole(self):
         # CONFIG.KEB is made larger than the overlay, so only its write meets
         # the limit: at its size nothing fits, a few bytes above it a part.
         config = b"".join(b"Name Someone %04d\r\n" % i for i in range(200)) + LINE
@@ -72,8 +107,8 @@ class SaveFaults(unittest.TestCase):
                 self.assertIn("kebcolor: CONFIG.KEB: File too large", screen)
                 self.assert_restored()
                 self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), config)
-                # The overlay was written before, and is not undone.
-                self.assertNotEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
+                # The overlay was written before, and is put back.
+                self.assertEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
 
     def test_signals_that_end_the_program_give_the_terminal_back(self):
         overlay = kebterm.read(self.path("$KEB.OVL"))
@@ -135,15 +170,15 @@ class SaveFaults(unittest.TestCase):
                     self.term.keys("Enter", "Enter", "Home", "Down", "Enter", "Escape", "Escape")
                     self.term.wait_for("Yes")
                     self.term.keys("Enter")
-                    # The overlay is written first; then the save waits.
-                    faultlib.wait_until(
-                        lambda: kebterm.read(self.path("$KEB.OVL")) != overlay, "the overlay written")
+                    # Both files are locked before either is written.
+                    self.wait_for_the_config_lock_wait()
                     self.term.send_signal_to_program(sig)
                     faultlib.wait_until(lambda: not faultlib.program_pids(self.term), "the program ended")
                     self.term.type_line("echo KEBEXIT=$?")
                     self.assertEqual(self.term.exit_status(), 128 + sig)
                     self.assert_restored()
                     self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), config)
+                    self.assertEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
 
     def test_a_file_renamed_over_config_during_the_lock_wait_receives_the_line(self):
         overlay = kebterm.read(self.path("$KEB.OVL"))
@@ -152,8 +187,8 @@ class SaveFaults(unittest.TestCase):
         with open(self.path("CONFIG.KEB"), "rb+") as held:
             fcntl.flock(held, fcntl.LOCK_EX)
             self.edit_and_leave()
-            faultlib.wait_until(
-                lambda: kebterm.read(self.path("$KEB.OVL")) != overlay, "the overlay written")
+            self.wait_for_the_config_lock_wait()
+            self.assertEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
             self.write("CONFIG.NEW", fresh)
             os.rename(self.path("CONFIG.NEW"), self.path("CONFIG.KEB"))
             fcntl.flock(held, fcntl.LOCK_UN)
@@ -192,6 +227,7 @@ class SaveFaults(unittest.TestCase):
     def test_read_only_config_gives_the_reason_on_standard_error(self):
         os.chmod(self.path("CONFIG.KEB"), 0o444)
         os.chmod(self.path("$KEB.OVL"), 0o666)
+        overlay = kebterm.read(self.path("$KEB.OVL"))
         errors = self.path("stderr.txt")
         self.edit_and_leave("%skebcolor 2>%s" % (AS_USER, errors))
         self.assertEqual(self.term.exit_status(), 1)
@@ -199,6 +235,7 @@ class SaveFaults(unittest.TestCase):
         self.assertIn(OPEN_FAILURE + "\n" + FAILED, screen)
         self.assertEqual(kebterm.read(errors), b"kebcolor: CONFIG.KEB: Permission denied\n")
         self.assertEqual(kebterm.read(self.path("CONFIG.KEB")), LINE)
+        self.assertEqual(kebterm.read(self.path("$KEB.OVL")), overlay)
 
 
 if __name__ == "__main__":

@@ -68,6 +68,10 @@ TEST(KebresCommandLineTest, UsageTextShowsBothCommandsAndEveryOption) {
   for (const char* s : {"-h, --help", "--version", "Exit status"})
     EXPECT_NE(usage.find(s), std::string::npos) << s;
   EXPECT_EQ(usage.back(), '\n');
+  // Within 79 columns, so that an 80-column terminal wraps no line.
+  std::size_t start = 0;
+  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
 }
 
 }  // namespace
