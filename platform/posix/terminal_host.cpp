@@ -91,6 +91,9 @@ class TerminalHost::Backend {
     KeyPair ReadKey() override { return h_.Keyboard().ReadKey(); }
     void WaitForInput(int ms) override { h_.Keyboard().WaitForInput(ms); }
     bool InputHeld() override { return h_.Keyboard().InputHeld(); }
+    KeyEncoding Encoding() const override {
+      return h_.keyboard_ ? h_.keyboard_->Encoding() : KeyEncoding::Unknown;
+    }
     bool Install(MouseNotifyFn n, void* c) override { return h_.Keyboard().Install(n, c); }
     void Remove() override { h_.Keyboard().Remove(); }
     void Show() override { h_.Keyboard().Show(); }
@@ -149,6 +152,7 @@ void TerminalHost::Backend::Open() {
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
   hooks.repaint = [this] { screen_->Repaint(); };
   hooks.inputHeld = [this] { return screen_->tooSmall(); };
+  hooks.kittyKeys = [this] { session_.SetKittyKeys(); };
   hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };
   // A terminal that went away ends the program as a hang-up would.
   hooks.hangup = [] { std::raise(SIGHUP); };

@@ -37,6 +37,10 @@ struct TerminalKeyboardHooks {
   std::function<bool()> inputHeld;
   // The terminal went away (end of file or a read error on the tty).
   std::function<void()> hangup;
+  // The terminal answered the kitty keyboard protocol's query: push its
+  // flags (and pop them on every way out); when not given, the push is
+  // written to the tty here.
+  std::function<void()> kittyKeys;
   // The screen cell under the terminal cell of a mouse report
   // (ScreenPlacement::kOffScreen outside the screen); positions pass as they
   // are when it is not given.
@@ -65,6 +69,10 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   // ESC after kEscTimeoutMs).
   void WaitForInput(int timeoutMs) override;
   bool InputHeld() override { return hooks_.inputHeld && hooks_.inputHeld(); }
+  // Unknown until the terminal answers the queries; Legacy after the device
+  // attributes came without a kitty answer, ModifiedKeys once a key came in
+  // xterm's extended form, KittyProtocol after the kitty answer.
+  KeyEncoding Encoding() const override { return encoding_; }
 
   // MouseSource. There is no pointer to show in a terminal. Remove switches
   // tracking off and then drains the input (it is only called on the way out).
@@ -117,6 +125,7 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   bool drainNeeded_ = false;
   // Ctrl-L came and its repaint waits for the end of the run.
   bool repaintDue_ = false;
+  KeyEncoding encoding_ = KeyEncoding::Unknown;
 };
 
 }  // namespace keb

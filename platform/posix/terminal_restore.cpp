@@ -57,8 +57,7 @@ bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view rest
   TerminalRestore* expected = nullptr;
   if (!armedRecord.compare_exchange_strong(expected, this)) return expected == this;
 
-  length_ = restoreBytes.size() < kCapacity ? restoreBytes.size() : kCapacity;
-  std::memcpy(bytes_, restoreBytes.data(), length_);
+  SetBytes(restoreBytes);
   fd_ = ttyFd;
   wakeFd_ = wakeFd;
   saved_ = saved;
@@ -106,6 +105,15 @@ bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view rest
 
   if (!exitHookInstalled.exchange(true)) std::atexit(&TerminalRestore::OnExit);
   return true;
+}
+
+void TerminalRestore::SetBytes(std::string_view restoreBytes) {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  length_ = restoreBytes.size() < kCapacity ? restoreBytes.size() : kCapacity;
+  std::memcpy(bytes_, restoreBytes.data(), length_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalRestore::Disarm() {

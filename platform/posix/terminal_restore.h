@@ -43,6 +43,9 @@ class TerminalRestore {
   // SIGQUIT, SIGHUP, SIGTERM, SIGTSTP under nohup or a shell without job
   // control) stay ignored. False when another record is armed.
   bool Arm(int ttyFd, const termios& saved, std::string_view restoreBytes, int wakeFd);
+  // Replaces the restore bytes of an armed record (a mode set since Arm);
+  // no handler sees them half written.
+  void SetBytes(std::string_view restoreBytes);
   // Puts the previous signal dispositions back. Does not restore.
   void Disarm();
   bool armed() const;
