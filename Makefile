@@ -111,7 +111,8 @@ windows: windows-native
 	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DKEB_HOST_KEBRES=$(abspath $(WINDOWS_NATIVE))/bin/kebres
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	x86_64-w64-mingw32-strip $(WINDOWS_BUILD)/bin/kebcolor.exe $(WINDOWS_BUILD)/bin/kebres.exe
+	x86_64-w64-mingw32-strip $(WINDOWS_BUILD)/bin/kebcolor.exe $(WINDOWS_BUILD)/bin/kebres.exe \
+	  $(WINDOWS_BUILD)/bin/kebkeys.exe
 
 package-windows: windows
 	python3 scripts/package-windows.py $(WINDOWS_BUILD) .
