@@ -32,19 +32,22 @@ struct TerminalMode {
   int enterStep;
 };
 
-// In the order the resets go out on leaving: attributes first, the main
-// screen last, so nothing of the program's is drawn on it.
+// In the order the resets go out on leaving: attributes first (after the
+// modified keys, see there), the main screen last, so nothing of the
+// program's is drawn on it.
 inline constexpr TerminalMode kTerminalModes[] = {
+    // xterm's modified keys, level 2: every key with a modifier in its
+    // extended form (tmux with extended-keys on sends them too). Set and
+    // reset just before the attributes are: a terminal that took them for
+    // SGR 4 (underline) has that undone at once.
+    {"xterm modified keys", "\x1b[>4;2m", "\x1b[>4m", TerminalMode::Use::kFullScreen, 4},
     {"default attributes", kDefaultAttributes, kDefaultAttributes, TerminalMode::Use::kFullScreen,
-     4},
+     5},
     {"button-event mouse tracking", "\x1b[?1002h", "\x1b[?1002l", TerminalMode::Use::kMouse, 0},
     {"SGR mouse reports", "\x1b[?1006h", "\x1b[?1006l", TerminalMode::Use::kMouse, 0},
     {"normal mouse tracking", "", "\x1b[?1000l", TerminalMode::Use::kMouse, 0},
     {"application cursor keys", "", "\x1b[?1l", TerminalMode::Use::kFullScreen, 0},
     {"application keypad", "", "\x1b>", TerminalMode::Use::kFullScreen, 0},
-    // xterm's modified keys, level 2: every key with a modifier in its
-    // extended form (tmux with extended-keys on sends them too).
-    {"xterm modified keys", "\x1b[>4;2m", "\x1b[>4m", TerminalMode::Use::kFullScreen, 5},
     // The kitty keyboard protocol's flags, pushed on the terminal's stack of
     // the alternate screen (which has one of its own): 1 tells every key
     // with a modifier and Esc apart. Popped before the main screen comes back.

@@ -18,7 +18,7 @@ SECTIONS = {
     "kebres.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                  "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
     "kebkeys.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "EXIT STATUS",
-                  "BUGS", "AUTHORS", "SEE ALSO"],
+                  "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
 }
 
 

@@ -6,8 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
+// The POSIX back end's session and restore record use these bytes.
 #include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_session.h"
+#endif
 #include "tests/support/terminal_model.h"
 
 namespace keb {
@@ -23,21 +26,23 @@ TEST(TerminalModes, DerivedBytesStayAsTheyWere) {
       // New beside what was always sent: the request for xterm's modified
       // keys (">4;2m") and its reset (">4m").
       {std::string(FullScreenRestoreBytes()),
-       "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[>4m\x1b[?7h\x1b[?25h"
+       "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h"
        "\x1b[?1049l"},
+#ifndef _WIN32
       {std::string(TerminalSession::RestoreBytes()),
-       "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[>4m\x1b[?7h\x1b[?25h"
+       "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h"
        "\x1b[?1049l"},
+#endif
       // The kitty flags' pop only after their push, before the main screen.
       {std::string(FullScreenRestoreBytes(true)),
-       "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[>4m\x1b[<u\x1b[?7h\x1b[?25h"
+       "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[<u\x1b[?7h\x1b[?25h"
        "\x1b[?1049l"},
       {std::string(KittyKeysBytes(true)), "\x1b[>1u"},
       {std::string(KittyKeysBytes(false)), "\x1b[<u"},
       {std::string(kKeyboardQueries), "\x1b[?u\x1b[c"},
-      {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[>4;2m\x1b[2J"},
+      {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[0m\x1b[2J"},
       {FullScreenEnterBytes(true),
-       "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[>4;2m\x1b[2J\x1b[?1002h\x1b[?1006h"},
+       "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(true)), "\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(false)), "\x1b[?1002l\x1b[?1006l\x1b[?1000l"},
   };
@@ -71,7 +76,9 @@ TEST(TerminalModes, EverySetHasItsResetInTheRestoreBytes) {
   // Each reset exactly once, and nothing else; and all of it fits the
   // record a signal handler restores from.
   EXPECT_EQ(resets, restore);
+#ifndef _WIN32
   EXPECT_LE(restore.size(), TerminalRestore::kCapacity);
+#endif
 }
 
 // Read off the bytes themselves rather than the table: every private mode
