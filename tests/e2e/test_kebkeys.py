@@ -5,6 +5,8 @@ the terminal handed back and tmux's extended keys off again for the shell.
 
 import os
 import shutil
+import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -96,6 +98,19 @@ class KebkeysInTmux(unittest.TestCase):
         self.assertTrue(self.term.flags()["alternate"])
         self.end_with_two_esc()
 
+
+    def test_a_signal_ends_it_with_the_terminal_handed_back(self):
+        self.term.run_program("kebkeys")
+        self.term.wait_for("Keys come as:")
+        self.assertTrue(self.term.flags()["alternate"])
+        shell = self.term.flags()["shell"]
+        pids = subprocess.run(["pgrep", "-P", str(shell), "kebkeys"], capture_output=True,
+                              text=True).stdout.split()
+        self.assertEqual(len(pids), 1, pids)
+        os.kill(int(pids[0]), signal.SIGTERM)
+        self.assertEqual(self.term.exit_status(), 128 + signal.SIGTERM)
+        self.assertFalse(self.term.flags()["alternate"])
+        self.assertTrue(self.term.flags()["cursor"])
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))
