@@ -78,7 +78,7 @@ keb_gzip("${CMAKE_SOURCE_DIR}/CHANGELOG" "${KEB_DOCUMENTS_DIR}/changelog.gz")
 
 # The man pages carry the project version, the release date and the
 # developers' address.
-foreach(page kebcolor.1 kebres.1)
+foreach(page kebcolor.1 kebres.1 kebkeys.1)
   configure_file("${CMAKE_SOURCE_DIR}/man/${page}.in" "${CMAKE_BINARY_DIR}/man/${page}" @ONLY)
   keb_gzip("${CMAKE_BINARY_DIR}/man/${page}" "${CMAKE_BINARY_DIR}/man/${page}.gz")
 endforeach()

@@ -15,7 +15,9 @@ constexpr unsigned kMaxMouseCell = 8191;
 
 bool Same(const InputItem& a, const InputItem& b) {
   if (a.kind != b.kind) return false;
-  if (a.kind == InputItem::Kind::Key) return a.key.ch == b.key.ch && a.key.scan == b.key.scan;
+  if (a.kind == InputItem::Kind::Key)
+    return a.key.ch == b.key.ch && a.key.scan == b.key.scan && a.extended == b.extended;
+  if (a.kind == InputItem::Kind::Reply) return a.reply == b.reply;
   return a.mouse.buttons == b.mouse.buttons && a.mouse.col == b.mouse.col &&
          a.mouse.row == b.mouse.row;
 }
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (item.kind == InputItem::Kind::Key) {
       // An extended key has a scan code; a pair of two zeros is no key at all.
       FUZZ_CHECK(item.key.ch != 0 || item.key.scan != 0);
-    } else {
+    } else if (item.kind == InputItem::Kind::Mouse) {
       FUZZ_CHECK((item.mouse.buttons & ~7u) == 0);
       FUZZ_CHECK(item.mouse.col <= kMaxMouseCell && item.mouse.row <= kMaxMouseCell);
     }

@@ -11,6 +11,15 @@ struct KeyPair {
   uint8_t scan = 0;
 };
 
+// How the host tells its keys, as far as it knows yet.
+enum class KeyEncoding : uint8_t {
+  Unknown,          // the terminal has not answered its queries (yet)
+  Legacy,           // the terminal's classic sequences
+  ModifiedKeys,     // xterm's modified keys (modifyOtherKeys) as well
+  KittyProtocol,    // the kitty keyboard protocol
+  Console,          // the Windows console's key events
+};
+
 class KeyboardSource {
  public:
   // WaitForInput's timeout when nothing waits on time: sleep until input.
@@ -32,6 +41,8 @@ class KeyboardSource {
   // show it): the event layer then drops typed keys, the exit hot key
   // excepted, instead of acting on menus the user cannot see.
   virtual bool InputHeld() { return false; }
+  // How the keys come in (kebkeys shows it).
+  virtual KeyEncoding Encoding() const { return KeyEncoding::Unknown; }
 };
 
 }  // namespace keb

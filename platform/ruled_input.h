@@ -39,6 +39,7 @@ class RuledInput : public KeyboardSource, public MouseSource {
   KeyPair ReadKey() override;
   void WaitForInput(int timeoutMs) override;
   bool InputHeld() override { return screen_.tooSmall(); }
+  KeyEncoding Encoding() const override { return keyboard_.Encoding(); }
 
   // MouseSource.
   bool Install(MouseNotifyFn notify, void* context) override;

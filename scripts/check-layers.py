@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks that includes point down the layers: app/ -> screenlib/ -> platform/.
 
+The key viewer kebkeys/ stands beside app/ and tools/: it uses platform/'s
+shared headers alone, and nothing below it includes it.
+
 platform/ and tools/ include neither screenlib/ nor app/; screenlib/ does not
 include app/, nor a header of the host (POSIX, Win32, the terminal, the
 locale), which only platform/ may know. Within the host layer the two back
@@ -64,6 +67,14 @@ RULES = [
      lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
     ("tools", "the resource tool sees the host only through platform/'s shared headers",
      lambda quoted, name: quoted and name.startswith(BACK_ENDS)),
+    ("kebkeys", "the key viewer sees the host only through platform/'s shared headers",
+     lambda quoted, name: (quoted and name.startswith(BACK_ENDS)) or host_header(name)),
+    ("kebkeys", "the key viewer does not use the program or the resource tool",
+     lambda quoted, name: quoted and name.startswith(("app/", "tools/"))),
+    ("platform", "the host layer does not include the key viewer",
+     lambda quoted, name: quoted and name.startswith("kebkeys/")),
+    ("screenlib", "the library does not include the key viewer",
+     lambda quoted, name: quoted and name.startswith("kebkeys/")),
     ("tools", "the resource tool does not use the library or the program",
      lambda quoted, name: quoted and name.startswith(("screenlib/", "app/"))),
     ("screenlib", "the library does not include the program",
@@ -110,6 +121,7 @@ def self_test():
         "platform/posix/u.cpp": '#include "platform/vt/r.h"\n',
         "platform/s.cpp": '#include "platform/vt/r.h"\n#include "platform/cell_screen.h"\n',
         "app/n.cpp": '#include "platform/ascii.h"\n#include <cstring>\n#include <vector>\n',
+        "kebkeys/k.cpp": '#include "platform/terminal_host.h"\n#include "kebkeys/k.h"\n',
     }
     breaking = {
         "platform/v.h": '#include "screenlib/core/types.h"\n',
@@ -134,6 +146,11 @@ def self_test():
         "app/s.cpp": "#include <strings.h>\n",
         "app/t.cpp": "#include <windows.h>\n",
         "app/u.h": "#include <sys/stat.h>\n",
+        "kebkeys/l.cpp": '#include "platform/posix/terminal_keyboard.h"\n',
+        "kebkeys/m.cpp": "#include <termios.h>\n",
+        "kebkeys/n.cpp": '#include "app/program_driver.h"\n',
+        "platform/z.cpp": '#include "kebkeys/key_viewer.h"\n',
+        "screenlib/z.cpp": '#include "kebkeys/key_viewer.h"\n',
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:

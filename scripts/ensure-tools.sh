@@ -4,8 +4,8 @@
 #   scripts/ensure-tools.sh build    CMake, Ninja, g++, pkg-config and the terminfo
 #                                    library's headers: enough for the program
 #   scripts/ensure-tools.sh package  the above, and what cpack's DEB generator uses
-#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python, groff, mandoc
-#                                    and lintian
+#   scripts/ensure-tools.sh test     the above, GoogleTest, tmux, Python, groff, mandoc,
+#                                    lintian, and kitty, Xvfb and xdotool
 #   scripts/ensure-tools.sh fuzz     the above, and clang with its fuzzer runtime
 #   scripts/ensure-tools.sh windows  the build tools, the mingw-w64 cross compiler,
 #                                    wine, GoogleTest's sources, tmux and Python
@@ -54,6 +54,11 @@ if [ "$level" -ge 2 ]; then
   command -v mandoc >/dev/null || need+=(mandoc)
   command -v lintian >/dev/null || need+=(lintian)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  # The keyboard's end-to-end test runs kitty on a virtual X display and
+  # presses keys there with xdotool.
+  command -v kitty >/dev/null || need+=(kitty)
+  command -v Xvfb >/dev/null || need+=(xvfb)
+  command -v xdotool >/dev/null || need+=(xdotool)
 fi
 if [ "$windows" -eq 1 ]; then
   # The Windows build: the cross compiler with the posix thread model (the

@@ -95,6 +95,9 @@ class TerminalHost::Backend {
       if (h_.input_) h_.input_->WaitForInput(ms);
     }
     bool InputHeld() override { return h_.input_ && h_.input_->InputHeld(); }
+    KeyEncoding Encoding() const override {
+      return h_.input_ ? h_.input_->Encoding() : KeyEncoding::Unknown;
+    }
     bool Install(MouseNotifyFn n, void* c) override { return h_.input_ && h_.input_->Install(n, c); }
     void Remove() override {
       if (h_.input_) h_.input_->Remove();
@@ -149,6 +152,7 @@ std::string TerminalHost::Backend::Open() {
   TerminalKeyboardHooks hooks;
   hooks.wake = [this] { screen_->ServiceSignals(); };
   hooks.mouseTracking = [this](bool on) { screen_->SetMouseTracking(on); };
+  hooks.kittyKeys = [this] { session_.SetKittyKeys(); };
   // The terminal may be wider than a mouse position in eighths of a cell
   // holds: the keyboard gives screen cells.
   hooks.mouseCell = [this](int row, int col) { return screen_->ScreenCellAt(row, col); };

@@ -159,7 +159,22 @@ void TerminalKeyboard::ReadTty() {
 
 void TerminalKeyboard::Deliver() {
   for (const InputItem& it : items_) {
+    if (it.kind == InputItem::Kind::Reply) {
+      if (it.reply == TerminalReply::KeyboardFlags && encoding_ != KeyEncoding::KittyProtocol) {
+        encoding_ = KeyEncoding::KittyProtocol;
+        if (hooks_.kittyKeys)
+          hooks_.kittyKeys();
+        else if (tty_ >= 0)
+          WriteAll(tty_, KittyKeysBytes(true));
+      } else if (it.reply == TerminalReply::DeviceAttributes &&
+                 encoding_ == KeyEncoding::Unknown) {
+        encoding_ = KeyEncoding::Legacy;
+      }
+      continue;
+    }
     if (it.kind == InputItem::Kind::Key) {
+      if (it.extended && encoding_ != KeyEncoding::KittyProtocol)
+        encoding_ = KeyEncoding::ModifiedKeys;
       keys_.push_back(it.key);
     } else if (notify_) {
       ScreenCell at{it.mouse.row, it.mouse.col};

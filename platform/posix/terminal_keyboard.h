@@ -30,6 +30,10 @@ struct TerminalKeyboardHooks {
   std::function<void(bool on)> mouseTracking;
   // The terminal went away (end of file or a read error on the tty).
   std::function<void()> hangup;
+  // The terminal answered the kitty keyboard protocol's query: push its
+  // flags (and pop them on every way out); when not given, the push is
+  // written to the tty here.
+  std::function<void()> kittyKeys;
   // The screen cell under the terminal cell of a mouse report
   // (ScreenPlacement::kOffScreen outside the screen); positions pass as they
   // are when it is not given.
@@ -57,6 +61,10 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   // Also ends when a half-received sequence is due to be settled (a lone
   // ESC after kEscTimeoutMs).
   void WaitForInput(int timeoutMs) override;
+  // Unknown until the terminal answers the queries; Legacy after the device
+  // attributes came without a kitty answer, ModifiedKeys once a key came in
+  // xterm's extended form, KittyProtocol after the kitty answer.
+  KeyEncoding Encoding() const override { return encoding_; }
 
   // MouseSource. There is no pointer to show in a terminal. Remove switches
   // tracking off and then drains the input (it is only called on the way out).
@@ -105,6 +113,7 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   bool hungUp_ = false;
   // Mouse tracking was switched on since the last drain.
   bool drainNeeded_ = false;
+  KeyEncoding encoding_ = KeyEncoding::Unknown;
 };
 
 }  // namespace keb

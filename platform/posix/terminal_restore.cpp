@@ -106,6 +106,17 @@ bool TerminalRestore::Arm(int ttyFd, const termios& saved, std::string_view rest
   return true;
 }
 
+void TerminalRestore::SetBytes(std::string_view restoreBytes) {
+  // The new bytes are made first; the swap allocates nothing, and with the
+  // signals held no handler sees the record half replaced.
+  std::string next(restoreBytes);
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  bytes_.swap(next);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void TerminalRestore::Disarm() {
   if (armedRecord.load() != this) return;
   for (int i = 0; i < kNotedCount; ++i)

@@ -45,6 +45,9 @@ class TerminalRestore {
   // nohup or a shell without job control) stay ignored. False when another
   // record is armed.
   bool Arm(int ttyFd, const termios& saved, std::string_view restoreBytes, int wakeFd);
+  // Replaces the restore bytes of an armed record (a mode set since Arm);
+  // no handler sees them half written.
+  void SetBytes(std::string_view restoreBytes);
   // Puts the previous signal dispositions back. Does not restore.
   void Disarm();
   bool armed() const;
@@ -83,7 +86,7 @@ class TerminalRestore {
   static constexpr int kNotedCount = sizeof(kNoted) / sizeof(kNoted[0]);
   static constexpr int kCrashCount = sizeof(kCrash) / sizeof(kCrash[0]);
 
-  // Set only while not in full-screen mode, when Restore does not read it.
+  // Set by Arm, or by SetBytes with the signals held.
   std::string bytes_;
   int fd_ = -1;
   int wakeFd_ = -1;

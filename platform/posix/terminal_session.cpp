@@ -34,7 +34,13 @@ TerminalSession::~TerminalSession() {
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
-std::string_view TerminalSession::RestoreBytes() { return FullScreenRestoreBytes(); }
+std::string_view TerminalSession::RestoreBytes(bool kittyKeys) {
+  return FullScreenRestoreBytes(kittyKeys);
+}
+
+std::string TerminalSession::RecordBytes() const {
+  return leaveBytes_ + std::string(RestoreBytes(kittyKeys_));
+}
 
 const char* TerminalSession::FailureText(int code) {
   if (code == TERMINAL_TOO_SMALL)
@@ -89,23 +95,37 @@ bool TerminalSession::Enter() {
   // Armed but not in full-screen mode only after a crash handler restored;
   // arm afresh so the record holds these settings.
   if (restore_.armed()) restore_.Disarm();
-  const bool armed = leaveBytes_.empty()
-                         ? restore_.Arm(fd_, saved_, RestoreBytes(), wakeWrite_)
-                         : restore_.Arm(fd_, saved_, leaveBytes_ + std::string(RestoreBytes()),
-                                        wakeWrite_);
-  if (!armed) return false;
+  if (!restore_.Arm(fd_, saved_, RecordBytes(), wakeWrite_)) return false;
   // Marked before the first byte goes out, so a signal from here on finds
   // something to undo.
   restore_.SetFullScreen(true);
   ::tcsetattr(fd_, TCSANOW, &raw_);
-  Write(FullScreenEnterBytes(mouse_));
+  std::string bytes = FullScreenEnterBytes(mouse_);
+  if (kittyKeys_) bytes += KittyKeysBytes(true);
+  if (!queried_) bytes += kKeyboardQueries;
+  queried_ = true;
+  Write(bytes);
   return true;
 }
 
 void TerminalSession::Reassert() {
   if (!fullScreen()) return;
   ::tcsetattr(fd_, TCSANOW, &raw_);
-  Write(FullScreenEnterBytes(mouse_));
+  std::string bytes = FullScreenEnterBytes(mouse_);
+  // Pop and push: one entry of ours on the stack, whether or not a shell
+  // reset the terminal while the program was stopped.
+  if (kittyKeys_) bytes += std::string(KittyKeysBytes(false)) + std::string(KittyKeysBytes(true));
+  Write(bytes);
+}
+
+void TerminalSession::SetKittyKeys() {
+  if (kittyKeys_) return;
+  kittyKeys_ = true;
+  if (!fullScreen()) return;
+  // The pop is in the record before the push goes out: a signal in between
+  // pops only the alternate screen's stack, which is the program's own.
+  restore_.SetBytes(RecordBytes());
+  Write(KittyKeysBytes(true));
 }
 
 void TerminalSession::Leave() {

@@ -18,7 +18,12 @@
 //    it beside ttyFd() and, when it is readable or poll fails with EINTR,
 //    call TerminalScreen::ServiceSignals(), which also drains it;
 //  - SetMouseTracking(on): button-event tracking (1002) with SGR reports
-//    (1006); kept across suspend and resume, always turned off on leaving.
+//    (1006); kept across suspend and resume, always turned off on leaving;
+//  - SetKittyKeys(): the terminal answered the kitty keyboard protocol's
+//    query: its flags are pushed now and on every entering, and popped on
+//    every way out.
+//
+// The first entering also sends kKeyboardQueries (terminal_modes.h).
 #pragma once
 
 #include <termios.h>
@@ -82,6 +87,8 @@ class TerminalSession {
 
   void SetMouseTracking(bool on);
   bool mouseTracking() const { return mouse_; }
+  void SetKittyKeys();
+  bool kittyKeys() const { return kittyKeys_; }
 
   // Writes all bytes to the terminal (retrying after signals; a terminal
   // that has gone away just loses them).
@@ -91,10 +98,12 @@ class TerminalSession {
   void DrainWake();
 
   // The bytes that leave full-screen mode.
-  static std::string_view RestoreBytes();
+  static std::string_view RestoreBytes(bool kittyKeys = false);
 
  private:
   int Setup(int fd, bool owned);
+  // What the restore record writes: the leave bytes and the resets.
+  std::string RecordBytes() const;
 
   int fd_ = -1;
   bool ownsFd_ = false;
@@ -102,6 +111,8 @@ class TerminalSession {
   int wakeWrite_ = -1;
   int gridRows_ = kMinRows;
   bool mouse_ = false;
+  bool kittyKeys_ = false;
+  bool queried_ = false;
   std::string leaveBytes_;
   termios saved_{};
   termios raw_{};

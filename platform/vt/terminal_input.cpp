@@ -1,104 +1,59 @@
 #include "platform/vt/terminal_input.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace keb {
 
 namespace {
 
-// The PC scan code of the key that types each printable ASCII character on
-// a US keyboard (shifted or not).
-struct ScanTable {
-  uint8_t scan[128] = {};
-};
-
-constexpr ScanTable MakeScanTable() {
-  ScanTable t;
-  auto row = [&t](const char* keys, int first) {
-    for (int i = 0; keys[i]; ++i) t.scan[static_cast<unsigned char>(keys[i])] = static_cast<uint8_t>(first + i);
-  };
-  row("1234567890-=", 0x02);
-  row("!@#$%^&*()_+", 0x02);
-  row("qwertyuiop[]", 0x10);
-  row("QWERTYUIOP{}", 0x10);
-  row("asdfghjkl;'`", 0x1E);
-  row("ASDFGHJKL:\"~", 0x1E);
-  row("\\zxcvbnm,./", 0x2B);
-  row("|ZXCVBNM<>?", 0x2B);
-  t.scan[static_cast<unsigned char>(' ')] = 0x39;
-  return t;
-}
-
-constexpr ScanTable kScan = MakeScanTable();
-
 constexpr uint8_t kEsc = 0x1B;
-constexpr KeyPair kEscKey{0x1B, 0x01};
-constexpr KeyPair kEnterKey{0x0D, 0x1C};
-constexpr KeyPair kBackspaceKey{0x08, 0x0E};
-constexpr KeyPair kTabKey{0x09, 0x0F};
-constexpr KeyPair kShiftTabKey{0x00, 0x0F};
 
-// Cursor, editing and function keys, and their PC scan codes plain, with
-// Shift, with Ctrl and with Alt (0 where the PC has no such key).
-enum Nav : int {
-  NAV_UP, NAV_DOWN, NAV_LEFT, NAV_RIGHT, NAV_HOME, NAV_END, NAV_PGUP, NAV_PGDN,
-  NAV_INS, NAV_DEL, NAV_CENTER, NAV_F1, NAV_F11 = NAV_F1 + 10, NAV_F12, NAV_COUNT
-};
-
-struct NavScans {
-  uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr NavScans MakeNav(int n) {
-  constexpr NavScans kFixed[] = {
-      {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4B, 0x4B, 0x73, 0x9B},
-      {0x4D, 0x4D, 0x74, 0x9D}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
-      {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-      {0x53, 0x53, 0x93, 0xA3}, {0x4C, 0x4C, 0x8F, 0x00},
-  };
-  if (n < NAV_F1) return kFixed[n];
-  if (n == NAV_F11) return {0x85, 0x87, 0x89, 0x8B};
-  if (n == NAV_F12) return {0x86, 0x88, 0x8A, 0x8C};
-  int f = n - NAV_F1;
-  return {static_cast<uint8_t>(0x3B + f), static_cast<uint8_t>(0x54 + f),
-          static_cast<uint8_t>(0x5E + f), static_cast<uint8_t>(0x68 + f)};
+// A pair the table always has (the legacy forms below only name such ones).
+KeyPair Pair(PcKey key, unsigned modifiers = 0) {
+  std::optional<KeyPair> p = PcKeyPair(key, modifiers);
+  return p ? *p : KeyPair{};
 }
 
-// mod: the terminal's modifier parameter, 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
-// The PC gives Alt precedence over Ctrl, and Ctrl over Shift.
-KeyPair NavKey(int nav, unsigned mod) {
-  NavScans s = MakeNav(nav);
+// A printable ASCII character as typed on a US keyboard, Alt held or not.
+KeyPair Typed(uint8_t c, unsigned modifiers = 0) {
+  std::optional<TypedKey> t = KeyOfCharacter(static_cast<char>(c));
+  if (!t) return KeyPair{};
+  return Pair(t->key, modifiers | (t->shift ? kPcShift : 0));
+}
+
+// mod: the terminal's modifier parameter, 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta),
+// where Meta counts as Alt; a key with a combination the PC does not tell
+// apart gives its plain pair.
+KeyPair NavKey(PcKey key, unsigned mod) {
   unsigned bits = mod >= 2 && mod <= 16 ? mod - 1 : 0;
-  uint8_t scan = (bits & 10) ? s.alt : (bits & 4) ? s.ctrl : (bits & 1) ? s.shift : s.plain;
-  return KeyPair{0, scan ? scan : s.plain};
+  unsigned m = ((bits & 1) ? kPcShift : 0) | ((bits & 10) ? kPcAlt : 0) | ((bits & 4) ? kPcCtrl : 0);
+  std::optional<KeyPair> p = PcKeyPair(key, m);
+  return p ? *p : Pair(key);
 }
 
 KeyPair ControlKey(uint8_t b) {
   switch (b) {
-    case 0x00: return KeyPair{0x00, 0x03};
+    case 0x00: return Pair(TypingKey('2'), kPcCtrl);
     case 0x08:
-    case 0x7F: return kBackspaceKey;
-    case 0x09: return kTabKey;
+    case 0x7F: return Pair(PcKey::Backspace);
+    case 0x09: return Pair(PcKey::Tab);
     // A line feed is what Enter sends when the tty still maps CR to NL.
     case 0x0A:
-    case 0x0D: return kEnterKey;
-    case 0x1C: return KeyPair{0x1C, 0x2B};
-    case 0x1D: return KeyPair{0x1D, 0x1B};
-    case 0x1E: return KeyPair{0x1E, 0x07};
-    case 0x1F: return KeyPair{0x1F, 0x0C};
-    default: return KeyPair{b, kScan.scan['a' + b - 1]};
+    case 0x0D: return Pair(PcKey::Enter);
+    case 0x1C: return Pair(TypingKey('\\'), kPcCtrl);
+    case 0x1D: return Pair(TypingKey(']'), kPcCtrl);
+    case 0x1E: return Pair(TypingKey('6'), kPcCtrl);
+    case 0x1F: return Pair(TypingKey('-'), kPcCtrl);
+    default: return Pair(TypingKey(static_cast<char>('a' + b - 1)), kPcCtrl);
   }
 }
 
-KeyPair AltKey(uint8_t b) {
-  uint8_t s = kScan.scan[b];
-  if (b == ' ') return KeyPair{0x20, s};
-  // The top row has Alt scan codes of its own: Alt-1 78h ... Alt-= 83h.
-  if (s >= 0x02 && s <= 0x0D) s = static_cast<uint8_t>(s + 0x76);
-  return KeyPair{0, s};
-}
+KeyPair AltKey(uint8_t b) { return Typed(b, kPcAlt); }
 
 void EmitKey(std::vector<InputItem>& out, KeyPair k) {
   InputItem it;
@@ -107,33 +62,67 @@ void EmitKey(std::vector<InputItem>& out, KeyPair k) {
   out.push_back(it);
 }
 
-int TildeNav(unsigned code) {
+std::optional<PcKey> TildeNav(unsigned code) {
   switch (code) {
-    case 1: case 7: return NAV_HOME;
-    case 2: return NAV_INS;
-    case 3: return NAV_DEL;
-    case 4: case 8: return NAV_END;
-    case 5: return NAV_PGUP;
-    case 6: return NAV_PGDN;
-    case 11: case 12: case 13: case 14: case 15: return NAV_F1 + int(code - 11);
-    case 17: case 18: case 19: case 20: case 21: return NAV_F1 + 5 + int(code - 17);
-    case 23: return NAV_F11;
-    case 24: return NAV_F12;
-    default: return -1;
+    case 1: case 7: return PcKey::Home;
+    case 2: return PcKey::Insert;
+    case 3: return PcKey::Delete;
+    case 4: case 8: return PcKey::End;
+    case 5: return PcKey::PageUp;
+    case 6: return PcKey::PageDown;
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(int(code) - 10);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(int(code) - 11);
+    case 23: return PcKey::F11;
+    case 24: return PcKey::F12;
+    default: return std::nullopt;
   }
 }
 
-int LetterNav(uint8_t final) {
+std::optional<PcKey> LetterNav(uint8_t final) {
   switch (final) {
-    case 'A': return NAV_UP;
-    case 'B': return NAV_DOWN;
-    case 'C': return NAV_RIGHT;
-    case 'D': return NAV_LEFT;
-    case 'H': return NAV_HOME;
-    case 'F': return NAV_END;
-    case 'E': return NAV_CENTER;
-    default: return -1;
+    case 'A': return PcKey::Up;
+    case 'B': return PcKey::Down;
+    case 'C': return PcKey::Right;
+    case 'D': return PcKey::Left;
+    case 'H': return PcKey::Home;
+    case 'F': return PcKey::End;
+    case 'E': return PcKey::Center;
+    default: return std::nullopt;
   }
+}
+
+// The key of a code in the kitty keyboard protocol's and xterm's extended
+// forms: a Unicode code point for the typing keys (the unshifted one from
+// kitty, the shifted one from xterm, which then says Shift as well), the C0
+// codes of Esc, Enter, Tab and Backspace, and code points of the Private Use
+// Area for the keypad.
+std::optional<TypedKey> KeyOfCode(unsigned code) {
+  switch (code) {
+    case 27: return TypedKey{PcKey::Esc, false};
+    case 13: return TypedKey{PcKey::Enter, false};
+    case 9: return TypedKey{PcKey::Tab, false};
+    case 8:
+    case 127: return TypedKey{PcKey::Backspace, false};
+    default: break;
+  }
+  if (code >= 0x20 && code < 0x7F) return KeyOfCharacter(static_cast<char>(code));
+  // KP_0 ... KP_9, KP_DECIMAL, KP_DIVIDE, KP_MULTIPLY, KP_SUBTRACT, KP_ADD,
+  // KP_ENTER, KP_EQUAL, KP_SEPARATOR, KP_LEFT ... KP_BEGIN.
+  static constexpr int kNoKey = -1;
+  static constexpr int kKeypad[] = {
+      int(PcKey::Kp0), int(PcKey::Kp1), int(PcKey::Kp2), int(PcKey::Kp3), int(PcKey::Kp4),
+      int(PcKey::Kp5), int(PcKey::Kp6), int(PcKey::Kp7), int(PcKey::Kp8), int(PcKey::Kp9),
+      int(PcKey::KpDecimal), int(PcKey::KpDivide), int(PcKey::KpMultiply), int(PcKey::KpMinus),
+      int(PcKey::KpPlus), int(PcKey::KpEnter), kNoKey, kNoKey, int(PcKey::Left),
+      int(PcKey::Right), int(PcKey::Up), int(PcKey::Down), int(PcKey::PageUp),
+      int(PcKey::PageDown), int(PcKey::Home), int(PcKey::End), int(PcKey::Insert),
+      int(PcKey::Delete), int(PcKey::Center)};
+  constexpr unsigned kFirstKeypad = 57399;
+  if (code >= kFirstKeypad && code < kFirstKeypad + std::size(kKeypad)) {
+    const int k = kKeypad[code - kFirstKeypad];
+    if (k != kNoKey) return TypedKey{static_cast<PcKey>(k), false};
+  }
+  return std::nullopt;
 }
 
 constexpr uint16_t kMaxParam = 65535;
@@ -152,7 +141,7 @@ void TerminalInputDecoder::Feed(std::string_view bytes, std::vector<InputItem>& 
 }
 
 void TerminalInputDecoder::Timeout(std::vector<InputItem>& out) {
-  if (state_ == State::Esc) EmitKey(out, kEscKey);
+  if (state_ == State::Esc) EmitKey(out, Pair(PcKey::Esc));
   state_ = State::Ground;
 }
 
@@ -194,7 +183,7 @@ void TerminalInputDecoder::Ground(uint8_t b, std::vector<InputItem>& out) {
   } else if (b < 0x20 || b == 0x7F) {
     EmitKey(out, ControlKey(b));
   } else if (b < 0x7F) {
-    EmitKey(out, KeyPair{b, kScan.scan[b]});
+    EmitKey(out, Typed(b));
   } else if (b >= 0xC2 && b <= 0xF4) {
     utf8Length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     utf8Need_ = utf8Length_ - 1;
@@ -215,7 +204,7 @@ bool TerminalInputDecoder::Escape(uint8_t b, std::vector<InputItem>& out) {
   }
   if (b == kEsc) {
     // Two ESCs: the first was a key of its own.
-    EmitKey(out, kEscKey);
+    EmitKey(out, Pair(PcKey::Esc));
     return true;
   }
   state_ = State::Ground;
@@ -225,12 +214,12 @@ bool TerminalInputDecoder::Escape(uint8_t b, std::vector<InputItem>& out) {
   }
   switch (b) {
     case 0x08:
-    case 0x7F: EmitKey(out, KeyPair{0, 0x0E}); return true;
-    case 0x09: EmitKey(out, KeyPair{0, 0xA5}); return true;
+    case 0x7F: EmitKey(out, Pair(PcKey::Backspace, kPcAlt)); return true;
+    case 0x09: EmitKey(out, Pair(PcKey::Tab, kPcAlt)); return true;
     case 0x0A:
-    case 0x0D: EmitKey(out, KeyPair{0, 0x1C}); return true;
+    case 0x0D: EmitKey(out, Pair(PcKey::Enter, kPcAlt)); return true;
     default:
-      EmitKey(out, kEscKey);
+      EmitKey(out, Pair(PcKey::Esc));
       return false;
   }
 }
@@ -238,6 +227,8 @@ bool TerminalInputDecoder::Escape(uint8_t b, std::vector<InputItem>& out) {
 void TerminalInputDecoder::StartSequence(State s) {
   state_ = s;
   std::fill(std::begin(params_), std::end(params_), 0);
+  std::fill(std::begin(field_), std::end(field_), 0);
+  std::fill(std::begin(given_), std::end(given_), false);
   paramCount_ = 0;
   private_ = 0;
   intermediate_ = false;
@@ -263,7 +254,7 @@ bool TerminalInputDecoder::Sequence(uint8_t b, std::vector<InputItem>& out) {
   if (state_ == State::LinuxFn) {
     state_ = State::Ground;
     if (b >= 'A' && b <= 'E') {
-      EmitKey(out, NavKey(NAV_F1 + (b - 'A'), 1));
+      EmitKey(out, NavKey(FunctionKey(b - 'A' + 1), 1));
       return true;
     }
     return b >= 0x40 && b <= 0x7E;
@@ -275,14 +266,17 @@ bool TerminalInputDecoder::Sequence(uint8_t b, std::vector<InputItem>& out) {
     if (paramCount_ == 0) paramCount_ = 1;
     uint16_t& p = params_[paramCount_ - 1];
     p = static_cast<uint16_t>(std::min<unsigned>(p * 10u + (b - '0'), kMaxParam));
+    given_[paramCount_ - 1] = true;
     return true;
   }
   if (b == ';' || b == ':') {
     if (paramCount_ == 0) paramCount_ = 1;
-    if (paramCount_ == kMaxParams)
+    if (paramCount_ == kMaxParams) {
       malformed_ = true;
-    else
+    } else {
+      field_[paramCount_] = static_cast<uint8_t>(field_[paramCount_ - 1] + (b == ';' ? 1 : 0));
       ++paramCount_;
+    }
     return true;
   }
   if (b >= 0x3C && b <= 0x3F) {
@@ -329,10 +323,25 @@ void TerminalInputDecoder::DispatchCsi(uint8_t final, std::vector<InputItem>& ou
       Mouse(params_[0], params_[1], params_[2], final == 'm', out);
     return;
   }
+  if (private_ == '?' && (final == 'u' || final == 'c')) {
+    InputItem it;
+    it.kind = InputItem::Kind::Reply;
+    it.reply = final == 'u' ? TerminalReply::KeyboardFlags : TerminalReply::DeviceAttributes;
+    out.push_back(it);
+    return;
+  }
   // Other private forms are replies to queries, never keys.
   if (private_ != 0) return;
-  if (int nav = LetterNav(final); nav >= 0) {
-    if (paramCount_ <= 2) EmitKey(out, NavKey(nav, mod));
+  if (final == 'u') {
+    ExtendedKey(Field(0, 0, 0), Field(1, 0, 1), Field(1, 1, 1), out);
+    return;
+  }
+  if (final == '~' && p0 == 27 && paramCount_ == 3) {
+    ExtendedKey(params_[2], params_[1], 1, out);
+    return;
+  }
+  if (std::optional<PcKey> nav = LetterNav(final)) {
+    if (paramCount_ <= 2) EmitKey(out, NavKey(*nav, mod));
     return;
   }
   if (final >= 'P' && final <= 'S') {
@@ -340,26 +349,62 @@ void TerminalInputDecoder::DispatchCsi(uint8_t final, std::vector<InputItem>& ou
     // (row;col R) never carries a first parameter of 1 with a modifier
     // below 2, so only those are taken.
     if (paramCount_ == 0 || (paramCount_ == 2 && p0 == 1 && mod >= 2))
-      EmitKey(out, NavKey(NAV_F1 + (final - 'P'), mod));
+      EmitKey(out, NavKey(FunctionKey(final - 'P' + 1), mod));
     return;
   }
   if (final == 'Z') {
-    EmitKey(out, kShiftTabKey);
+    EmitKey(out, Pair(PcKey::Tab, kPcShift));
     return;
   }
   if (final == '~' && paramCount_ >= 1 && paramCount_ <= 2) {
-    if (int nav = TildeNav(p0); nav >= 0) EmitKey(out, NavKey(nav, mod));
+    if (std::optional<PcKey> nav = TildeNav(p0)) EmitKey(out, NavKey(*nav, mod));
   }
+}
+
+unsigned TerminalInputDecoder::Field(int field, int index, unsigned fallback) const {
+  for (int i = 0; i < paramCount_; ++i) {
+    if (field_[i] != field) continue;
+    if (i + index < paramCount_ && field_[i + index] == field && given_[i + index])
+      return params_[i + index];
+    return fallback;
+  }
+  return fallback;
+}
+
+void TerminalInputDecoder::ExtendedKey(unsigned code, unsigned mod, unsigned event,
+                                       std::vector<InputItem>& out) {
+  // Event 3 is a release (only reported when asked for); 2 a repeat is a key.
+  if (event == 3 || mod == 0) return;
+  // The bits: 1 Shift, 2 Alt, 4 Ctrl, 8 Super (xterm's Meta), 16 Hyper,
+  // 32 Meta, then the lock keys, which change no pair here.
+  const unsigned bits = mod - 1;
+  unsigned m = ((bits & 1) ? kPcShift : 0) | ((bits & (2 | 8 | 32)) ? kPcAlt : 0) |
+               ((bits & 4) ? kPcCtrl : 0);
+  std::optional<KeyPair> pair;
+  if (std::optional<TypedKey> k = KeyOfCode(code)) {
+    pair = PcKeyPair(k->key, m | (k->shift ? kPcShift : 0));
+  } else if (code >= 0x80 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
+             !(code >= 0xE000 && code <= 0xF8FF) && !(m & (kPcAlt | kPcCtrl))) {
+    // A character of another layout's key: typed as the UTF-8 form types it.
+    int c = UnicodeToCp437(code);
+    if (c >= 0x80) pair = KeyPair{static_cast<uint8_t>(c), 0};
+  }
+  if (!pair) return;
+  InputItem it;
+  it.kind = InputItem::Kind::Key;
+  it.key = *pair;
+  it.extended = true;
+  out.push_back(it);
 }
 
 void TerminalInputDecoder::DispatchSs3(uint8_t final, std::vector<InputItem>& out) {
   unsigned mod = paramCount_ > 0 ? params_[paramCount_ - 1] : 1;
-  if (int nav = LetterNav(final); nav >= 0) {
-    EmitKey(out, NavKey(nav, mod));
+  if (std::optional<PcKey> nav = LetterNav(final)) {
+    EmitKey(out, NavKey(*nav, mod));
   } else if (final >= 'P' && final <= 'S') {
-    EmitKey(out, NavKey(NAV_F1 + (final - 'P'), mod));
+    EmitKey(out, NavKey(FunctionKey(final - 'P' + 1), mod));
   } else if (final == 'M') {
-    EmitKey(out, kEnterKey);
+    EmitKey(out, Pair(PcKey::KpEnter));
   } else if (final >= 'j' && final <= 'y') {
     // The keypad in application mode: its characters with keypad scan codes.
     static constexpr char kChars[] = "*+,-./0123456789";
@@ -368,7 +413,7 @@ void TerminalInputDecoder::DispatchSs3(uint8_t final, std::vector<InputItem>& ou
     int i = final - 'j';
     EmitKey(out, KeyPair{static_cast<uint8_t>(kChars[i]), kScans[i]});
   } else if (final == 'X') {
-    EmitKey(out, KeyPair{'=', kScan.scan[static_cast<unsigned char>('=')]});
+    EmitKey(out, Typed('='));
   }
 }
 

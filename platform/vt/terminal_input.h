@@ -1,7 +1,9 @@
 // The byte decoder: turns what a terminal sends (plain and UTF-8 characters,
 // control characters, xterm-style CSI and SS3 sequences with and without
-// modifiers, the Linux console's forms, SGR and X10 mouse reports) into PC
-// key pairs and mouse reports. It is a pure state machine: bytes in, items
+// modifiers, the Linux console's forms, the kitty keyboard protocol's and
+// xterm's modified-key forms, SGR and X10 mouse reports) into PC key pairs
+// (through the table of pc_keys.h), mouse reports and the terminal's answers
+// to the keyboard queries. It is a pure state machine: bytes in, items
 // out, so it can be tested without a terminal. Sequences may be split across
 // any number of Feed calls; malformed ones are dropped and the bytes that
 // could not belong to them are decoded afresh.
@@ -24,10 +26,20 @@ struct MouseReport {
   uint16_t row = 0;
 };
 
+// The terminal's answers to the queries sent at start (kKeyboardQueries).
+enum class TerminalReply : uint8_t {
+  KeyboardFlags,     // CSI ? flags u: the kitty keyboard protocol is there
+  DeviceAttributes,  // CSI ? ... c: every terminal's answer, always the last
+};
+
 struct InputItem {
-  enum class Kind : uint8_t { Key, Mouse } kind = Kind::Key;
+  enum class Kind : uint8_t { Key, Mouse, Reply } kind = Kind::Key;
   KeyPair key;
+  // The key came in a form only the kitty keyboard protocol or xterm's
+  // modified keys send (CSI code ; modifiers u, CSI 27 ; modifiers ; code ~).
+  bool extended = false;
   MouseReport mouse;
+  TerminalReply reply = TerminalReply::DeviceAttributes;
 };
 
 class TerminalInputDecoder {
@@ -57,6 +69,11 @@ class TerminalInputDecoder {
   void StartSequence(State s);
   void DispatchCsi(uint8_t final, std::vector<InputItem>& out);
   void DispatchSs3(uint8_t final, std::vector<InputItem>& out);
+  // code, mod, event: the key's code, modifier parameter and event type.
+  void ExtendedKey(unsigned code, unsigned mod, unsigned event, std::vector<InputItem>& out);
+  // The first value of the field (fields are split by ';', values within a
+  // field by ':'), or fallback when the field is missing or empty.
+  unsigned Field(int field, int index, unsigned fallback) const;
   // b: the terminal's button code; x, y: 1-based cells; release: SGR 'm'.
   void Mouse(unsigned b, unsigned x, unsigned y, bool release, std::vector<InputItem>& out);
 
@@ -64,6 +81,10 @@ class TerminalInputDecoder {
   // CSI and SS3 parameters.
   uint16_t params_[kMaxParams] = {};
   int paramCount_ = 0;
+  // The field of each parameter.
+  uint8_t field_[kMaxParams] = {};
+  // A value was written into the parameter.
+  bool given_[kMaxParams] = {};
   uint8_t private_ = 0;
   bool intermediate_ = false;
   bool malformed_ = false;

@@ -47,13 +47,22 @@ std::string FullScreenEnterBytes(bool mouseTracking) {
   return out;
 }
 
-std::string_view FullScreenRestoreBytes() {
-  static const std::string bytes = [] {
+std::string_view FullScreenRestoreBytes(bool kittyKeys) {
+  static const auto make = [](bool withKitty) {
     std::string out;
-    for (const TerminalMode& m : kTerminalModes) out += m.reset;
+    for (const TerminalMode& m : kTerminalModes)
+      if (withKitty || m.use != Use::kKittyKeys) out += m.reset;
     return out;
-  }();
-  return bytes;
+  };
+  static const std::string bytes = make(false);
+  static const std::string withKitty = make(true);
+  return kittyKeys ? withKitty : bytes;
+}
+
+std::string_view KittyKeysBytes(bool on) {
+  static const std::string onBytes = Join(Use::kKittyKeys, true);
+  static const std::string offBytes = Join(Use::kKittyKeys, false);
+  return on ? onBytes : offBytes;
 }
 
 std::string_view MouseTrackingBytes(bool on) {

@@ -32,6 +32,7 @@ class ConsoleKeyboard : public KeyboardSource, public MouseSource {
   bool KeyWaiting() override;
   KeyPair ReadKey() override;
   void WaitForInput(int timeoutMs) override;
+  KeyEncoding Encoding() const override { return KeyEncoding::Console; }
 
   // The console always has a mouse (the records come with the input).
   bool Install(MouseNotifyFn notify, void* context) override;

@@ -1,54 +1,43 @@
 #include "platform/windows/console_keys.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace keb {
 
 namespace {
 
-// The scan codes of a cursor, editing or function key: plain, with Shift,
-// with Ctrl and with Alt (0 where the PC has no such key).
-struct NavScans {
-  uint8_t plain, shift, ctrl, alt;
-};
-
-std::optional<NavScans> NavScansOf(WORD vk) {
+// The keys the console names by their virtual key code alone: cursor,
+// editing and function keys (the keypad's too, with Num Lock off: then they
+// type no character), and the keypad with Num Lock on.
+std::optional<PcKey> NamedKeyOf(WORD vk) {
   switch (vk) {
-    case VK_UP:
-      return NavScans{0x48, 0x48, 0x8D, 0x98};
-    case VK_DOWN:
-      return NavScans{0x50, 0x50, 0x91, 0xA0};
-    case VK_LEFT:
-      return NavScans{0x4B, 0x4B, 0x73, 0x9B};
-    case VK_RIGHT:
-      return NavScans{0x4D, 0x4D, 0x74, 0x9D};
-    case VK_HOME:
-      return NavScans{0x47, 0x47, 0x77, 0x97};
-    case VK_END:
-      return NavScans{0x4F, 0x4F, 0x75, 0x9F};
-    case VK_PRIOR:
-      return NavScans{0x49, 0x49, 0x84, 0x99};
-    case VK_NEXT:
-      return NavScans{0x51, 0x51, 0x76, 0xA1};
-    case VK_INSERT:
-      return NavScans{0x52, 0x52, 0x92, 0xA2};
-    case VK_DELETE:
-      return NavScans{0x53, 0x53, 0x93, 0xA3};
-    case VK_CLEAR:
-      return NavScans{0x4C, 0x4C, 0x8F, 0x00};
-    case VK_F11:
-      return NavScans{0x85, 0x87, 0x89, 0x8B};
-    case VK_F12:
-      return NavScans{0x86, 0x88, 0x8A, 0x8C};
-    default:
-      break;
+    case VK_UP: return PcKey::Up;
+    case VK_DOWN: return PcKey::Down;
+    case VK_LEFT: return PcKey::Left;
+    case VK_RIGHT: return PcKey::Right;
+    case VK_HOME: return PcKey::Home;
+    case VK_END: return PcKey::End;
+    case VK_PRIOR: return PcKey::PageUp;
+    case VK_NEXT: return PcKey::PageDown;
+    case VK_INSERT: return PcKey::Insert;
+    case VK_DELETE: return PcKey::Delete;
+    case VK_CLEAR: return PcKey::Center;
+    case VK_DECIMAL: return PcKey::KpDecimal;
+    case VK_DIVIDE: return PcKey::KpDivide;
+    case VK_MULTIPLY: return PcKey::KpMultiply;
+    case VK_SUBTRACT: return PcKey::KpMinus;
+    case VK_ADD: return PcKey::KpPlus;
+    default: break;
   }
-  if (vk >= VK_F1 && vk <= VK_F10) {
-    const int f = vk - VK_F1;
-    return NavScans{static_cast<uint8_t>(0x3B + f), static_cast<uint8_t>(0x54 + f),
-                    static_cast<uint8_t>(0x5E + f), static_cast<uint8_t>(0x68 + f)};
-  }
+  if (vk >= VK_F1 && vk <= VK_F12) return FunctionKey(vk - VK_F1 + 1);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+    return static_cast<PcKey>(static_cast<int>(PcKey::Kp0) + (vk - VK_NUMPAD0));
   return std::nullopt;
+}
+
+bool IsCursorOrFunction(PcKey k) {
+  return k >= PcKey::Up && k <= PcKey::F12;
 }
 
 bool IsModifierOnly(WORD vk) {
@@ -87,36 +76,37 @@ std::optional<KeyPair> PcKeyOf(const KEY_EVENT_RECORD& key) {
   const auto scan = static_cast<uint8_t>(key.wVirtualScanCode);
   const WCHAR ch = key.uChar.UnicodeChar;
 
-  // Cursor and editing keys (the keypad's too, with Num Lock off: then they
-  // type no character) and the function keys.
-  if (std::optional<NavScans> s = NavScansOf(key.wVirtualKeyCode); s && (ch == 0 || alt)) {
-    const uint8_t pc = alt ? s->alt : ctrl ? s->ctrl : shift ? s->shift : s->plain;
-    return KeyPair{0, pc ? pc : s->plain};
+  const unsigned mods = (shift ? kPcShift : 0) | (ctrl ? kPcCtrl : 0) | (alt ? kPcAlt : 0);
+
+  // Cursor, editing and function keys go by their key when they type
+  // nothing (or with Alt); the keypad's digits and operators when Ctrl or
+  // Alt is held, else they type their character below.
+  if (std::optional<PcKey> k = NamedKeyOf(key.wVirtualKeyCode)) {
+    if (IsCursorOrFunction(*k) ? (ch == 0 || alt) : ((ctrl || alt) && !altGr))
+      return PcKeyPair(*k, mods);
   }
   switch (key.wVirtualKeyCode) {
     case VK_ESCAPE:
-      return KeyPair{0x1B, 0x01};
+      return PcKeyPair(PcKey::Esc, mods);
     case VK_RETURN:
-      return KeyPair{static_cast<uint8_t>(ctrl ? 0x0A : 0x0D), 0x1C};
+      return PcKeyPair((state & ENHANCED_KEY) ? PcKey::KpEnter : PcKey::Enter, mods);
     case VK_BACK:
-      return KeyPair{static_cast<uint8_t>(ctrl ? 0x7F : 0x08), 0x0E};
+      return PcKeyPair(PcKey::Backspace, mods);
     case VK_TAB:
-      return KeyPair{static_cast<uint8_t>(shift ? 0x00 : 0x09), 0x0F};
+      return PcKeyPair(PcKey::Tab, mods);
     default:
       break;
   }
   if (alt && !altGr) {
-    // Alt with a letter, digit or punctuation key: character 0, the key's
-    // scan code; the top row has Alt codes of its own (Alt-1 78h ... Alt-= 83h).
-    if (scan == 0x39) return KeyPair{0x20, scan};
-    if (scan >= 0x02 && scan <= 0x0D) return KeyPair{0, static_cast<uint8_t>(scan + 0x76)};
-    if (scan != 0) return KeyPair{0, scan};
+    // Alt with a letter, digit or punctuation key: the key (known by its
+    // scan code) with Alt.
+    if (std::optional<PcKey> k = TypingKeyOfScan(scan)) return PcKeyPair(*k, mods);
     return std::nullopt;
   }
   if (ctrl && !altGr && ch == 0) {
-    // Ctrl-2 (Ctrl-@) is the PC's NUL key; other Ctrl keys without a
-    // character give nothing.
-    if (key.wVirtualKeyCode == '2') return KeyPair{0x00, 0x03};
+    // A Ctrl key the console gives no character for: Ctrl-2 (Ctrl-@) is the
+    // PC's NUL key, Ctrl-6 and Ctrl-- have theirs; the others give nothing.
+    if (std::optional<PcKey> k = TypingKeyOfScan(scan)) return PcKeyPair(*k, mods);
     return std::nullopt;
   }
   if (ch == 0 || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;

@@ -18,6 +18,7 @@ import kebterm  # noqa: E402
 LAYOUT = {
     "bin/kebcolor",
     "bin/kebres",
+    "bin/kebkeys",
     "share/kebcolor/KEB$MSG.DAT",
     "share/kebcolor/KEB$ERR.DAT",
     "share/doc/kebcolor/README.md",
@@ -27,6 +28,7 @@ LAYOUT = {
     "share/doc/kebcolor/examples/CONFIG.KEB",
     "share/man/man1/kebcolor.1.gz",
     "share/man/man1/kebres.1.gz",
+    "share/man/man1/kebkeys.1.gz",
     "share/lintian/overrides/kebcolor",
 }
 
@@ -174,7 +176,7 @@ class InstalledDocuments:
         self.assertEqual(len(trailers), len(entries))
 
         # The man pages, compressed, as the build made them.
-        for page in ("kebcolor.1", "kebres.1"):
+        for page in ("kebcolor.1", "kebres.1", "kebkeys.1"):
             text = gunzip_reproducible(self, os.path.join(prefix, "share", "man", "man1",
                                                           page + ".gz"))
             with open(os.path.join(build, "man", page), "rb") as f:

@@ -85,7 +85,7 @@ class DebianPackage(unittest.TestCase, kebinstall.InstalledSession, kebinstall.I
         self.check_documents(os.path.join(self.root, "usr"), BUILD, SOURCE)
 
     def test_programs_are_stripped_of_symbols_and_compiler_notes(self):
-        for program in ("kebcolor", "kebres"):
+        for program in ("kebcolor", "kebres", "kebkeys"):
             sections = run("readelf", "-SW", os.path.join(self.root, "usr", "bin", program))
             for name in (".symtab", ".comment", ".debug_info"):
                 self.assertNotIn(" " + name + " ", sections, program)
@@ -111,6 +111,12 @@ class DebianPackage(unittest.TestCase, kebinstall.InstalledSession, kebinstall.I
         p = subprocess.run([kebres, "--version"], capture_output=True, timeout=30,
                            env={"PATH": kebinstall.CLEAN_PATH})
         self.assertEqual((p.returncode, p.stdout.splitlines()[0]), (0, b"kebres 0.50"))
+
+    def test_unpacked_kebkeys(self):
+        kebkeys = os.path.join(self.root, "usr", "bin", "kebkeys")
+        p = subprocess.run([kebkeys, "--version"], capture_output=True, timeout=30,
+                           env={"PATH": kebinstall.CLEAN_PATH})
+        self.assertEqual((p.returncode, p.stdout.splitlines()[0]), (0, b"kebkeys 0.50"))
 
 
 if __name__ == "__main__":

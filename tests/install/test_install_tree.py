@@ -31,7 +31,7 @@ class InstallTree(unittest.TestCase, kebinstall.InstalledSession, kebinstall.Ins
 
     def test_layout(self):
         self.assertEqual(kebinstall.files_under(self.prefix), kebinstall.LAYOUT)
-        for program in ("kebcolor", "kebres"):
+        for program in ("kebcolor", "kebres", "kebkeys"):
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK))
 
     def test_documents(self):

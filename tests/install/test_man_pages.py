@@ -17,6 +17,8 @@ SECTIONS = {
                    "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
     "kebres.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                  "EXIT STATUS", "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
+    "kebkeys.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "EXIT STATUS",
+                  "EXAMPLES", "BUGS", "AUTHORS", "SEE ALSO"],
 }
 
 

@@ -10,6 +10,7 @@
 // repeats the glyph printed just before it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,12 @@ class TerminalModel {
   bool alternateShown() const { return Graphics(); }
 
   bool cursorVisible = true;
+  // xterm's modified keys level, the kitty keyboard flags pushed, and how
+  // often the kitty flags and the device attributes were asked for.
+  int modifiedKeys = 0;
+  std::vector<int> kittyFlags;
+  int keyboardQueries = 0;
+  int attributeQueries = 0;
   bool altScreen = false;
   bool autowrap = true;
   bool backgroundErase = false;
@@ -186,6 +193,10 @@ class TerminalModel {
     std::size_t j = i + 2;
     bool priv = j < s.size() && s[j] == '?';
     if (priv) ++j;
+    // The keyboard's modes: xterm's modified keys (> 4 ; level m) and the
+    // kitty keyboard protocol's stack of flags (> flags u, < u).
+    char keys = j < s.size() && (s[j] == '>' || s[j] == '<') ? s[j] : 0;
+    if (keys) ++j;
     std::vector<int> params;
     std::string num;
     bool any = false;
@@ -207,6 +218,32 @@ class TerminalModel {
     auto p = [&](std::size_t k, int dflt) {
       return k < params.size() && params[k] > 0 ? params[k] : dflt;
     };
+    if (keys == '>' && final == 'm') {
+      if (p(0, 0) != 4) Fault("unknown key modifier resource");
+      modifiedKeys = params.size() > 1 ? std::max(params[1], 0) : 0;
+      return j + 1;
+    }
+    if (keys == '>' && final == 'u') {
+      kittyFlags.push_back(p(0, 0));
+      return j + 1;
+    }
+    if (keys == '<' && final == 'u') {
+      if (kittyFlags.empty()) Fault("kitty flags popped without a push");
+      for (int n = p(0, 1); n > 0 && !kittyFlags.empty(); --n) kittyFlags.pop_back();
+      return j + 1;
+    }
+    if (keys) {
+      Fault("unknown keyboard sequence");
+      return j + 1;
+    }
+    if (priv && final == 'u') {
+      ++keyboardQueries;
+      return j + 1;
+    }
+    if (!priv && final == 'c' && params.empty()) {
+      ++attributeQueries;
+      return j + 1;
+    }
     if (priv) {
       bool on = final == 'h';
       if (final != 'h' && final != 'l') Fault("unknown private sequence");

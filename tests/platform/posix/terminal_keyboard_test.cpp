@@ -288,5 +288,80 @@ TEST(TerminalKeyboard, DrainInputDiscardsWhatIsStillComing) {
   EXPECT_FALSE(kb.KeyWaiting());
 }
 
+// The kitty keyboard protocol's answer turns it on (the push goes to the
+// terminal, here without a hook, or to the hook) whenever it comes: at once,
+// after keys, split across reads; the device attributes alone say the
+// terminal has neither protocol; with no answer at all nothing changes. The
+// answers are never keys.
+TEST(TerminalKeyboard, AnswersToTheQueriesSetTheEncodingWheneverTheyCome) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> writes;
+    KeyEncoding encoding;
+    int keys;
+  } cases[] = {
+      {"kitty answers", {"\x1b[?0u\x1b[?62;22c"}, KeyEncoding::KittyProtocol, 0},
+      {"kitty answers after keys", {"ab", "\x1b[?0u\x1b[?62c"}, KeyEncoding::KittyProtocol, 2},
+      {"kitty answer split", {"\x1b[?", "1", "u", "q"}, KeyEncoding::KittyProtocol, 1},
+      {"attributes only", {"\x1b[?1;2c"}, KeyEncoding::Legacy, 0},
+      {"attributes after keys", {"x", "\x1b[?1;2c", "y"}, KeyEncoding::Legacy, 2},
+      {"xterm's modified key", {"\x1b[?1;2c", "\x1b[27;5;13~"}, KeyEncoding::ModifiedKeys, 1},
+      {"tmux's modified key before the answer", {"\x1b[13;5u", "\x1b[?1;2c"},
+       KeyEncoding::ModifiedKeys, 1},
+      {"no answer", {"z"}, KeyEncoding::Unknown, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool hooked : {false, true}) {
+      Pty pty;
+      ASSERT_TRUE(pty.ok());
+      int pushes = 0;
+      TerminalKeyboardHooks hooks;
+      if (hooked) hooks.kittyKeys = [&pushes] { ++pushes; };
+      TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+      EXPECT_EQ(kb.Encoding(), KeyEncoding::Unknown);
+      int keys = 0;
+      for (const std::string& w : c.writes) {
+        pty.Type(w);
+        for (int i = 0; i < 10; ++i) {
+          kb.WaitForInput(10);
+          while (kb.KeyWaiting()) {
+            kb.ReadKey();
+            ++keys;
+          }
+        }
+      }
+      EXPECT_EQ(keys, c.keys);
+      EXPECT_EQ(kb.Encoding(), c.encoding);
+      const bool kitty = c.encoding == KeyEncoding::KittyProtocol;
+      if (hooked) {
+        EXPECT_EQ(pushes, kitty ? 1 : 0);
+        EXPECT_EQ(pty.Output(), "");
+      } else {
+        EXPECT_EQ(pty.Output(), kitty ? "\x1b[>1u" : "");
+      }
+    }
+  }
+}
+
+// With the protocol on, Esc comes as CSI 27 u: a key as soon as it is read,
+// with no lone-Esc wait.
+TEST(TerminalKeyboard, KittyEscIsAKeyAtOnce) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalKeyboard kb(pty.slave, pty.wake[0]);
+  pty.Type("\x1b[?1u\x1b[27u");
+  for (int i = 0; i < 200 && !kb.KeyWaiting(); ++i) {
+    pollfd p{pty.slave, POLLIN, 0};
+    ::poll(&p, 1, 50);
+  }
+  // No wait of the keyboard's own ran: the key was there on reading.
+  ASSERT_TRUE(kb.KeyWaiting());
+  KeyPair k = kb.ReadKey();
+  EXPECT_EQ(k.ch, 0x1B);
+  EXPECT_EQ(k.scan, 0x01);
+  EXPECT_EQ(kb.Encoding(), KeyEncoding::KittyProtocol);
+}
+
 }  // namespace
 }  // namespace keb

@@ -89,10 +89,11 @@ void Put(CellScreen& s, int row, int col, std::string_view text, uint8_t attr) {
 
 bool Cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO); }
 
-// The restore bytes arrived after the last entering of full-screen mode.
-bool RestoredAtEnd(const std::string& out) {
+// The restore bytes (with the kitty flags' pop when they were pushed) arrived
+// after the last entering of full-screen mode.
+bool RestoredAtEnd(const std::string& out, bool kitty = false) {
   std::size_t enter = out.rfind(Enter());
-  std::size_t restore = out.rfind(Restore());
+  std::size_t restore = out.rfind(TerminalSession::RestoreBytes(kitty));
   return enter != std::string::npos && restore != std::string::npos && restore > enter;
 }
 
@@ -104,7 +105,8 @@ bool WaitReadable(int fd, int ms) {
 // The session leaves full-screen mode with the modes table's resets.
 TEST(TerminalSession, RestoresWithEveryResetOfTheModesTable) {
   EXPECT_EQ(TerminalSession::RestoreBytes(),
-            "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l");
+            "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h"
+            "\x1b[?1049l");
   EXPECT_EQ(TerminalSession::RestoreBytes(), FullScreenRestoreBytes());
 }
 
@@ -420,13 +422,16 @@ int RunInChild(Pty& pty, std::string& out, const std::function<int()>& body) {
 
 // The child's program: full screen on its terminal, a line drawn, then the
 // event, then a bounded input loop that services the signals.
-int ChildProgram(const std::function<void()>& event) {
+// With kitty, the terminal has answered the kitty keyboard query, so the
+// flags are pushed before the event.
+int ChildProgram(const std::function<void()>& event, bool kitty = false) {
   TerminalSession session;
   if (session.Open() != TERMINAL_OK) return 10;
   TerminalScreen screen(session);
   PaletteTable a, b;
   PaletteTable* active = nullptr;
   screen.VideoInit(&a, &b, false, &active);
+  if (kitty) session.SetKittyKeys();
   Put(screen, 3, 3, "ALIVE", 0x1F);
   screen.Flush();
   event();
@@ -439,16 +444,59 @@ int ChildProgram(const std::function<void()>& event) {
 
 // Runs the child program with the event on a fresh terminal and checks that
 // it drew its line, ended by the signal and handed the terminal back first.
-void ExpectEndsBySignalRestored(int sig, const std::function<void()>& event) {
+void ExpectEndsBySignalRestored(int sig, const std::function<void()>& event, bool kitty = false) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok);
   std::string out;
-  int status = RunInChild(pty, out, [&] { return ChildProgram(event); });
+  int status = RunInChild(pty, out, [&] { return ChildProgram(event, kitty); });
   ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
   EXPECT_EQ(WTERMSIG(status), sig);
   EXPECT_NE(out.find("ALIVE"), std::string::npos) << sig;
-  EXPECT_TRUE(RestoredAtEnd(out)) << sig;
+  EXPECT_TRUE(RestoredAtEnd(out, kitty)) << sig;
   EXPECT_TRUE(Cooked(pty.Settings())) << sig;
+  // The keyboard modes are as they were: queried once, modified keys back
+  // at the default, the kitty flags pushed (when answered) and popped.
+  TerminalModel model(25, 80);
+  model.Feed(out);
+  EXPECT_TRUE(model.faults.empty()) << sig << " " << model.faults.front();
+  EXPECT_EQ(model.keyboardQueries, 1) << sig;
+  EXPECT_EQ(model.attributeQueries, 1) << sig;
+  EXPECT_EQ(model.modifiedKeys, 0) << sig;
+  EXPECT_EQ(out.find(KittyKeysBytes(true)) != std::string::npos, kitty) << sig;
+  EXPECT_TRUE(model.kittyFlags.empty()) << sig;
+}
+
+// Every way out pops the kitty keyboard flags the program pushed.
+TEST(TerminalRestoreSignals, EveryWayOutPopsTheKittyFlags) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE})
+    ExpectEndsBySignalRestored(sig, [&] { raise(sig); }, true);
+  ExpectEndsBySignalRestored(SIGABRT, [] { std::abort(); }, true);
+  for (bool viaExit : {true, false}) {
+    Pty pty(25, 80);
+    ASSERT_TRUE(pty.ok);
+    std::string out;
+    int status = RunInChild(pty, out, [viaExit] {
+      if (viaExit) return ChildProgram([] { std::exit(1); }, true);
+      // The normal end: the screen's shut-down.
+      TerminalSession session;
+      if (session.Open() != TERMINAL_OK) return 10;
+      TerminalScreen screen(session);
+      PaletteTable a, b;
+      PaletteTable* active = nullptr;
+      screen.VideoInit(&a, &b, false, &active);
+      session.SetKittyKeys();
+      screen.VideoShutdown();
+      return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_TRUE(RestoredAtEnd(out, true)) << viaExit;
+    TerminalModel model(25, 80);
+    model.Feed(out);
+    EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+    EXPECT_NE(out.find(KittyKeysBytes(true)), std::string::npos);
+    EXPECT_TRUE(model.kittyFlags.empty()) << viaExit;
+    EXPECT_EQ(model.modifiedKeys, 0);
+  }
 }
 
 TEST(TerminalRestoreSignals, TerminationRestoresAndEndsByTheSignal) {
@@ -551,7 +599,10 @@ TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
   EXPECT_TRUE(Cooked(pty.Settings()));
 }
 
-TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
+// Suspends the child program, checks the terminal is handed back, continues
+// it, checks it is full-screen again, then ends it with SIGTERM; with kitty
+// the kitty flags are pushed again on continuing and popped on each way out.
+void CheckSuspendAndContinue(bool kitty) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok);
   // A stop needs job control: the program runs in its own process group
@@ -578,7 +629,7 @@ TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
       close(pty.master);
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
-      _exit(ChildProgram([] { raise(SIGTSTP); }));
+      _exit(ChildProgram([] { raise(SIGTSTP); }, kitty));
     }
     setpgid(program, program);
     tcsetpgrp(pty.slave, program);
@@ -604,14 +655,17 @@ TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
   pid_t program = 0;
   ASSERT_EQ(read(report[0], &stopped, 1), 1);
   ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
-  ASSERT_TRUE(pty.ReadUntil(out, Restore())) << (cleanup(), out);
-  EXPECT_TRUE(RestoredAtEnd(out));
+  ASSERT_TRUE(pty.ReadUntil(out, TerminalSession::RestoreBytes(kitty))) << (cleanup(), out);
+  EXPECT_TRUE(RestoredAtEnd(out, kitty));
   EXPECT_TRUE(Cooked(pty.Settings()));
 
   std::size_t mark = out.size();
   kill(program, SIGCONT);
   ASSERT_TRUE(pty.ReadUntil(out, "ALIVE", mark)) << (cleanup(), out);
   EXPECT_NE(out.find(Enter(), mark), std::string::npos);
+  EXPECT_EQ(out.find(KittyKeysBytes(true), mark) != std::string::npos, kitty);
+  // The queries went out once, at the first entering.
+  EXPECT_EQ(out.find(kKeyboardQueries, mark), std::string::npos);
   EXPECT_FALSE(pty.Settings().c_lflag & ICANON);
 
   kill(program, SIGTERM);
@@ -621,8 +675,21 @@ TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
   cleanup();
   out += pty.Read(20);
   EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
-  EXPECT_TRUE(RestoredAtEnd(out));
+  EXPECT_TRUE(RestoredAtEnd(out, kitty));
   EXPECT_TRUE(Cooked(pty.Settings()));
+  TerminalModel model(25, 80);
+  model.Feed(out);
+  EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_TRUE(model.kittyFlags.empty());
+  EXPECT_EQ(model.modifiedKeys, 0);
+}
+
+TEST(TerminalRestoreSignals, SuspendHandsTheTerminalBackAndContinueRepaints) {
+  CheckSuspendAndContinue(false);
+}
+
+TEST(TerminalRestoreSignals, SuspendPopsTheKittyFlagsAndContinuePushesThemAgain) {
+  CheckSuspendAndContinue(true);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 namespace keb {
 namespace {
 
-// Keys as "CC/SS" (character/scan, hex), mouse reports as "M<buttons>@col,row".
+// Keys as "CC/SS" (character/scan, hex), mouse reports as "M<buttons>@col,row";
+// the terminal's replies are no input and are left out (ReplyTest shows them).
 std::string Describe(const std::vector<InputItem>& items) {
   std::string s;
   for (const InputItem& it : items) {
     char buf[32];
+    if (it.kind == InputItem::Kind::Reply) continue;
     if (it.kind == InputItem::Kind::Key)
       std::snprintf(buf, sizeof buf, "%02X/%02X", it.key.ch, it.key.scan);
     else
@@ -202,6 +204,131 @@ TEST(TerminalInputDecoder, X10MouseReports) {
 
 TEST(TerminalInputDecoder, PureFunctionFormMatchesTheDecoder) {
   EXPECT_EQ(Describe(DecodeTerminalInput({"\x1b[<0;2;3", "M", "\x1b"})), "M1@1,2 1B/01");
+}
+
+// The kitty keyboard protocol (flag 1) and xterm's modified keys: the forms
+// measured from kitty 0.26, tmux 3.3 with extended-keys on, and xterm's
+// "CSI 27 ; mod ; key ~", each to the pair the PC gives for the key.
+TEST(TerminalInputDecoder, ExtendedFormsGiveThePcPairs) {
+  RunTable({
+      {"kitty Esc", {"\x1b[27u"}, "1B/01"},
+      {"kitty Ctrl-Enter", {"\x1b[13;5u"}, "0A/1C"},
+      {"kitty Alt-x", {"\x1b[120;3u"}, "00/2D"},
+      {"kitty Alt-Shift-x", {"\x1b[120;4u"}, "00/2D"},
+      {"kitty Ctrl-Shift-x", {"\x1b[120;6u"}, "18/2D"},
+      {"kitty Alt-1", {"\x1b[49;3u"}, "00/78"},
+      {"kitty Alt-=", {"\x1b[61;3u"}, "00/83"},
+      {"kitty Ctrl-2 is NUL", {"\x1b[50;5u"}, "00/03"},
+      {"kitty Ctrl-[", {"\x1b[91;5u"}, "1B/1A"},
+      {"kitty Alt-Enter", {"\x1b[13;3u"}, "00/1C"},
+      {"kitty Alt-Esc", {"\x1b[27;3u"}, "00/01"},
+      {"kitty Ctrl-Tab", {"\x1b[9;5u"}, "00/94"},
+      {"kitty Alt-Backspace", {"\x1b[127;3u"}, "00/0E"},
+      {"kitty keypad Home (Num Lock off)", {"\x1b[57423u"}, "00/47"},
+      {"kitty keypad 5 (Num Lock off)", {"\x1b[57427u"}, "00/4C"},
+      {"kitty keypad 7 (Num Lock on)", {"\x1b[57406u"}, "37/47"},
+      {"kitty keypad . (Num Lock on)", {"\x1b[57409u"}, "2E/53"},
+      {"kitty Ctrl-keypad 7", {"\x1b[57406;5u"}, "00/77"},
+      {"kitty keypad Enter", {"\x1b[57414u"}, "0D/1C"},
+      {"kitty Alt-keypad Enter", {"\x1b[57414;3u"}, "00/A6"},
+      {"kitty Ctrl-keypad +", {"\x1b[57413;5u"}, "00/90"},
+      {"kitty keypad Delete", {"\x1b[57426u"}, "00/53"},
+      {"kitty Ctrl-keypad Up", {"\x1b[57419;5u"}, "00/8D"},
+      {"kitty with Caps Lock and Num Lock reported", {"\x1b[97;197u"}, "01/1E"},
+      {"kitty repeat event is a key", {"\x1b[97;5:2u"}, "01/1E"},
+      {"kitty release event is no key", {"\x1b[97;5:3u"}, ""},
+      {"kitty alternate keys in the code field", {"\x1b[97:65;6u"}, "01/1E"},
+      {"kitty Ctrl-Shift-Up", {"\x1b[1;6A"}, "00/8D"},
+      {"kitty Shift-F5", {"\x1b[15;2~"}, "00/58"},
+      {"kitty F3", {"\x1b[13~"}, "00/3D"},
+      {"kitty Alt-F12", {"\x1b[24;3~"}, "00/8C"},
+      {"another layout's character", {"\x1b[233u"}, "82/00"},
+      {"tmux Ctrl-Enter", {"\x1b[13;5u"}, "0A/1C"},
+      {"tmux Shift-Tab", {"\x1b[9;2u"}, "00/0F"},
+      {"tmux Ctrl-Backspace", {"\x1b[127;5u"}, "7F/0E"},
+      {"xterm Ctrl-Enter", {"\x1b[27;5;13~"}, "0A/1C"},
+      {"xterm Ctrl-Tab", {"\x1b[27;5;9~"}, "00/94"},
+      {"xterm Ctrl-a", {"\x1b[27;5;97~"}, "01/1E"},
+      {"xterm Alt-Shift-! is Alt-1", {"\x1b[27;4;33~"}, "00/78"},
+      {"xterm Meta-x counts as Alt", {"\x1b[27;9;120~"}, "00/2D"},
+      {"xterm Shift-space", {"\x1b[27;2;32~"}, "20/39"},
+  });
+}
+
+// What the PC has no pair for, and what cannot be a key, gives nothing;
+// the bytes after it are decoded afresh.
+TEST(TerminalInputDecoder, ExtendedFormsWithoutAPcPairGiveNothing) {
+  RunTable({
+      {"Ctrl-1", {"\x1b[49;5uq"}, "71/10"},
+      {"Ctrl-;", {"\x1b[59;5uq"}, "71/10"},
+      {"Alt-keypad 7 types by code", {"\x1b[57406;3uq"}, "71/10"},
+      {"keypad =", {"\x1b[57415uq"}, "71/10"},
+      {"F13", {"\x1b[57376uq"}, "71/10"},
+      {"Shift alone", {"\x1b[57441;2uq"}, "71/10"},
+      {"Alt with another layout's character", {"\x1b[233;3uq"}, "71/10"},
+      {"a code beyond Unicode", {"\x1b[99999999uq"}, "71/10"},
+      {"no code", {"\x1b[uq"}, "71/10"},
+      {"no code with a modifier", {"\x1b[;5uq"}, "71/10"},
+      {"modifier 0", {"\x1b[97;0uq"}, "71/10"},
+      {"a C0 code without a key", {"\x1b[1;5uq"}, "71/10"},
+      {"xterm form cut short", {"\x1b[27;5~q"}, "71/10"},
+      {"xterm form with an unknown code", {"\x1b[27;5;57376~q"}, "71/10"},
+      {"intermediate byte", {"\x1b[97 uq"}, "71/10"},
+      {"control character inside", {"\x1b[13;\x01" "5u"}, "01/1E 35/06 75/16"},
+  });
+}
+
+TEST(TerminalInputDecoder, ExtendedFormsSplitAcrossReads) {
+  RunTable({
+      {"esc | [27u", {"\x1b", "[27u"}, "1B/01"},
+      {"byte by byte", {"\x1b", "[", "1", "3", ";", "5", "u"}, "0A/1C"},
+      {"xterm form split in the middle", {"\x1b[27;5", ";13~"}, "0A/1C"},
+      {"keypad code split", {"\x1b[574", "23u"}, "00/47"},
+      {"two in one read", {"\x1b[27u\x1b[27u"}, "1B/01 1B/01"},
+  });
+}
+
+// Keys in the extended forms are marked so (the keyboard tells from them
+// which encoding the terminal speaks); the classic forms are not.
+TEST(TerminalInputDecoder, ExtendedFormsAreMarked) {
+  const struct {
+    const char* bytes;
+    bool extended;
+  } cases[] = {
+      {"\x1b[13;5u", true}, {"\x1b[27;5;13~", true}, {"\x1b[1;5A", false},
+      {"\x1b\x1b", false},  {"a", false},            {"\x1b[Z", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputItem> out = DecodeTerminalInput({c.bytes});
+    ASSERT_FALSE(out.empty()) << c.bytes + 1;
+    EXPECT_EQ(out[0].extended, c.extended) << c.bytes + 1;
+  }
+}
+
+// The answers to the keyboard queries, whenever they come (alone, split,
+// between keys, after the keys typed meanwhile), are replies and never keys;
+// other answers and unknown private forms give nothing at all.
+TEST(TerminalInputDecoder, RepliesToTheQueriesAreNoKeys) {
+  auto replies = [](std::initializer_list<std::string_view> reads) {
+    std::string s;
+    for (const InputItem& it : DecodeTerminalInput(reads)) {
+      if (!s.empty()) s += ' ';
+      if (it.kind == InputItem::Kind::Reply)
+        s += it.reply == TerminalReply::KeyboardFlags ? "flags" : "attributes";
+      else if (it.kind == InputItem::Kind::Key)
+        s += "key";
+      else
+        s += "mouse";
+    }
+    return s;
+  };
+  EXPECT_EQ(replies({"\x1b[?0u\x1b[?62;22c"}), "flags attributes");
+  EXPECT_EQ(replies({"\x1b[?1;2c"}), "attributes");
+  EXPECT_EQ(replies({"a\x1b[?", "31u", "b"}), "key flags key");
+  EXPECT_EQ(replies({"\x1b", "[", "?", "6", "4", ";", "c"}), "attributes");
+  EXPECT_EQ(replies({"\x1b[>1;4000;0c"}), "");  // secondary attributes
+  EXPECT_EQ(replies({"\x1b[?4;2m\x1b[?2026;2$y\x1b[?x"}), "");
+  EXPECT_EQ(replies({"\x1b[?1u"}), "flags");
 }
 
 }  // namespace

@@ -18,11 +18,21 @@ TEST(TerminalModes, DerivedBytesStayAsTheyWere) {
     std::string got;
     std::string_view want;
   } cases[] = {
+      // New beside what was always sent: the request for xterm's modified
+      // keys (">4;2m") and its reset (">4m").
       {std::string(FullScreenRestoreBytes()),
-       "\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l"},
-      {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J"},
+       "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[?7h\x1b[?25h"
+       "\x1b[?1049l"},
+      // The kitty flags' pop only after their push, before the main screen.
+      {std::string(FullScreenRestoreBytes(true)),
+       "\x1b[>4m\x1b[0m\x1b[?1002l\x1b[?1006l\x1b[?1000l\x1b[?1l\x1b>\x1b[<u\x1b[?7h\x1b[?25h"
+       "\x1b[?1049l"},
+      {std::string(KittyKeysBytes(true)), "\x1b[>1u"},
+      {std::string(KittyKeysBytes(false)), "\x1b[<u"},
+      {std::string(kKeyboardQueries), "\x1b[?u\x1b[c"},
+      {FullScreenEnterBytes(false), "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[0m\x1b[2J"},
       {FullScreenEnterBytes(true),
-       "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h"},
+       "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[>4;2m\x1b[0m\x1b[2J\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(true)), "\x1b[?1002h\x1b[?1006h"},
       {std::string(MouseTrackingBytes(false)), "\x1b[?1002l\x1b[?1006l\x1b[?1000l"},
   };
@@ -32,8 +42,9 @@ TEST(TerminalModes, DerivedBytesStayAsTheyWere) {
 // Every set in the table goes out when its mode is entered, and its reset
 // goes out on leaving (and with tracking off, for the mouse modes).
 TEST(TerminalModes, EverySetHasItsResetInTheRestoreBytes) {
-  const std::string enter = FullScreenEnterBytes(true);
-  const std::string_view restore = FullScreenRestoreBytes();
+  const std::string enter = FullScreenEnterBytes(true) + std::string(KittyKeysBytes(true));
+  const std::string_view restore = FullScreenRestoreBytes(true);
+  const std::string_view withoutKitty = FullScreenRestoreBytes(false);
   const std::string_view mouseOn = MouseTrackingBytes(true);
   const std::string_view mouseOff = MouseTrackingBytes(false);
   std::string resets;
@@ -41,16 +52,18 @@ TEST(TerminalModes, EverySetHasItsResetInTheRestoreBytes) {
     SCOPED_TRACE(std::string(m.name));
     ASSERT_FALSE(m.reset.empty());
     EXPECT_NE(restore.find(m.reset), std::string_view::npos);
+    const bool kitty = m.use == TerminalMode::Use::kKittyKeys;
+    EXPECT_EQ(withoutKitty.find(m.reset) == std::string_view::npos, kitty);
     resets += m.reset;
     const bool mouse = m.use == TerminalMode::Use::kMouse;
     EXPECT_EQ(mouseOff.find(m.reset) != std::string_view::npos, mouse);
     if (!m.set.empty()) {
       EXPECT_NE(enter.find(m.set), std::string::npos);
       EXPECT_EQ(mouseOn.find(m.set) != std::string_view::npos, mouse);
+      EXPECT_EQ(FullScreenEnterBytes(true).find(m.set) == std::string::npos, kitty);
     }
   }
-  // Each reset exactly once, and nothing else (the POSIX back end's tests
-  // check that all of it fits the record a signal handler restores from).
+  // Each reset exactly once, and nothing else.
   EXPECT_EQ(resets, restore);
 }
 
@@ -76,11 +89,30 @@ TEST(TerminalModes, LeavingUndoesEveryPrivateModeEnteringChanged) {
   EXPECT_TRUE(model.altScreen);
   EXPECT_FALSE(model.autowrap);
   EXPECT_FALSE(model.cursorVisible);
+  EXPECT_EQ(model.modifiedKeys, 2);
   model.Feed(restore);
   ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_EQ(model.modifiedKeys, 0);
   EXPECT_FALSE(model.altScreen);
   EXPECT_TRUE(model.autowrap);
   EXPECT_TRUE(model.cursorVisible);
+}
+
+// With the kitty flags pushed, leaving pops them before the main screen comes
+// back (the alternate screen has a stack of its own), and the terminal's
+// modified-keys level is back at its default.
+TEST(TerminalModes, LeavingPopsTheKittyFlagsOnTheAlternateScreen) {
+  test::TerminalModel model(24, 80);
+  model.Feed(FullScreenEnterBytes(false));
+  model.Feed(KittyKeysBytes(true));
+  ASSERT_EQ(model.kittyFlags, std::vector<int>{1});
+  const std::string_view restore = FullScreenRestoreBytes(true);
+  EXPECT_LT(restore.find(KittyKeysBytes(false)), restore.find("\x1b[?1049l"));
+  model.Feed(restore);
+  ASSERT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_TRUE(model.kittyFlags.empty());
+  EXPECT_EQ(model.modifiedKeys, 0);
+  EXPECT_FALSE(model.altScreen);
 }
 
 }  // namespace

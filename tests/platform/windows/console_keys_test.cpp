@@ -90,5 +90,37 @@ TEST(ConsoleKeys, ReleasesModifiersAndUnknownCharactersGiveNothing) {
   for (const auto& c : cases) EXPECT_FALSE(PcKeyOf(c.record.Event.KeyEvent)) << c.what;
 }
 
+// The keys the PC's table has pairs for that the console gives no character
+// for, or that Ctrl and Alt change: the same pairs as on a terminal that
+// tells them apart.
+TEST(ConsoleKeys, ModifiedKeysGiveTheTablesPairs) {
+  const struct {
+    const char* what;
+    INPUT_RECORD record;
+    uint8_t ch, scan;
+  } cases[] = {
+      {"Ctrl-Tab", KeyRecord(VK_TAB, 0x0F, L'\t', kCtrl), 0x00, 0x94},
+      {"Ctrl-Backspace", KeyRecord(VK_BACK, 0x0E, 0x7F, kCtrl), 0x7F, 0x0E},
+      {"Alt-Enter", KeyRecord(VK_RETURN, 0x1C, L'\r', kAlt), 0x00, 0x1C},
+      {"Alt-keypad Enter", KeyRecord(VK_RETURN, 0x1C, L'\r', kExt | kAlt), 0x00, 0xA6},
+      {"Alt-Backspace", KeyRecord(VK_BACK, 0x0E, 0x08, kAlt), 0x00, 0x0E},
+      {"Ctrl-keypad 7, Num Lock on", KeyRecord(VK_NUMPAD7, 0x47, 0, kCtrl), 0x00, 0x77},
+      {"Ctrl-keypad +", KeyRecord(VK_ADD, 0x4E, 0, kCtrl), 0x00, 0x90},
+      {"keypad +", KeyRecord(VK_ADD, 0x4E, L'+'), '+', 0x4E},
+      {"keypad /", KeyRecord(VK_DIVIDE, 0x35, L'/', kExt), '/', 0x35},
+      {"Ctrl-6", KeyRecord('6', 0x07, 0, kCtrl), 0x1E, 0x07},
+      {"Ctrl-Shift-F5", KeyRecord(VK_F5, 0x3F, 0, kCtrl | kShift), 0x00, 0x62},
+  };
+  for (const auto& c : cases) {
+    std::optional<KeyPair> k = PcKeyOf(c.record.Event.KeyEvent);
+    ASSERT_TRUE(k.has_value()) << c.what;
+    EXPECT_EQ(k->ch, c.ch) << c.what;
+    EXPECT_EQ(k->scan, c.scan) << c.what;
+  }
+  // Where the PC gives no pair, nothing.
+  EXPECT_FALSE(PcKeyOf(KeyRecord(VK_NUMPAD7, 0x47, 0, kAlt).Event.KeyEvent));
+  EXPECT_FALSE(PcKeyOf(KeyRecord('1', 0x02, 0, kCtrl).Event.KeyEvent));
+}
+
 }  // namespace
 }  // namespace keb
