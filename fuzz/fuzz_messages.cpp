@@ -75,6 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::CheckConsoleText(t.console.text);
   }
   if (started) fuzz::RunProgramSession();
-  fuzz::RestoreWorkFile("KEB$MSG.DAT");
   return 0;
 }
