@@ -18,12 +18,12 @@ constexpr const char* kDataFiles[] = {"KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL"};
 constexpr char kConfig[] =
     "; CONFIG.KEB of the fuzz runs\r\nUserName Fuzz\r\nKEBColor CGBwYMR\r\n";
 
-// Once the script is used up, every wait gets the fallback key at once and
-// the clock stands still. Were a wait to last its time first, the title
-// clock's wait would move on a minute each time, and where the clock's texts
-// fail each new minute shows an error box that takes the key meant for the
-// window underneath, which then never ends.
-constexpr int kEmptyPollLimit = 0;
+// Once the script is used up, one wait with a time limit lasts its time (the
+// title clock's moves the clock to the next minute, which redraws it), and
+// the next gets the fallback key. Each such wait runs the idle work again:
+// a thousand of them before each of a thousand fallback keys made a session
+// on a damaged file a million clock redraws.
+constexpr int kEmptyPollLimit = 1;
 // Fallback keys in a row before a run counts as stuck. A run on damaged
 // texts may need a key for each of a hundred and more error boxes; one that
 // goes on past this is in a loop that only the exit key or a key the damaged
