@@ -96,6 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     fuzz::CheckConsoleText(t.console.text);
   }
-  fuzz::RestoreWorkFile("KEB$ERR.DAT");
   return 0;
 }

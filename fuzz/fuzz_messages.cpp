@@ -1,5 +1,6 @@
-// The message library file: start-up on it, lookups of numbers the input
-// names, and a whole program session, which shows its texts everywhere.
+// The message library file: lookups of numbers the input names, checked
+// against the file's layout, and a whole program session on it, which
+// shows its texts everywhere.
 //
 // Input: a count byte, that many (count % 8 + 1) message numbers as
 // little-endian words, then the file.
@@ -10,8 +11,6 @@
 
 using namespace keb;
 using keb::test::ProgramEnded;
-using keb::test::ScriptedInput;
-namespace keys = keb::test::keys;
 
 namespace {
 
@@ -48,15 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string file = in.Rest();
   fuzz::WriteWorkFile("KEB$MSG.DAT", file);
 
-  bool started = false;
+  // The lookups on the message library alone: before start-up a failed one
+  // is only noted, so the checks see the file's texts and nothing else.
+  // The session below starts the whole library on the file, where every
+  // failed lookup shows its error box.
+  bool opened = false;
   {
     fuzz::FuzzLibrary t;
-    // Every failed lookup shows the error window, which waits for a key.
-    for (int i = 0; i < 64; ++i) t.input.Key(keys::Esc);
     Library& lib = t.lib();
     try {
-      started = t.Start();
-      if (started) {
+      opened = lib.messages.OpenMessageLibrary() == 0;
+      if (opened) {
         std::vector<std::string> first;
         for (MessageNumber n : numbers) {
           first.push_back(Lookup(lib, n));
@@ -67,14 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // Read afresh after the other lookups, the texts are still the same.
         for (std::size_t i = 0; i < numbers.size(); ++i)
           FUZZ_CHECK(Lookup(lib, numbers[i]) == first[i]);
-        lib.LibraryShutdown();
+        lib.messages.CloseMessageLibrary();
       }
     } catch (const ProgramEnded&) {
-    } catch (const ScriptedInput::LoopIgnoresFallback&) {
     }
     fuzz::CheckConsoleText(t.console.text);
   }
-  if (started) fuzz::RunProgramSession();
-  fuzz::RestoreWorkFile("KEB$MSG.DAT");
+  // A file that does not open ends start-up at once; the session shows how.
+  fuzz::RunProgramSession();
   return 0;
 }

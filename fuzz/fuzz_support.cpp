@@ -18,13 +18,29 @@ constexpr const char* kDataFiles[] = {"KEB$MSG.DAT", "KEB$ERR.DAT", "$KEB.OVL"};
 constexpr char kConfig[] =
     "; CONFIG.KEB of the fuzz runs\r\nUserName Fuzz\r\nKEBColor CGBwYMR\r\n";
 
-// Long enough for every timed wait of the library (a two-second notice
-// takes 100 empty polls), short enough that a stuck run ends at once.
-constexpr int kEmptyPollLimit = 1000;
+// Once the script is used up, one wait with a time limit lasts its time (the
+// title clock's moves the clock to the next minute, which redraws it), and
+// the next gets the fallback key. Each such wait runs the idle work again:
+// a thousand of them before each of a thousand fallback keys made a session
+// on a damaged file a million clock redraws.
+constexpr int kEmptyPollLimit = 1;
+// Fallback keys in a row before a run counts as stuck. A run on damaged
+// texts may need a key for each of a hundred and more error boxes; one that
+// goes on past this is in a loop that only the exit key or a key the damaged
+// key table still knows would end (a main menu that cannot be built is
+// shown again after its error box, and again).
+constexpr int kFallbackLimit = 200;
 
 // A crashing run leaves its directory behind; the name tells whose it is.
+// In memory where the host has a file system there: every input rewrites a
+// work file and a save syncs two, which on a disk costs more than the run.
 std::filesystem::path MakeWorkDir() {
-  std::string name = (std::filesystem::temp_directory_path() / "kebfuzz.XXXXXX").string();
+  std::error_code ec;
+  const std::filesystem::path memory = "/dev/shm";
+  const std::filesystem::path base = std::filesystem::is_directory(memory, ec)
+                                         ? memory
+                                         : std::filesystem::temp_directory_path();
+  std::string name = (base / "kebfuzz.XXXXXX").string();
   return ::mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::path();
 }
 
@@ -66,12 +82,6 @@ void WriteWorkFile(const std::string& name, const std::string& bytes) {
   WriteFileBytes(WorkDir() / name, bytes);
 }
 
-void RestoreWorkFile(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::copy_file(BinDir() / name, WorkDir() / name,
-                             std::filesystem::copy_options::overwrite_existing, ec);
-}
-
 uint32_t FileU32(const std::string& file, std::size_t at) {
   if (at > file.size() || file.size() - at < 4) return 0;
   uint32_t v = 0;
@@ -93,6 +103,7 @@ std::size_t FileBase(const std::string& file) {
 FuzzLibrary::FuzzLibrary() {
   files.SetCurrentDirectory(WorkDir().string());
   input.emptyPollLimit = kEmptyPollLimit;
+  input.fallbackLimit = kFallbackLimit;
 }
 
 bool FuzzLibrary::Start() {
@@ -151,7 +162,6 @@ Span SecondTableEntries(const std::string& overlay) {
 void RunProgramSession() {
   const std::filesystem::path overlayPath = WorkDir() / "$KEB.OVL";
   const std::string overlay = ReadFileBytes(overlayPath);
-  WriteWorkFile("CONFIG.KEB", kConfig);
 
   FuzzLibrary t;
   // Palette entry 1: normal foreground, the next colour; then the message
@@ -188,8 +198,10 @@ void RunProgramSession() {
       if (saved[i] != overlay[i]) FUZZ_CHECK(i >= table.start && i - table.start < table.length);
   }
 
-  // The next input must find the overlay as it was.
-  WriteFileBytes(overlayPath, overlay);
+  // The next input must find the files as they were; only a save changed
+  // them.
+  if (saved != overlay) WriteFileBytes(overlayPath, overlay);
+  if (ReadFileBytes(WorkDir() / "CONFIG.KEB") != kConfig) WriteWorkFile("CONFIG.KEB", kConfig);
 }
 
 }  // namespace keb::fuzz

@@ -51,8 +51,6 @@ class InputReader {
 const std::filesystem::path& WorkDir();
 // Writes a file of the work directory.
 void WriteWorkFile(const std::string& name, const std::string& bytes);
-// Puts a built data file back after a target replaced it.
-void RestoreWorkFile(const std::string& name);
 
 // Little-endian numbers of a file image; 0 past its end.
 uint32_t FileU32(const std::string& file, std::size_t at);

@@ -80,6 +80,11 @@ run_one() {
     >"$LOGS/fuzz_$t.log" 2>&1
 }
 
+# A figure of libFuzzer's closing statistics.
+final_stat() {
+  grep -m1 -o "stat::$1: *[0-9]*" "$LOGS/fuzz_$2.log" | grep -o '[0-9]*$'
+}
+
 declare -A pids
 for t in "${fuzzed[@]}"; do
   # Polled rather than waited for, so that every status is still there below.
@@ -89,7 +94,8 @@ for t in "${fuzzed[@]}"; do
 done
 for t in "${fuzzed[@]}"; do
   if wait "${pids[$t]}"; then
-    echo "fuzz: $t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$LOGS/fuzz_$t.log" | grep -o '[0-9]*$') runs, no crash"
+    echo "fuzz: $t: $(final_stat number_of_executed_units "$t") runs," \
+      "$(final_stat average_exec_per_sec "$t") inputs/s, no crash"
   else
     echo "fuzz: $t FAILED; the end of $LOGS/fuzz_$t.log:"
     tail -n 60 "$LOGS/fuzz_$t.log"

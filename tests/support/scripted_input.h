@@ -43,8 +43,8 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
  public:
   using Hook = std::function<void()>;
 
-  // A program that goes on waiting after this many fallback keys in a row
-  // ignores them: the test would never end, so it fails instead.
+  // A program that goes on waiting after fallbackLimit fallback keys in a
+  // row ignores them: the test would never end, so it fails instead.
   struct LoopIgnoresFallback : std::runtime_error {
     LoopIgnoresFallback()
         : std::runtime_error("the program went on waiting after many fallback keys") {}
@@ -94,6 +94,8 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
   // this many in a row, the fallback key comes. A wait without time limit
   // gets the fallback key at once.
   int emptyPollLimit = 20000;
+  // Fallback keys in a row after which the program counts as ignoring them.
+  int fallbackLimit = 1000;
   // Hundredths the clock moves on for each Idle.
   int hundredthsPerEmptyPoll = 2;
   // Runs at every wait, before the script moves on.
@@ -146,7 +148,7 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
       fallbackDue_ = false;
       emptyPolls_ = 0;
       ++fallbacksTaken;
-      if (++fallbacksInARow_ > kFallbacksInARowLimit) throw LoopIgnoresFallback();
+      if (++fallbacksInARow_ > fallbackLimit) throw LoopIgnoresFallback();
       return fallback;
     }
     if (script_.front().type != Item::Type::Key) return KeyPair{};
@@ -176,7 +178,6 @@ class ScriptedInput : public KeyboardSource, public MouseSource {
     int col = 0, row = 0;  // cells
     Hook hook;
   };
-  static constexpr int kFallbacksInARowLimit = 1000;
 
   static int Hundredths(int ms) { return (ms + 9) / 10; }
   // While a stage's hook runs, what it scripts goes in where the stage was.
