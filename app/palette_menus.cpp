@@ -8,7 +8,7 @@
 #include "app/program_config.h"
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace keb {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "platform/posix/terminal_keyboard.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
   keb::TerminalKeyboard keyboard(slave, wake[0]);
 
-  keb::Platform p;
+  keb::HostServices p;
   p.keyboard = &keyboard;
   keb::Library lib(p);
   IdleRun run;

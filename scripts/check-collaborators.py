@@ -2,7 +2,7 @@
 """Checks that the screen library's parts name what they use.
 
 Each part of screenlib/ receives the parts it uses in its constructor; the
-library handle (Library) is wired in screenlib/core/library.{h,cpp} and the
+library handle (Library) is wired in screenlib/library/library.{h,cpp} and the
 library's own handlers (library_handlers.cpp) alone. This checks that
 
   - the list of collaborators in the developer docs matches the
@@ -10,7 +10,7 @@ library's own handlers (library_handlers.cpp) alone. This checks that
   - that list has no loop (a part may receive the library handle only to
     pass it to the application's callbacks, so that edge does not count);
   - outside the wiring no screenlib file reaches anything through the
-    handle (lib.x, lib_.x) or includes screenlib/core/library.h, and a part
+    handle (lib.x, lib_.x) or includes screenlib/library/library.h, and a part
     that keeps the handle only passes it on (as a call's argument);
   - the includes within screenlib/ run one way: no loop between files
     (a header and its source count as one).
@@ -27,9 +27,9 @@ import sys
 import tempfile
 
 WIRING = {
-    "screenlib/core/library.h",
-    "screenlib/core/library.cpp",
-    "screenlib/core/library_handlers.cpp",
+    "screenlib/library/library.h",
+    "screenlib/library/library.cpp",
+    "screenlib/library/library_handlers.cpp",
 }
 HANDLE = "Library"
 # The docs that hold the list, the first one that exists; the list is the
@@ -161,8 +161,8 @@ def violations(root):
     for rel, text in sorted(files.items()):
         if rel in WIRING:
             continue
-        if "screenlib/core/library.h" in INCLUDE.findall(text):
-            found.append(f"{rel}: includes screenlib/core/library.h outside the wiring")
+        if "screenlib/library/library.h" in INCLUDE.findall(text):
+            found.append(f"{rel}: includes screenlib/library/library.h outside the wiring")
         for number, line in enumerate(text.split("\n"), 1):
             if REACH.search(line):
                 found.append(f"{rel}:{number}: reaches a part through the library handle")
@@ -195,13 +195,13 @@ def violations(root):
 
 def self_test():
     """Each rule must catch its break, and a tree that keeps them must pass."""
-    doc = "# Layout\n\n%s\n- `Low`: Platform\n- `High`: Library, Low\n" % MARKER
+    doc = "# Layout\n\n%s\n- `Low`: HostServices\n- `High`: Library, Low\n" % MARKER
     clean = {
         "README.md": doc,
-        "screenlib/core/library.h": '#include "screenlib/a/high.h"\nstruct Library {};\n'
-                                    "struct Platform {};\n",
-        "screenlib/core/library.cpp": "void F(Library& lib) { lib.high.Go(); }\n",
-        "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const Platform& p);\n};\n",
+        "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {};\n'
+                                    "struct HostServices {};\n",
+        "screenlib/library/library.cpp": "void F(Library& lib) { lib.high.Go(); }\n",
+        "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const HostServices& p);\n};\n",
         "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
                               "  High(Library& lib, Low& low) : lib_(lib), low_(low) {}\n"
                               "  Library& lib_;\n  Low& low_;\n};\n",
@@ -210,13 +210,13 @@ def self_test():
     }
     breaking = {
         "listed wrong": {"README.md": doc.replace("Library, Low", "Library")},
-        "not listed": {"README.md": doc.replace("- `Low`: Platform\n", "")},
+        "not listed": {"README.md": doc.replace("- `Low`: HostServices\n", "")},
         "loop": {"README.md": doc + "- `Other`: High\n",
                  "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
-                 "screenlib/a/low.h": "class Low {\n public:\n  Low(const Platform& p, Other& o);\n};\n"},
+                 "screenlib/a/low.h": "class Low {\n public:\n  Low(const HostServices& p, Other& o);\n};\n"},
         "reach": {"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
         "kept": {"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
-        "hub include": {"screenlib/a/high.cpp": '#include "screenlib/core/library.h"\n'},
+        "hub include": {"screenlib/a/high.cpp": '#include "screenlib/library/library.h"\n'},
         "include loop": {"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
     }
 

@@ -10,7 +10,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 struct LibraryConfig;
 
 struct DriverEntry {
@@ -20,7 +20,7 @@ struct DriverEntry {
 
 class Overlay {
  public:
-  Overlay(const Platform& platform, const LibraryConfig& config)
+  Overlay(const HostServices& platform, const LibraryConfig& config)
       : platform_(platform), config_(config) {}
 
   // 0 success (also when loaded already), -1 read or memory failure,
@@ -50,7 +50,7 @@ class Overlay {
   const char* KeyLabel(int n) const;
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
   const LibraryConfig& config_;
 };
 

@@ -1,4 +1,4 @@
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/global/error_reporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library_config.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/program_end.h"
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
 #include "screenlib/menu/message_window.h"

@@ -1,4 +1,4 @@
-#include "screenlib/input/hot_keys.h"
+#include "screenlib/global/hot_keys.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/datetime/date_time.h"
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/menu/prompt.h"
 #include "screenlib/video/title_line.h"

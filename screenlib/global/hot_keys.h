@@ -10,7 +10,7 @@
 namespace keb {
 
 struct Library;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 class DateTime;
@@ -23,7 +23,7 @@ using ExitHook = void (*)(Library&, int reason);
 
 class HotKeys final : public HotKeyService {
  public:
-  HotKeys(Library& lib, const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+  HotKeys(Library& lib, const HostServices& platform, MessageLibrary& messages, ErrorSink& errors,
           DateTime& dateTime, Help& help, EventInput& input, Prompt& prompt, WindowManager& windows)
       : lib_(lib),
         platform_(platform),
@@ -64,7 +64,7 @@ class HotKeys final : public HotKeyService {
 
  private:
   Library& lib_;  // only for the application's callbacks
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   DateTime& dateTime_;

@@ -1,4 +1,4 @@
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 
 #include <new>
 
@@ -7,7 +7,7 @@
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library_config.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/help/help_viewer.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"

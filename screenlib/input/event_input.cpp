@@ -2,7 +2,7 @@
 
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
 
 // On this host the mouse notification is called synchronously from inside

@@ -12,7 +12,7 @@
 namespace keb {
 
 struct Library;
-struct Platform;
+struct HostServices;
 class Overlay;
 
 constexpr int kQueueSize = 200;
@@ -54,7 +54,7 @@ struct HotKeyPair {
 
 class EventInput final : public MouseRecordQueue {
  public:
-  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse)
+  EventInput(Library& lib, const HostServices& platform, Overlay& overlay, Mouse& mouse)
       : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
@@ -175,7 +175,7 @@ class EventInput final : public MouseRecordQueue {
   KeyDefinition KeyDef(int n) const;
 
   Library& lib_;  // only for the application's callbacks
-  const Platform& platform_;
+  const HostServices& platform_;
   Overlay& overlay_;
   Mouse& mouse_;
   // The mouse notification routine appends its records here too.

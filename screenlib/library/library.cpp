@@ -1,4 +1,4 @@
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
 #include "platform/data_file_search.h"
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "screenlib/core/formatter.h"
 
 namespace keb {
@@ -41,7 +41,7 @@ int16_t ClampSteps(long n) { return static_cast<int16_t>(std::clamp<long>(n, -32
 
 }  // namespace
 
-Library::Library(const Platform& p)
+Library::Library(const HostServices& p)
     : platform(p),
       overlay(platform, config),
       messages(platform, config, errors),
@@ -199,7 +199,7 @@ void Library::End(const ProgramEnd& end) {
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
   const std::string name = config.programName.empty() ? "" : config.programName + ": ";
   // The file's name may come from PATH: shown, never sent raw.
-  console().WriteError(name + EchoText(file) + ": " + reason + "\n");
+  console().WriteError(name + EscapeBytes(file) + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {

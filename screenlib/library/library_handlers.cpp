@@ -1,7 +1,7 @@
 // The library's own hot-key handlers and idle hook. Like the application's,
 // they are given the library, so they live with its wiring: each finds its
 // part there and hands over.
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace keb {
 

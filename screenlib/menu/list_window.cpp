@@ -11,6 +11,7 @@
 #include "screenlib/core/overlay.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/menu/lists.h"
+#include "screenlib/core/collation.h"
 #include "screenlib/menu/message_window.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"

@@ -13,7 +13,7 @@ struct Library;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
-class Help;
+class HelpContexts;
 class EventInput;
 class MessageWindows;
 class Overlay;
@@ -40,7 +40,7 @@ using MenuCallback = int (*)(Library&, int value, ListEntry** current, const Pas
 class MenuEngine {
  public:
   MenuEngine(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
-             Help& help, EventInput& input, Lists& lists, MessageWindows& messageWindows,
+             HelpContexts& help, EventInput& input, Lists& lists, MessageWindows& messageWindows,
              Overlay& overlay, WindowManager& windows)
       : lib_(lib), messages_(messages), animation_(animation), errors_(errors), help_(help),
         input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay),
@@ -61,7 +61,7 @@ class MenuEngine {
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;
-  Help& help_;
+  HelpContexts& help_;
   EventInput& input_;
   Lists& lists_;
   MessageWindows& messageWindows_;
@@ -132,7 +132,7 @@ class MenuRun {
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;
-  Help& help_;
+  HelpContexts& help_;
   EventInput& input_;
   Lists& lists_;
   MessageWindows& messageWindows_;

@@ -9,7 +9,7 @@
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/modal_step.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
 #include "screenlib/video/animation.h"

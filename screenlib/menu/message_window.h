@@ -9,7 +9,7 @@
 namespace keb {
 
 class HotKeyService;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
@@ -17,7 +17,7 @@ class WindowManager;
 
 class MessageWindows {
  public:
-  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation,
+  MessageWindows(const HostServices& platform, MessageLibrary& messages, Animation& animation,
                  ErrorSink& errors, HotKeyService& hotKeys, EventInput& input,
                  WindowManager& windows)
       : platform_(platform),
@@ -81,7 +81,7 @@ class MessageWindows {
   int Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
            MessageNumber message, const FormatArgs& args, Box* box);
   void DrawText(const char* text, int width, int rows);
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;

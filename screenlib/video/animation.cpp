@@ -9,7 +9,7 @@
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
 #include "screenlib/video/window_manager.h"
 

@@ -6,7 +6,7 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/video/window_manager.h"

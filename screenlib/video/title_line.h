@@ -8,7 +8,7 @@
 namespace keb {
 
 struct Library;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 class DateTime;
@@ -17,7 +17,7 @@ class WindowManager;
 
 class TitleLine {
  public:
-  TitleLine(const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+  TitleLine(const HostServices& platform, MessageLibrary& messages, ErrorSink& errors,
             DateTime& dateTime, EventInput& input, WindowManager& windows)
       : platform_(platform),
         messages_(messages),
@@ -40,7 +40,7 @@ class TitleLine {
   bool switchedOff = false;
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   DateTime& dateTime_;

@@ -16,7 +16,7 @@
 
 #include "app/app_state.h"
 #include "app/colour_line.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
 #include "tests/support/unprivileged_run.h"

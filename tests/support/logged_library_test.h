@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 

@@ -1,4 +1,4 @@
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/global/error_reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/logged_library_test.h"
 

@@ -1,4 +1,4 @@
-#include "screenlib/input/hot_keys.h"
+#include "screenlib/global/hot_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/collation.h"
+#include "screenlib/library/library.h"
 #include "tests/support/logged_library_test.h"
 
 namespace keb {

@@ -7,7 +7,7 @@
 #include "platform/cp437.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/test_library.h"
 
 namespace keb {

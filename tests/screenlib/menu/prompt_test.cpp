@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screenlib/core/collation.h"
 #include "tests/screenlib/menu/menu_fixture.h"
 #include "tests/support/modal_steps.h"
 
