@@ -18,7 +18,7 @@ using MessageNumber = int16_t;
 // An error number: negative, naming an entry of the error file.
 using ErrorNumber = int16_t;
 
-// Writes a number the way the design lists it (33192 for 81A8h).
+// Writes a number as the library's messages name it (33192 for 81A8h).
 constexpr int16_t Msg(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
 constexpr int16_t Err(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
 
