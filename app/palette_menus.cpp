@@ -89,7 +89,7 @@ void RunMainMenu(Library& lib) {
   });
 }
 
-int OnMainChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnMainChoice(Library& lib, int value, ListEntry**, const CallbackWords&) {
   AppState& app = App(lib);
   app.mainChoice = static_cast<uint8_t>(value);
   if (value == -1) return 0;
@@ -135,7 +135,7 @@ void MessageSlotMenu(Library& lib) {
   });
 }
 
-int OnAttributeChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnAttributeChoice(Library& lib, int value, ListEntry**, const CallbackWords&) {
   AppState& app = App(lib);
   app.slotChoice = static_cast<int8_t>(value);
   if (value == -1) return 0;
@@ -148,7 +148,7 @@ int OnAttributeChoice(Library& lib, int value, ListEntry**, const PassWords&) {
   return -1;
 }
 
-int OnSlotChoice(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnSlotChoice(Library& lib, int value, ListEntry**, const CallbackWords&) {
   AppState& app = App(lib);
   app.slotChoice = static_cast<int8_t>(value);
   if (value == -1) return 0;
@@ -192,7 +192,7 @@ void MessageColourMenu(Library& lib) {
   });
 }
 
-int OnBackground(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnBackground(Library& lib, int value, ListEntry**, const CallbackWords&) {
   if (value == -1) return 0;
   uint8_t* e = EditedEntry(lib);
   if (e == nullptr || value < 0 || value > 7) return 0;
@@ -213,7 +213,7 @@ int OnBackground(Library& lib, int value, ListEntry**, const PassWords&) {
   return 0;
 }
 
-int OnForeground(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnForeground(Library& lib, int value, ListEntry**, const CallbackWords&) {
   if (value == -1) return 0;
   uint8_t* e = EditedEntry(lib);
   if (e == nullptr || value < 0 || value > 15) return 0;
@@ -226,7 +226,7 @@ int OnForeground(Library& lib, int value, ListEntry**, const PassWords&) {
   return 0;
 }
 
-int OnMessageColour(Library& lib, int value, ListEntry**, const PassWords&) {
+int OnMessageColour(Library& lib, int value, ListEntry**, const CallbackWords&) {
   if (value == -1) return 0;
   AppState& app = App(lib);
   int slot = app.slotChoice;

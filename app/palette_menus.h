@@ -23,12 +23,12 @@ void MessageColourMenu(Library& lib);
 int ShowPalettePreview(Library& lib);
 int ShowMessagePreview(Library& lib);
 
-int OnMainChoice(Library& lib, int value, ListEntry** current, const PassWords& words);
-int OnAttributeChoice(Library& lib, int value, ListEntry** current, const PassWords& words);
-int OnSlotChoice(Library& lib, int value, ListEntry** current, const PassWords& words);
-int OnBackground(Library& lib, int value, ListEntry** current, const PassWords& words);
-int OnForeground(Library& lib, int value, ListEntry** current, const PassWords& words);
-int OnMessageColour(Library& lib, int value, ListEntry** current, const PassWords& words);
+int OnMainChoice(Library& lib, int value, ListEntry** current, const CallbackWords& words);
+int OnAttributeChoice(Library& lib, int value, ListEntry** current, const CallbackWords& words);
+int OnSlotChoice(Library& lib, int value, ListEntry** current, const CallbackWords& words);
+int OnBackground(Library& lib, int value, ListEntry** current, const CallbackWords& words);
+int OnForeground(Library& lib, int value, ListEntry** current, const CallbackWords& words);
+int OnMessageColour(Library& lib, int value, ListEntry** current, const CallbackWords& words);
 
 // The application's state, reached from the library the callbacks are given.
 AppState& App(Library& lib);

@@ -64,7 +64,7 @@ def sources(root):
 def constructors(files):
     """{class: [reference parameter types]} of the classes declared at the
     top level of screenlib headers whose constructor takes references to
-    screenlib classes (a value taken by reference, such as PassWords, is
+    screenlib classes (a value taken by reference, such as CallbackWords, is
     not a collaborator)."""
     classes = {m.group(1) for text in files.values() for m in CLASS.finditer(text)}
     found = {}

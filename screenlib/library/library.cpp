@@ -263,7 +263,7 @@ void Library::ShowSignOn(MessageNumber title, MessageNumber version) {
 
   int rows = 0, cols = 0;
   video().GetScreenSize(&rows, &cols);
-  windows.FillRect(0, 0, rows, cols, overlay.displayChars[44], 0);
+  windows.FillRect(0, 0, rows, cols, overlay.displayChars[kDesktopFill], 0);
 }
 
 long Library::CalibrateReads() {

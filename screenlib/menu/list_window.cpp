@@ -130,11 +130,11 @@ void ListWindow::DrawMarks(int row, int marks, int w) {
   const uint8_t* dc = overlay_.displayChars;
   const int f = fieldWidth_;
   if (f > 0 && f + 3 < w + 2) {
-    const char mark = static_cast<char>(dc[(marks & 1) ? 43 : 2]);
+    const char mark = static_cast<char>(dc[(marks & 1) ? kFieldMark : kVerticalA]);
     windows_.WinPutTextAttr(row, f + 2, &mark, kTextAttr, 1);
     windows_.WinFillAttr(row, f + 3, 1, 1, kTextAttr);
   }
-  const char margin = static_cast<char>(dc[(marks & 2) ? 42 : 2]);
+  const char margin = static_cast<char>(dc[(marks & 2) ? kMarginMark : kVerticalA]);
   windows_.WinPutTextAttr(row, 1, &margin, kTextAttr, 1);
 }
 
@@ -174,9 +174,9 @@ void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter f
 void ListWindow::DrawScrollMarks(ListEntry* e, int row, int height) {
   const uint8_t* dc = overlay_.displayChars;
   if (height <= 0) return;
-  windows_.WinFill(0, 1, height, 1, dc[2], kTextAttr);
-  const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[40]) : ' ';
-  const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[41]) : ' ';
+  windows_.WinFill(0, 1, height, 1, dc[kVerticalA], kTextAttr);
+  const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[kMoreAboveMark]) : ' ';
+  const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[kMoreBelowMark]) : ' ';
   windows_.WinPutTextAttr(0, 0, &up, kTextAttr, 1);
   windows_.WinPutTextAttr(height - 1, 0, &down, kTextAttr, 1);
 }
@@ -475,7 +475,7 @@ int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListE
   }
   run.height = win->innerHeight;
   run.width = win->innerWidth - 2;
-  const uint8_t vertical = overlay_.displayChars[2];
+  const uint8_t vertical = overlay_.displayChars[kVerticalA];
   windows_.ClearWindow();
   windows_.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
   const int f = fieldWidth_;
@@ -541,7 +541,7 @@ int ListWindow::CloseListRun(ListRun& run) {
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
-                            PickCallback callback, const PassWords& words) {
+                            PickCallback callback, const CallbackWords& words) {
   PickRun run(*this, callback, words);
   const int opened = run.Open(title, rowCode, colCode, initial);
   if (opened != kStepOpen) return opened;

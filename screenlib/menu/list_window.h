@@ -24,7 +24,7 @@ class WindowManager;
 // line buffer holds kListLineBuffer bytes; width is the number of characters
 // shown, at most 81, and a formatter should write no more than that.
 using ListFormatter = int (*)(const ListEntry* e, int offset, char* line, int width);
-using PickCallback = int (*)(Library&, int value, const PassWords& words);
+using PickCallback = int (*)(Library&, int value, const CallbackWords& words);
 
 constexpr int kListLineBuffer = 256;
 
@@ -51,7 +51,7 @@ class ListWindow {
   // The chosen entry's value, -1 cancelled, the callback's result, or -2
   // when the window cannot be shown.
   int RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
-                  PickCallback callback, const PassWords& words = {});
+                  PickCallback callback, const CallbackWords& words = {});
   // The list in the current window until an exit key the flags enable: that
   // key's result bit, 512 or 1024 for a scroll past the left or right edge,
   // 1 when no window is current, -2 when reading events failed. The
@@ -118,7 +118,7 @@ class ListWindow {
   // the list again. Close gives RunPickList's result.
   class PickRun {
    public:
-    PickRun(ListWindow& list, PickCallback callback, const PassWords& words)
+    PickRun(ListWindow& list, PickCallback callback, const CallbackWords& words)
         : list_(list), callback_(callback), words_(words) {}
     PickRun(const PickRun&) = delete;
     PickRun& operator=(const PickRun&) = delete;
@@ -137,7 +137,7 @@ class ListWindow {
 
     ListWindow& list_;
     PickCallback callback_;
-    PassWords words_;
+    CallbackWords words_;
     std::optional<ListRun> run_;
     int savedField_ = 0;
     int handle_ = -1;

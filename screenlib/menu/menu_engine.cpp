@@ -83,7 +83,7 @@ void MenuRun::Layout() {
 }
 
 void MenuRun::DrawItems() {
-  const uint8_t horizontal = overlay_.displayChars[0];
+  const uint8_t horizontal = overlay_.displayChars[kHorizontalA];
   for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
@@ -154,7 +154,7 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   }
   windows_.SelectWindow(handle_);
   if (!Has(MS_NO_MARGIN)) {
-    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[2], kTextAttr);
+    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[kVerticalA], kTextAttr);
   }
   if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) animation_.ExplodeWindow(' ', kChosenAttr);
 
@@ -390,7 +390,7 @@ void MenuRun::Choose(int value) {
 
 int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
                         ListEntry** currentRef, uint16_t style, int helpContext,
-                        MenuCallback callback, const PassWords& words) {
+                        MenuCallback callback, const CallbackWords& words) {
   MenuRun run(*this, style, helpContext, callback, words);
   const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
   if (opened != kStepOpen) return opened;

@@ -34,8 +34,9 @@ enum : uint16_t {
   MS_BAR_LINKED = 0x0800,
 };
 
-using PassWords = std::array<int16_t, 16>;
-using MenuCallback = int (*)(Library&, int value, ListEntry** current, const PassWords& words);
+// Sixteen words the caller of a menu or list hands through to its callback.
+using CallbackWords = std::array<int16_t, 16>;
+using MenuCallback = int (*)(Library&, int value, ListEntry** current, const CallbackWords& words);
 
 class MenuEngine {
  public:
@@ -52,7 +53,7 @@ class MenuEngine {
   // MS_BAR_LINKED: a left press outside the menu ends it with -1.
   int RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
               ListEntry** currentRef, uint16_t style, int helpContext, MenuCallback callback,
-              const PassWords& words = {});
+              const CallbackWords& words = {});
 
  private:
   // A run works with the engine's collaborators.
@@ -78,7 +79,7 @@ class MenuRun {
   // A run of the engine's menus. It keeps its own copy of the words, so a
   // temporary may be given.
   MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
-          const PassWords& words)
+          const CallbackWords& words)
       : lib_(engine.lib_), messages_(engine.messages_), animation_(engine.animation_),
         errors_(engine.errors_), help_(engine.help_), input_(engine.input_),
         lists_(engine.lists_), messageWindows_(engine.messageWindows_),
@@ -141,7 +142,7 @@ class MenuRun {
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;
-  PassWords words_;
+  CallbackWords words_;
 
   ListEntry** currentRef_ = nullptr;
   int handle_ = -1;

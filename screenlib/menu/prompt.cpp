@@ -12,7 +12,7 @@
 namespace keb {
 
 int Prompt::AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
-                     PickCallback callback, const PassWords& words) {
+                     PickCallback callback, const CallbackWords& words) {
   YesNo ask(*this, callback, words);
   const int opened = ask.Open(question, rowCode, colCode, defaultAnswer);
   if (opened != kStepOpen) return opened;

@@ -20,7 +20,7 @@ class Prompt {
       : errors_(errors), input_(input), listWindow_(listWindow), lists_(lists), windows_(windows) {}
   // 1 yes, 0 no, -1 cancelled, -2 not shown; or the callback's result.
   [[nodiscard]] int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
-                             PickCallback callback = nullptr, const PassWords& words = {});
+                             PickCallback callback = nullptr, const CallbackWords& words = {});
 
   // AskYesNo in the single steps of every modal loop (modal_step.h);
   // AskYesNo is the loop around them. Open builds the yes/no list and opens
@@ -28,7 +28,7 @@ class Prompt {
   // then open). Close gives AskYesNo's result.
   class YesNo {
    public:
-    YesNo(Prompt& prompt, PickCallback callback, const PassWords& words)
+    YesNo(Prompt& prompt, PickCallback callback, const CallbackWords& words)
         : prompt_(prompt), callback_(callback), words_(words) {}
     YesNo(const YesNo&) = delete;
     YesNo& operator=(const YesNo&) = delete;
@@ -45,7 +45,7 @@ class Prompt {
 
     Prompt& prompt_;
     PickCallback callback_;
-    PassWords words_;
+    CallbackWords words_;
     std::optional<ListWindow::PickRun> pick_;
     int kept_ = -1;
   };

@@ -237,7 +237,7 @@ TEST(PaletteMenus, ColoursWithoutALetterAreNeverStored) {
     AppSession s;
     s.t.Start();
     s.app.slotChoice = 2;
-    EXPECT_EQ(OnMessageColour(s.lib, colour, nullptr, PassWords{}), 0);
+    EXPECT_EQ(OnMessageColour(s.lib, colour, nullptr, CallbackWords{}), 0);
     EXPECT_EQ(s.app.messageColours[2], 9);
     EXPECT_EQ(std::string(s.app.colourLetters), "CGBwYMR");
     EXPECT_EQ(s.app.paletteChanged, 0);
@@ -456,8 +456,8 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
       s.app.mainChoice = static_cast<uint8_t>(count);
       s.app.slotChoice = static_cast<int8_t>(slot);
       EXPECT_NO_THROW(slot < 2 ? BackgroundMenu(s.lib) : ForegroundMenu(s.lib));
-      EXPECT_EQ(OnBackground(s.lib, 5, nullptr, PassWords{}), 0);
-      EXPECT_EQ(OnForeground(s.lib, 5, nullptr, PassWords{}), 0);
+      EXPECT_EQ(OnBackground(s.lib, 5, nullptr, CallbackWords{}), 0);
+      EXPECT_EQ(OnForeground(s.lib, 5, nullptr, CallbackWords{}), 0);
     }
     ASSERT_EQ(s.lib.overlay.second.entries.size(), before.entries.size());
     for (int e = 0; e < count; ++e)

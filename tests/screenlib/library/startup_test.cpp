@@ -358,7 +358,7 @@ TEST(SignOnTest, ShowsTitleVersionAndCreditLinesDuringCalibration) {
   EXPECT_EQ(titleAttr, t.lib().windows.AttrOf(1));
 
   // Afterwards the whole screen holds the start-up fill character.
-  const uint8_t fill = t.lib().overlay.displayChars[44];
+  const uint8_t fill = t.lib().overlay.displayChars[kDesktopFill];
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) ASSERT_EQ(t.screen.CharAt(r, c), fill) << r << "," << c;
 }

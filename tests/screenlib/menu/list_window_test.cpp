@@ -31,7 +31,7 @@ class ListWindowTest : public MenuFixture {
 
 // The callback tells through its result whether exactly the chosen entry
 // was tagged while it ran.
-int TaggedWhileRunning(Library& lib, int value, const PassWords&) {
+int TaggedWhileRunning(Library& lib, int value, const CallbackWords&) {
   if (value == -1) return 5000;
   ListEntry* chosen = nullptr;
   for (ListEntry* e = lib.lists.FirstEntry(); e; e = e->next) {
@@ -142,7 +142,7 @@ TEST_F(ListWindowTest, CallbackSeesTheChosenEntryTaggedAndCanKeepTheListOpen) {
 
 // Removes the chosen entry "Alpha" (value 100) and keeps the list open;
 // any other choice ends the list with its value plus 1000.
-int RemovesAlpha(Library& lib, int value, const PassWords&) {
+int RemovesAlpha(Library& lib, int value, const CallbackWords&) {
   if (value != 100) return value + 1000;
   for (ListEntry* e = lib.lists.FirstEntry(); e; e = e->next) {
     if (ValueOf(e) == 100) {
@@ -154,7 +154,7 @@ int RemovesAlpha(Library& lib, int value, const PassWords&) {
 }
 
 // Frees the whole list on a choice and keeps it open; a cancel ends it.
-int FreesTheList(Library& lib, int value, const PassWords&) {
+int FreesTheList(Library& lib, int value, const CallbackWords&) {
   if (value == -1) return 5000;
   lib.lists.FreeList();
   return -1;

@@ -18,18 +18,18 @@ using MenuEngineTest = MenuFixture;
 constexpr uint16_t kAppStyle = MS_HOTKEY_SELECTS | MS_WRAP | MS_NO_SORT;
 
 // Callbacks report what they saw through their result.
-int ValuePlus1000(Library&, int value, ListEntry**, const PassWords&) {
+int ValuePlus1000(Library&, int value, ListEntry**, const CallbackWords&) {
   return value == -1 ? 999 : 1000 + value;
 }
-int StayOnCancel(Library&, int value, ListEntry**, const PassWords&) {
+int StayOnCancel(Library&, int value, ListEntry**, const CallbackWords&) {
   return value == -1 ? -1 : 1000 + value;
 }
-int FirstChoiceMovesToThird(Library&, int value, ListEntry** current, const PassWords&) {
+int FirstChoiceMovesToThird(Library&, int value, ListEntry** current, const CallbackWords&) {
   if (value != 0) return 1000 + value;
   *current = (*current)->next->next;
   return -1;
 }
-int ReportsWhatItSees(Library& lib, int, ListEntry** current, const PassWords& words) {
+int ReportsWhatItSees(Library& lib, int, ListEntry** current, const CallbackWords& words) {
   Window* w = nullptr;
   lib.windows.CurrentWindow(&w);
   auto& screen = static_cast<CellScreen&>(lib.video());
@@ -273,7 +273,7 @@ TEST_F(MenuEngineTest, CallbackKeepsTheMenuOpenAndMovesTheBar) {
 
 // The first choice removes its own item and keeps the menu open; the
 // pointer it leaves behind is freed and must not be read again.
-int FirstChoiceRemovesItself(Library& lib, int value, ListEntry** current, const PassWords&) {
+int FirstChoiceRemovesItself(Library& lib, int value, ListEntry** current, const CallbackWords&) {
   if (value != 0) return 1000 + value;
   lib.lists.RemoveEntry(*current);
   return -1;
@@ -297,7 +297,7 @@ TEST_F(MenuEngineTest, CancelKeptOpenByTheCallback) {
 TEST_F(MenuEngineTest, CallbackSeesTheChosenItemMarkedAndTheFrameDimmed) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Down, keys::Enter});
-  PassWords words{};
+  CallbackWords words{};
   words[0] = 100;
   EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ReportsWhatItSees, words),
             100 + 1 + 2);
@@ -361,7 +361,7 @@ class MenuStepTest : public MenuFixture {
     return CurrentWindowNow();
   }
 
-  const PassWords words{};
+  const CallbackWords words{};
   std::vector<ListEntry*> items;
   ListEntry* current = nullptr;
 };
@@ -416,13 +416,13 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   EXPECT_EQ(current, items[2]);
 }
 
-int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return words[3]; }
+int FourthWord(Library&, int, ListEntry**, const CallbackWords& words) { return words[3]; }
 
 // The words given when the run was made are the callback's, even when they
 // were a temporary long gone by the choice (AddressSanitizer sees a run
 // that kept only a reference to them).
 TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
-  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
+  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, CallbackWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
   EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 77);

@@ -30,7 +30,7 @@ class PromptTest : public MenuFixture {
   ListEntry* callerHead = nullptr;
 };
 
-int AskAgainAfterYes(Library& lib, int value, const PassWords&) {
+int AskAgainAfterYes(Library& lib, int value, const CallbackWords&) {
   // The answer being handled is tagged while the callback runs.
   ListEntry* e = lib.lists.FirstEntry();
   while (e && ValueOf(e) != value) e = e->next;
@@ -122,7 +122,7 @@ TEST_F(PromptTest, NoMemoryForAnAnswer) {
 // again inside the step that chose, and the step that chooses the other
 // answer ends the prompt with the callback's result.
 TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
-  Prompt::YesNo ask(lib.prompt, AskAgainAfterYes, PassWords{});
+  Prompt::YesNo ask(lib.prompt, AskAgainAfterYes, CallbackWords{});
   ASSERT_EQ(ask.Open(Msg(33192), 0, 0, 1), kStepOpen);
   ask.Show();
   Window* w = CurrentWindowNow();
