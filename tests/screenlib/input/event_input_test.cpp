@@ -406,14 +406,9 @@ class LateKeyboard : public KeyboardSource {
   bool taken_ = false;
 };
 
-int IdleRuns(Library& lib) {
-  ++Calls(lib);
-  return 0;
-}
-
 TEST(EventInput, ReadKeyByteSleepsInTheKeyboardsWaitUntilAKeyComes) {
   Rig r;
-  r.in.SetIdleHook(IdleRuns, 0);
+  r.in.SetIdleHook(CountingHook, 0);
   LateKeyboard late(2);
   r.lib.platform.keyboard = &late;
   uint8_t b = 0;
