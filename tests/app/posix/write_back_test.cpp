@@ -17,7 +17,7 @@
 #include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
-#include "tests/support/unprivileged_run.h"
+#include "tests/support/posix/unprivileged_run.h"
 
 namespace keb {
 namespace {
