@@ -13,7 +13,11 @@ library's own handlers (library_handlers.cpp) alone. This checks that
     handle (lib.x, lib_.x) or includes screenlib/library/library.h, and a part
     that keeps the handle only passes it on (as a call's argument);
   - the includes within screenlib/ run one way: no loop between files
-    (a header and its source count as one).
+    (a header and its source count as one);
+  - Library constructs its parts in dependency order: the parts are
+    declared (so constructed) in the order of the list, and a part is given
+    a part declared after it only as an interface that the later part
+    implements (ErrorSink for ErrorReporter, say), never as its own class.
 
 Prints each break and exits 1 when there is one.
 
@@ -132,6 +136,44 @@ def loop_in(graph):
     return None
 
 
+MEMBER = re.compile(r"^  (\w+) (\w+);$", re.M)
+INIT = re.compile(r"(\w+)\(([^()]*)\)")
+
+
+def construction_order(files, actual, listed):
+    """Breaks of the construction order of Library's parts."""
+    header = files.get("screenlib/library/library.h", "")
+    source = files.get("screenlib/library/library.cpp", "")
+    body = re.search(r"\bstruct %s\b[^{]*\{(.*?)\n\};" % HANDLE, header, re.S)
+    ctor = re.search(r"%s::%s\([^)]*\)\s*:(.*?)\{\s*\}" % (HANDLE, HANDLE), source, re.S)
+    if not body or not ctor:
+        return []
+    members = [(t, n) for t, n in MEMBER.findall(body.group(1)) if t in actual]
+    place = {n: i for i, (_, n) in enumerate(members)}
+    kind = dict((n, t) for t, n in members)
+    found = []
+    order = [t for t, _ in members if t in listed]
+    documented_order = [t for t in listed if t in order]
+    if order != documented_order:
+        found.append(f"{HANDLE} declares its parts as {', '.join(order)}; the list names them "
+                     f"as {', '.join(documented_order)}")
+    for name, args in INIT.findall(ctor.group(1)):
+        if name not in place:
+            continue
+        given = [a.strip() for a in args.split(",")]
+        takes = actual[kind[name]]
+        if len(given) != len(takes):
+            found.append(f"screenlib/library/library.cpp: {name} is given {len(given)} parts, "
+                         f"its constructor takes {len(takes)}")
+            continue
+        for arg, param in zip(given, takes):
+            if arg in place and place[arg] >= place[name] and param == kind[arg]:
+                found.append(f"screenlib/library/library.cpp: {name} is given {arg} as a "
+                             f"{param} before it is constructed (declare {arg} first, or "
+                             f"give it as an interface)")
+    return found
+
+
 def violations(root):
     files = {}
     for rel, path in sources(root):
@@ -157,6 +199,7 @@ def violations(root):
         loop = loop_in(graph)
         if loop:
             found.append(f"{doc}: the parts use each other in a loop: {' -> '.join(loop)}")
+        found += construction_order(files, actual, listed)
 
     for rel, text in sorted(files.items()):
         if rel in WIRING:
@@ -198,9 +241,12 @@ def self_test():
     doc = "# Layout\n\n%s\n- `Low`: HostServices\n- `High`: Library, Low\n" % MARKER
     clean = {
         "README.md": doc,
-        "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {};\n'
-                                    "struct HostServices {};\n",
-        "screenlib/library/library.cpp": "void F(Library& lib) { lib.high.Go(); }\n",
+        "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                       "  HostServices platform;\n  Low low;\n  High high;\n};\n"
+                                       "struct HostServices {};\n",
+        "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
+                                         "    : platform(p), low(platform), high(*this, low) {}\n"
+                                         "void F(Library& lib) { lib.high.Go(); }\n",
         "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const HostServices& p);\n};\n",
         "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
                               "  High(Library& lib, Low& low) : lib_(lib), low_(low) {}\n"
@@ -208,16 +254,40 @@ def self_test():
         "screenlib/a/high.cpp": '#include "screenlib/a/high.h"\n'
                                 "void High::Go() { hook_(lib_, 1); low_.Do(); }\n",
     }
+    # Each break, with a piece of the report that names it.
     breaking = {
-        "listed wrong": {"README.md": doc.replace("Library, Low", "Library")},
-        "not listed": {"README.md": doc.replace("- `Low`: HostServices\n", "")},
-        "loop": {"README.md": doc + "- `Other`: High\n",
-                 "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
-                 "screenlib/a/low.h": "class Low {\n public:\n  Low(const HostServices& p, Other& o);\n};\n"},
-        "reach": {"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
-        "kept": {"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
-        "hub include": {"screenlib/a/high.cpp": '#include "screenlib/library/library.h"\n'},
-        "include loop": {"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
+        "listed wrong": ({"README.md": doc.replace("Library, Low", "Library")},
+                         "High lists Library, its constructor takes Library, Low"),
+        "not listed": ({"README.md": doc.replace("- `Low`: HostServices\n", "")},
+                       "Low is not listed"),
+        "loop": ({"README.md": doc.replace("`Low`: HostServices", "`Low`: HostServices, Other")
+                  + "- `Other`: High\n",
+                  "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
+                  "screenlib/a/low.h": "class Low {\n public:\n  Low(const HostServices& p, Other& o);\n};\n"},
+                 "use each other in a loop"),
+        "reach": ({"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
+                  "reaches a part through the library handle"),
+        "kept": ({"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
+                 "uses the kept library handle"),
+        "hub include": ({"screenlib/a/high.cpp": '#include "screenlib/library/library.h"\n'},
+                        "outside the wiring"),
+        "include loop": ({"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
+                         "run in a loop"),
+        "used before constructed": ({
+            "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                           "  HostServices platform;\n  High high;\n  Low low;\n"
+                                           "};\nstruct HostServices {};\n",
+            "README.md": doc.replace("- `Low`: HostServices\n", "") + "- `Low`: HostServices\n"},
+            "high is given low as a Low before it is constructed"),
+        "declared out of the list's order": ({
+            "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                           "  HostServices platform;\n  High high;\n  Low low;\n"
+                                           "};\nstruct HostServices {};\n"},
+            "declares its parts as High, Low; the list names them as Low, High"),
+        "given too few": ({
+            "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
+                                             "    : platform(p), low(platform), high(low) {}\n"},
+            "high is given 1 parts, its constructor takes 2"),
     }
 
     def run(tree):
@@ -232,9 +302,10 @@ def self_test():
     failures = []
     if run(clean):
         failures.append("the clean tree fails: " + "; ".join(run(clean)))
-    for what, change in breaking.items():
-        if not run({**clean, **change}):
-            failures.append(f"'{what}' is not caught")
+    for what, (change, report) in breaking.items():
+        found = run({**clean, **change})
+        if not any(report in f for f in found):
+            failures.append(f"'{what}' is not caught: " + ("; ".join(found) or "nothing reported"))
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -78,25 +78,31 @@ struct Library final : ProgramEnder {
   bool started = false;
   int animationOverride = 0;
 
+  // The parts, constructed in this order: folder by folder from the bottom
+  // up, each after the parts it is given. A part given one that comes later
+  // gets it only as a narrow interface that the later one implements
+  // (ErrorSink, MouseRecordQueue, HotKeyService, HelpPages, HelpContexts)
+  // and only stores the reference while it is constructed
+  // (scripts/check-collaborators.py checks the order).
   Overlay overlay;
   MessageLibrary messages;
-  ErrorReporter errors;
+  Mouse mouse;
+  EventInput input;
+  DateTime dateTime;
   WindowManager windows;
   DirectText directText;
   WrappedText wrappedText;
   Animation animation;
   TitleLine titleLine;
-  EventInput input;
-  Mouse mouse;
-  HotKeys hotKeys;
   Lists lists;
-  MenuEngine menus;
   MessageWindows messageWindows;
   ListWindow listWindow;
   Prompt prompt;
-  Help help;
+  MenuEngine menus;
   HelpViewer helpViewer;
-  DateTime dateTime;
+  Help help;
+  HotKeys hotKeys;
+  ErrorReporter errors;
 
  private:
   void End(const ProgramEnd& end) override;
