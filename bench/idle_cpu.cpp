@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   keb::Library lib(p);
   IdleRun run;
   lib.SetApplicationState(&run);
-  lib.input.SetIdleHook(IdleUntilEnd, 0);
+  lib.input.SetIdleHook(keb::HookWith<IdleUntilEnd>(lib), 0);
 
   Steady::time_point start = Steady::now();
   run.end = start + std::chrono::seconds(seconds);

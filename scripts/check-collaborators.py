@@ -2,8 +2,8 @@
 """Checks that the screen library's parts name what they use.
 
 Each part of screenlib/ receives the parts it uses in its constructor; the
-library handle (Library) is wired in screenlib/library/library.{h,cpp} and the
-library's own handlers (library_handlers.cpp) alone. This checks that
+library handle (Library) is wired in screenlib/library/library.{h,cpp} alone.
+This checks that
 
   - the list of collaborators in the developer docs matches the
     constructors (each part's reference parameters, in order);
@@ -33,7 +33,6 @@ import tempfile
 WIRING = {
     "screenlib/library/library.h",
     "screenlib/library/library.cpp",
-    "screenlib/library/library_handlers.cpp",
 }
 HANDLE = "Library"
 # The docs that hold the list, the first one that exists; the list is the

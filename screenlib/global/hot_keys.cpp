@@ -35,19 +35,19 @@ ExitHook HotKeys::SetExitHook(ExitHook hook) {
 }
 
 void HotKeys::CallExitHook(int reason) {
-  if (exitHook_) exitHook_(lib_, reason);
+  if (exitHook_) exitHook_(reason);
 }
 
 void HotKeys::LibraryHotKeys() {
-  input_.SetHotKey(KEY_HELP, Help::ShowHelpHandler);
-  input_.SetHotKey(KEY_EXIT, ExitKeyHandler);
-  input_.SetIdleHook(TitleLine::IdleHook, 0);
+  input_.SetHotKey(KEY_HELP, HookTo<&Help::ShowHelp>(help_));
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(*this));
+  input_.SetIdleHook(HookTo<&TitleLine::ClockIdle>(titleLine_), 0);
   mode_ = 0;
 }
 
 void HotKeys::AppHotKeys() {
-  input_.SetHotKey(KEY_HELP, AppHelpHandler);
-  input_.SetHotKey(KEY_EXIT, AppExitHandler);
+  input_.SetHotKey(KEY_HELP, HookTo<&HotKeys::AppHelpKey>(*this));
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::AppExitKey>(*this));
   if (appIdle_)
     input_.SetIdleHook(appIdle_, 0);
   else
@@ -57,6 +57,18 @@ void HotKeys::AppHotKeys() {
 
 void HotKeys::SetAppIdle(IdleHook idle) {
   appIdle_ = idle;
+  AppHotKeys();
+}
+
+void HotKeys::AppHelpKey() {
+  LibraryHotKeys();
+  help_.ShowHelp();
+  AppHotKeys();
+}
+
+void HotKeys::AppExitKey() {
+  LibraryHotKeys();
+  ExitKey();
   AppHotKeys();
 }
 
@@ -87,7 +99,7 @@ int HotKeys::ConfirmExit() {
   windows_.PushWindowPalette(kExitPromptPalette);
   const int answer = prompt_.AskYesNo(kExitQuestionSlot, 0, 0, 1, nullptr);
   windows_.PopWindowPalette();
-  input_.SetHotKey(KEY_EXIT, ExitKeyHandler);
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(*this));
   // A prompt that could not be shown leaves the program, as yes does.
   return answer == 1 || answer == -2 ? 1 : 0;
 }

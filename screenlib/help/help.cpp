@@ -45,7 +45,7 @@ int Help::OpenHelp(const char* userFile) {
   if (user.handle >= 0 || system.handle >= 0) CloseHelp();
   depth_ = 0;
   overflow_ = 0;
-  input_.SetHotKey(KEY_HELP, &Help::ShowHelpHandler);
+  input_.SetHotKey(KEY_HELP, HookTo<&Help::ShowHelp>(*this));
 
   int result = 0;
   if (userFile) {

@@ -56,8 +56,6 @@ class Help final : public HelpPages, public HelpContexts {
                                  HelpPage* page) override;
   const HelpFileState& SelectedHelpFile() const override { return selected; }
 
-  static void ShowHelpHandler(Library& lib);
-
   HelpFileState user;
   HelpFileState system;
   HelpFileState selected;

@@ -244,7 +244,7 @@ int EventInput::IdleStep() {
     idleRan_ = nothingQueued;
     idleDueMs_ = -1;
     if (idleInstalled_ && idleHook_) {
-      int r = idleHook_(lib_);
+      int r = idleHook_();
       if (r < 0) {
         stuffed_ = false;
         return r < INT16_MIN ? INT16_MIN : r;
@@ -314,7 +314,7 @@ int EventInput::ReadPendingEvent(Event* e) {
         break;
       }
       if (keyStates_[n] == KS_HOTKEY) {
-        if (hotKeyHandlers_[n]) hotKeyHandlers_[n](lib_);
+        if (hotKeyHandlers_[n]) hotKeyHandlers_[n]();
         result = 0;
       } else if (!d.PassesThrough()) {
         result = 0;
@@ -527,7 +527,7 @@ uint8_t EventInput::GetKeyState(int key) const {
 }
 
 HotKeyHandler EventInput::GetHotKeyHandler(int key) const {
-  return ValidKey(key) ? hotKeyHandlers_[key] : nullptr;
+  return ValidKey(key) ? hotKeyHandlers_[key] : HotKeyHandler{};
 }
 
 void EventInput::SaveCommandKeys(uint8_t* list) {

@@ -11,7 +11,6 @@
 
 namespace keb {
 
-struct Library;
 struct HostServices;
 class Overlay;
 
@@ -54,8 +53,8 @@ struct HotKeyPair {
 
 class EventInput final : public MouseRecordQueue {
  public:
-  EventInput(Library& lib, const HostServices& platform, Overlay& overlay, Mouse& mouse)
-      : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
+  EventInput(const HostServices& platform, Overlay& overlay, Mouse& mouse)
+      : platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);
@@ -174,7 +173,6 @@ class EventInput final : public MouseRecordQueue {
   int WriteRecord(const Event& e, bool front);
   KeyDefinition KeyDef(int n) const;
 
-  Library& lib_;  // only for the application's callbacks
   const HostServices& platform_;
   Overlay& overlay_;
   Mouse& mouse_;
@@ -185,7 +183,7 @@ class EventInput final : public MouseRecordQueue {
   uint8_t inputFlags_ = 0;
   uint8_t xDiv_ = 0, yDiv_ = 0;
   uint8_t prevButtons_ = 0;
-  IdleHook idleHook_ = nullptr;
+  IdleHook idleHook_;
   int idleMode_ = 0;
   bool idleInstalled_ = false;
   bool oneShot_ = true;

@@ -46,7 +46,7 @@ Library::Library(const HostServices& p)
       overlay(platform, config),
       messages(platform, config, errors),
       mouse(platform, input),
-      input(*this, platform, overlay, mouse),
+      input(platform, overlay, mouse),
       dateTime(platform, messages, errors),
       windows(platform, overlay, errors),
       directText(platform),
@@ -63,7 +63,7 @@ Library::Library(const HostServices& p)
       helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay,
                  windows, wrappedText),
       help(platform, config, errors, helpViewer, hotKeys, input, windows),
-      hotKeys(*this, platform, messages, errors, dateTime, help, input, prompt, windows),
+      hotKeys(platform, messages, errors, dateTime, titleLine, help, input, prompt, windows),
       errors(platform, config, messages, windows, animation, input, messageWindows, help, hotKeys,
              wrappedText, *this) {}
 
@@ -231,7 +231,7 @@ void Library::LibraryShutdown() {
 
 void Library::SetExitHotKey(MessageNumber exitName) {
   hotKeys.exitQuestion = exitName;
-  input.SetHotKey(KEY_EXIT, HotKeys::ExitKeyHandler);
+  input.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(hotKeys));
 }
 
 void Library::ShowSignOn(MessageNumber title, MessageNumber version) {

@@ -7,7 +7,6 @@
 
 namespace keb {
 
-struct Library;
 struct HostServices;
 class MessageLibrary;
 class ErrorSink;
@@ -32,9 +31,8 @@ class TitleLine {
   int RedrawTitleClock();
   void ScreenCentre(int* row, int* col);
   // The idle hook form of RefreshTitleClock; it tells the event layer to
-  // run it again when the minute changes.
-  // 0.
-  static int IdleHook(Library& lib);
+  // run it again when the minute changes. 0.
+  int ClockIdle();
 
   int window = -1;
   bool switchedOff = false;

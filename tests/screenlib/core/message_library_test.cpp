@@ -217,7 +217,7 @@ TEST(MessageLibraryFatal, ThirdNestedFailureEndsTheProgram) {
   ExitReason exitReason;
   int& hookReason = exitReason.reason;
   t.lib().SetApplicationState(&exitReason);
-  t.lib().hotKeys.SetExitHook(RecordExitReason);
+  t.lib().hotKeys.SetExitHook(HookWith<RecordExitReason>(t.lib()));
   // The file can no longer be read at all: every report of a failed lookup
   // needs texts that fail in turn.
   t.lib().messages.CloseMessageLibrary();

@@ -211,7 +211,7 @@ TEST_F(ErrorReporterTest, LongTextIsCutAtTheLastRowAndTheRestSkipped) {
 
 TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
   Begin();
-  lib().hotKeys.SetAppIdle([](Library&) { return 0; });
+  lib().hotKeys.SetAppIdle({[](void*) { return 0; }, nullptr});
   int modeWhileShown = -1, helpWhileShown = 0;
   onLook = [&] {
     modeWhileShown = lib().hotKeys.InAppHotKeys();

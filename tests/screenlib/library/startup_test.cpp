@@ -78,7 +78,7 @@ TEST(StartupTest, MessageLibraryFailuresWriteTheirTextAndTouchNothingElse) {
   for (const Case& c : cases) {
     TestLibrary t;
     c.damage(t.UseTempDir() / "KEB$MSG.DAT");
-    t.lib().hotKeys.SetExitHook(MarkingHook);
+    t.lib().hotKeys.SetExitHook(HookWith<MarkingHook>(t.lib()));
     EXPECT_EQ(StartStatus(t), 1) << c.what;
     EXPECT_EQ(t.console.text, c.text + kFailureLine + "[hook 1]") << c.what;
     EXPECT_EQ(t.lib().windows.ActiveTable(), nullptr) << c.what;
@@ -247,7 +247,7 @@ TEST(StartupTest, ASuccessfulStartLeavesEverythingReady) {
   EXPECT_EQ(lib.windows.Geometry().cols, 80);
   EXPECT_EQ(lib.windows.GetWindowPalette(), 0);
   EXPECT_EQ(lib.input.GetKeyState(KEY_EXIT), KS_HOTKEY);
-  EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
+  EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), HookTo<&HotKeys::ExitKey>(lib.hotKeys));
   EXPECT_EQ(lib.hotKeys.exitQuestion, 1);
   EXPECT_TRUE(lib.dateTime.DateNamesLoaded());
   EXPECT_TRUE(lib.dateTime.TimeNamesLoaded());
