@@ -5,15 +5,25 @@
 
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
+#include "screenlib/input/event_input.h"
 
 namespace keb::test {
 
-// Hands the event to the step; when that did not end it, shows the step
-// ready for the next event. True when the step is done (Close is next).
+// Hands the event to the step, then, as the loop would, every event that
+// the step put back into the input queue (a choice that a hot letter or a
+// click makes, say), each after showing the step; when none of them ended
+// it, shows the step ready for the next event. True when the step is done
+// (Close is next). The queue is left as empty as the step found it.
 template <ModalStep Step>
-bool StepWith(Step& step, const Event& ev) {
+bool StepWith(EventInput& input, Step& step, const Event& ev) {
   if (step.HandleEvent(ev)) return true;
   step.Show();
+  while (!input.Queue().Empty()) {
+    Event next;
+    if (input.ReadPendingEvent(&next) <= 0) continue;
+    if (step.HandleEvent(next)) return true;
+    step.Show();
+  }
   return false;
 }
 

@@ -302,12 +302,12 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
       {"last", CommandEvent(KEY_LAST), 2},
   };
   for (const BarStep& s : steps) {
-    EXPECT_FALSE(test::StepWith(run, s.event)) << s.what;
+    EXPECT_FALSE(test::StepWith(lib.input, run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "0022222222", s.what);
     EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
   }
 
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 16);
   EXPECT_EQ(current, e[2]);
   EXPECT_EQ(row, 2);

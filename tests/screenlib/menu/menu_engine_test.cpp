@@ -387,12 +387,12 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
       {"next", CommandEvent(KEY_NEXT), 1},
   };
   for (const BarStep& s : steps) {
-    ASSERT_FALSE(test::StepWith(run, s.event)) << s.what;
+    ASSERT_FALSE(test::StepWith(lib.input, run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
     EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
   }
 
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 1);
   EXPECT_EQ(current, items[1]);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
@@ -408,10 +408,24 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   ExpectBarOn(w, 3, 0, "002222222", "opened");
 
   const Event select = CommandEvent(KEY_SELECT);
-  ASSERT_FALSE(test::StepWith(run, select));
+  ASSERT_FALSE(test::StepWith(lib.input, run, select));
   ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
-  EXPECT_TRUE(test::StepWith(run, select));
+  EXPECT_TRUE(test::StepWith(lib.input, run, select));
+  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(current, items[2]);
+}
+
+// A hot letter in a menu whose hot letters choose: the letter's step makes
+// the choice, as the run's own loop would, and leaves nothing queued for
+// whatever reads next.
+TEST_F(MenuStepTest, AHotLetterStepChoosesAndLeavesTheQueueEmpty) {
+  MenuRun run(lib.menus, kAppStyle, -1, ValuePlus1000, words);
+  items = Items({"~Normal", "~Intense", "~Reverse"});
+  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+  run.Show();
+  EXPECT_TRUE(test::StepWith(lib.input, run, CharEvent('r')));
+  EXPECT_TRUE(lib.input.Queue().Empty());
   EXPECT_EQ(run.Close(), 1002);
   EXPECT_EQ(current, items[2]);
 }
@@ -421,10 +435,10 @@ int FourthWord(Library&, int, ListEntry**, const CallbackWords& words) { return 
 // The words given when the run was made are the callback's, even when they
 // were a temporary long gone by the choice (AddressSanitizer sees a run
 // that kept only a reference to them).
-TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
+TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfTheCallbackWords) {
   MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, CallbackWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 77);
 }
 

@@ -128,10 +128,10 @@ TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
   Window* w = CurrentWindowNow();
   ASSERT_NE(w, nullptr);
 
-  EXPECT_FALSE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_FALSE(test::StepWith(lib.input, ask, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(CurrentWindowNow(), w);
-  EXPECT_FALSE(test::StepWith(ask, CharEvent('N')));
-  EXPECT_TRUE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_FALSE(test::StepWith(lib.input, ask, CharEvent('N')));
+  EXPECT_TRUE(test::StepWith(lib.input, ask, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(ask.Close(), 42);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
   ExpectCallerListBack();
