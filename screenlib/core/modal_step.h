@@ -1,9 +1,11 @@
 // The one shape of every modal loop, in single steps: a step object is
 // opened (which gives a result: kStepOpen, or the loop's result at once with
 // nothing to close), shown (draws what the next event meets), handed one
-// event at a time (says whether the loop is done) and closed (gives the
-// loop's result). The Run... functions are the thin loop below; a test may
-// drive the same steps itself, one event at a time.
+// event at a time (says whether the loop is done, and leaves in a StepNext
+// what is to follow) and closed (gives the loop's result). A step neither
+// reads input nor waits nor puts events back itself: the loop below is the
+// one place that does. The Run... functions are that loop; a test may drive
+// the same steps itself, one event at a time.
 #pragma once
 
 #include <climits>
@@ -17,22 +19,63 @@ namespace keb {
 // has it as a result.
 constexpr int kStepOpen = INT_MIN;
 
+// What a step leaves to its loop after an event, besides whether it is
+// done. The loop does it, in this order, before it shows the step again:
+//  - PushBack(e): e goes back to the front of the input, as
+//    EventInput::PushEventBack puts it (the last one given is read first);
+//  - RepeatUnlessAnother(e, hundredths): e goes back when no other event
+//    comes within that time (a mouse button held on a scroll arrow);
+//  - DropNext(): the next event is read and dropped unseen.
+class StepNext {
+ public:
+  void PushBack(const Event& e) {
+    if (pushed_ < kMostPushed) push_[pushed_++] = e;
+  }
+  void RepeatUnlessAnother(const Event& e, int hundredths) {
+    repeat_ = e;
+    repeatWithin_ = hundredths;
+  }
+  void DropNext() { dropNext_ = true; }
+
+  // Does it on the loop's input (EventInput).
+  template <class Input>
+  void ApplyTo(Input& input) const {
+    for (int i = 0; i < pushed_; ++i) input.PushEventBack(push_[i]);
+    if (repeatWithin_ >= 0 && input.WaitForEvent(repeatWithin_) == 0) input.PushEventBack(repeat_);
+    if (dropNext_) {
+      Event dropped;
+      input.ReadEvent(&dropped);
+    }
+  }
+
+ private:
+  static constexpr int kMostPushed = 2;
+  Event push_[kMostPushed];
+  int pushed_ = 0;
+  Event repeat_;
+  int repeatWithin_ = -1;
+  bool dropNext_ = false;
+};
+
 template <class Step>
-concept ModalStep = requires(Step& step, const Event& ev) {
+concept ModalStep = requires(Step& step, const Event& ev, StepNext& next) {
   { step.Show() } -> std::same_as<void>;
-  { step.HandleEvent(ev) } -> std::same_as<bool>;
+  { step.HandleEvent(ev, next) } -> std::same_as<bool>;
   { step.Close() } -> std::same_as<int>;
 };
 
-// Runs an opened step to its end with the events of read (a function that
-// fills an Event, as EventInput::ReadEvent does); the step's result.
-template <ModalStep Step, class Read>
-int RunSteps(Step& step, Read read) {
+// Runs an opened step to its end with the events of input (EventInput: its
+// ReadEvent, PushEventBack and WaitForEvent); the step's result.
+template <ModalStep Step, class Input>
+int RunSteps(Step& step, Input& input) {
   for (;;) {
     step.Show();
     Event ev;
-    read(&ev);
-    if (step.HandleEvent(ev)) return step.Close();
+    input.ReadEvent(&ev);
+    StepNext next;
+    const bool done = step.HandleEvent(ev, next);
+    next.ApplyTo(input);
+    if (done) return step.Close();
   }
 }
 

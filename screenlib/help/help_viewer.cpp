@@ -74,7 +74,7 @@ std::string HelpViewer::Text(MessageNumber n) {
   return t ? std::string(t) : std::string();
 }
 
-bool HelpViewer::CommandOf(const Event& e, int* command) {
+bool HelpViewer::CommandOf(const Event& e, int* command, StepNext& next) {
   // A failed read ends the window, as the cancel key would.
   if (e.kind < 0) {
     *command = KEY_CANCEL;
@@ -89,12 +89,13 @@ bool HelpViewer::CommandOf(const Event& e, int* command) {
     Event cancel;
     cancel.kind = EV_COMMAND;
     cancel.code = KEY_CANCEL;
-    // Without a key sequence for cancel the release cannot be queued; it
-    // closes the window all the same.
-    if (input_.PushEventBack(cancel) != 0) {
+    // Without a key sequence for cancel (or room) the release cannot be
+    // queued; it closes the window all the same.
+    if (!input_.CanPushEventBack(cancel)) {
       *command = KEY_CANCEL;
       return true;
     }
+    next.PushBack(cancel);
     return false;
   }
   *command = kOtherEvent;
@@ -103,7 +104,7 @@ bool HelpViewer::CommandOf(const Event& e, int* command) {
 
 template <class Step>
 void HelpViewer::RunToEnd(Step& step) {
-  RunSteps(step, [this](Event* ev) { input_.ReadEvent(ev); });
+  RunSteps(step, input_);
 }
 
 void HelpViewer::ShowWindow() {
@@ -211,9 +212,9 @@ bool HelpViewer::PageRun::OpenPage() {
   return true;
 }
 
-bool HelpViewer::PageRun::HandleEvent(const Event& ev) {
+bool HelpViewer::PageRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   WindowManager& windows = viewer_.windows_;
   bool changed = false;
   switch (command) {
@@ -275,9 +276,9 @@ int HelpViewer::NoHelpRun::Open() {
   return kStepOpen;
 }
 
-bool HelpViewer::NoHelpRun::HandleEvent(const Event& ev) {
+bool HelpViewer::NoHelpRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   if (command == KEY_CANCEL) return true;
   switch (command) {
     case KEY_NEXT:
@@ -417,9 +418,9 @@ void HelpViewer::LegendRun::Show() {
   redraw_ = false;
 }
 
-bool HelpViewer::LegendRun::HandleEvent(const Event& ev) {
+bool HelpViewer::LegendRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   const bool lastPage = pageEnd_ >= kLegendRows;
   if (command == KEY_CANCEL) return true;
   switch (command) {

@@ -370,6 +370,14 @@ int EventInput::PushEventBack(const Event& e) {
   return r;
 }
 
+bool EventInput::CanPushEventBack(const Event& e) const {
+  Event c = e;
+  if (!ToRawKey(&c, overlay_.keyTable)) return false;
+  if (c.kind == EV_KEY) return queue_.Free() >= 3;
+  if (c.kind == EV_MOUSE) return queue_.Free() >= kMouseRecordSize;
+  return true;
+}
+
 int EventInput::AppendEvent(const Event& e) {
   Event c = e;
   if (!ToRawKey(&c, overlay_.keyTable)) return -1;
@@ -391,7 +399,7 @@ int EventInput::StuffKey(int selector, uint8_t code) {
 int EventInput::WaitForCancel() {
   CancelWait wait(*this);
   (void)wait.Open();
-  return RunSteps(wait, [this](Event* e) { ReadEvent(e); });
+  return RunSteps(wait, *this);
 }
 
 int EventInput::CancelWait::Open() {
@@ -401,7 +409,7 @@ int EventInput::CancelWait::Open() {
   return kStepOpen;
 }
 
-bool EventInput::CancelWait::HandleEvent(const Event& e) {
+bool EventInput::CancelWait::HandleEvent(const Event& e, StepNext&) {
   if (e.kind < 0) {
     result_ = e.kind;
     return true;

@@ -13,6 +13,7 @@ namespace keb {
 
 struct HostServices;
 class Overlay;
+class StepNext;
 
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
@@ -93,6 +94,9 @@ class EventInput final : public MouseRecordQueue {
   // command key with no key sequence.
   int PushEventBack(const Event& e);
   int AppendEvent(const Event& e);
+  // Whether PushEventBack would take the event now (0), for a step that
+  // leaves it to its loop.
+  bool CanPushEventBack(const Event& e) const;
   // From the idle hook: puts a character (selector 0) or command key
   // (selector 1) back, so that the waiting reader takes it. 0 done, -1 a
   // bad selector, no room, or a command key with no key sequence.
@@ -110,7 +114,7 @@ class EventInput final : public MouseRecordQueue {
     [[nodiscard]] int Open();
     void Show() {}
     // True for the cancel key, a right-button release or a failed read.
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:

@@ -396,7 +396,7 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
   return false;
 }
 
-void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
+void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
   Window* win = nullptr;
   if (windows_.CurrentWindow(&win) < 0 || !win) return;
   const bool inside = windows_.PointInWindow(ev) == 1;
@@ -409,7 +409,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
     Event cancel;
     cancel.kind = EV_COMMAND;
     cancel.code = KEY_CANCEL;
-    input_.PushEventBack(cancel);
+    next.PushBack(cancel);
   } else if (inside && leftDown) {
     if (!run.current) return;
     const int distance = y - *run.row;
@@ -426,7 +426,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
         MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
         // Holding the button on an arrow keeps scrolling: the same step
         // again after 15 hundredths, unless another event comes first.
-        if (input_.WaitForEvent(15) == 0) input_.PushEventBack(ev);
+        next.RepeatUnlessAnother(ev, 15);
       }
     }
   } else if (inside && !leftDown && (ev.changed & 1)) {
@@ -434,14 +434,14 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
       Event select;
       select.kind = EV_COMMAND;
       select.code = KEY_SELECT;
-      input_.PushEventBack(select);
+      next.PushBack(select);
     }
   } else if (!inside && (run.exitFlags & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
-    input_.PushEventBack(ev);
+    next.PushBack(ev);
     Event select;
     select.kind = EV_COMMAND;
     select.code = KEY_SELECT;
-    input_.PushEventBack(select);
+    next.PushBack(select);
   }
 }
 
@@ -449,7 +449,7 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
                               ListFormatter formatter, int* row) {
   ListRun run(*this);
   if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
@@ -503,7 +503,7 @@ void ListWindow::ShowListRun(ListRun& run) {
   windows_.RefreshWindow();
 }
 
-bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
+bool ListWindow::HandleListEvent(ListRun& run, const Event& ev, StepNext& next) {
   const int kind = ev.kind;
   if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
   if (kind == EV_CHAR) {
@@ -520,7 +520,7 @@ bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
     return false;
   }
   if (kind == EV_MOUSE) {
-    HandleMouse(run, ev);
+    HandleMouse(run, ev, next);
     return false;
   }
   run.result = -2;
@@ -545,7 +545,7 @@ int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListE
   PickRun run(*this, callback, words);
   const int opened = run.Open(title, rowCode, colCode, initial);
   if (opened != kStepOpen) return opened;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
@@ -624,9 +624,9 @@ void ListWindow::PickRun::Show() {
   if (run_) run_->Show();
 }
 
-bool ListWindow::PickRun::HandleEvent(const Event& ev) {
+bool ListWindow::PickRun::HandleEvent(const Event& ev, StepNext& next) {
   if (!run_) return true;
-  if (!run_->HandleEvent(ev)) return false;
+  if (!run_->HandleEvent(ev, next)) return false;
   const int r = run_->Close();
   run_.reset();
   return ListEnded(r);

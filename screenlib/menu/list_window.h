@@ -15,6 +15,7 @@ class MessageLibrary;
 class Animation;
 class ErrorSink;
 class EventInput;
+class StepNext;
 class MessageWindows;
 class Overlay;
 class WindowManager;
@@ -80,7 +81,9 @@ class ListWindow {
     void Show() { list_.ShowListRun(*this); }
     // Acts on one event as ReadEvent gave it: true when the list window
     // ends (Close is next).
-    bool HandleEvent(const Event& ev) { return list_.HandleListEvent(*this, ev); }
+    bool HandleEvent(const Event& ev, StepNext& next) {
+      return list_.HandleListEvent(*this, ev, next);
+    }
     // Draws the current row without the bar (unless the read failed),
     // gives the command keys back and stores the current entry in
     // *current. RunListWindow's result: the exit result, or -2 after a
@@ -125,7 +128,7 @@ class ListWindow {
 
     [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
     void Show();
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -165,7 +168,7 @@ class ListWindow {
   [[nodiscard]] int OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
                                 ListEntry** current, ListFormatter formatter, int* row);
   void ShowListRun(ListRun& run);
-  bool HandleListEvent(ListRun& run, const Event& ev);
+  bool HandleListEvent(ListRun& run, const Event& ev, StepNext& next);
   int CloseListRun(ListRun& run);
 
   // Places the bar and draws the rows when asked to.
@@ -177,7 +180,7 @@ class ListWindow {
   void Page(ListRun& run, bool down);
   void TypeAhead(ListRun& run, int ch);
   bool HandleCommand(ListRun& run, int key, int* result);
-  void HandleMouse(ListRun& run, const Event& ev);
+  void HandleMouse(ListRun& run, const Event& ev, StepNext& next);
 
   Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;

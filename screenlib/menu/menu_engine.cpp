@@ -59,11 +59,11 @@ void MenuRun::Refresh() {
   if (!Has(MS_NO_REFRESH)) windows_.RefreshWindow();
 }
 
-void MenuRun::PushCommand(int key) {
+void MenuRun::PushCommand(int key, StepNext& next) {
   Event e;
   e.kind = EV_COMMAND;
   e.code = static_cast<uint16_t>(key);
-  input_.PushEventBack(e);
+  next.PushBack(e);
 }
 
 void MenuRun::Layout() {
@@ -188,7 +188,7 @@ void MenuRun::Show() {
   previous_ = current_;
 }
 
-bool MenuRun::HandleEvent(const Event& ev) {
+bool MenuRun::HandleEvent(const Event& ev, StepNext& next) {
   // A step out of turn (before Open, or after the end) does nothing.
   if (done_ || !current_) return done_;
   const int kind = ev.kind;
@@ -198,10 +198,9 @@ bool MenuRun::HandleEvent(const Event& ev) {
       // An extended key that is no command key carries a scan code, not
       // a character: it neither moves the bar nor types.
     } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
-      Event discarded;
-      input_.ReadEvent(&discarded);
+      next.DropNext();
     } else {
-      HandleKey(code);
+      HandleKey(code, next);
     }
     // The erase key keeps what remains of the typed prefix.
     if (kind == EV_COMMAND && code != KEY_ERASE) {
@@ -209,7 +208,7 @@ bool MenuRun::HandleEvent(const Event& ev) {
       windows_.WindowCursorOff();
     }
   } else if (kind == EV_MOUSE) {
-    HandleMouse(ev);
+    HandleMouse(ev, next);
   }
   // A callback may have changed the list; never touch an entry it removed.
   if (!InList(lists_, previous_)) previous_ = current_;
@@ -233,7 +232,7 @@ int MenuRun::Close() {
   return result_;
 }
 
-void MenuRun::HandleKey(int code) {
+void MenuRun::HandleKey(int code, StepNext& next) {
   Lists& lists = lists_;
   const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
   switch (code) {
@@ -285,17 +284,17 @@ void MenuRun::HandleKey(int code) {
         windows_.WindowCursorOff();
       } else {
         typed_[--typedLength_] = '\0';
-        Search(typed_[typedLength_ - 1]);
+        Search(typed_[typedLength_ - 1], next);
       }
       return;
     default:
-      TypeAhead(static_cast<char>(code));
+      TypeAhead(static_cast<char>(code), next);
       return;
   }
 }
 
 // Finds the first item the typed prefix names; true when one was found.
-bool MenuRun::Search(char typed) {
+bool MenuRun::Search(char typed, StepNext& next) {
   for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
@@ -313,13 +312,13 @@ bool MenuRun::Search(char typed) {
       windows_.WindowCursorOn();
       windows_.SetWindowCursor(item->row, item->col + typedLength_ - 1);
     }
-    if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT);
+    if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT, next);
     return true;
   }
   return false;
 }
 
-void MenuRun::TypeAhead(char typed) {
+void MenuRun::TypeAhead(char typed, StepNext& next) {
   typed = UpperAscii(typed);
   // A prefix longer than the buffer names nothing more than its start does.
   if (typedLength_ >= kTypeAheadSize) {
@@ -328,13 +327,13 @@ void MenuRun::TypeAhead(char typed) {
   }
   typed_[typedLength_++] = typed;
   typed_[typedLength_] = '\0';
-  if (!Search(typed)) {
+  if (!Search(typed, next)) {
     typed_[--typedLength_] = '\0';
     messageWindows_.Beep();
   }
 }
 
-void MenuRun::HandleMouse(const Event& ev) {
+void MenuRun::HandleMouse(const Event& ev, StepNext& next) {
   Window* w = nullptr;
   windows_.CurrentWindow(&w);
   if (!w) return;
@@ -353,14 +352,14 @@ void MenuRun::HandleMouse(const Event& ev) {
 
   if (leftDown && inside && hit) current_ = hit;
   if (Has(MS_PRESS_SELECTS) && leftDown && inside) {
-    PushCommand(KEY_SELECT);
+    PushCommand(KEY_SELECT, next);
   } else if (Has(MS_BAR_LINKED) && leftDown && !inside) {
     // A press outside a pull-down closes it; the bar's own menu takes over.
     Finish(-1);
   } else if (!leftDown && (ev.changed & 1) && inside) {
-    if (hit) PushCommand(KEY_SELECT);
+    if (hit) PushCommand(KEY_SELECT, next);
   } else if (!(ev.buttons & 2) && (ev.changed & 2)) {
-    PushCommand(KEY_CANCEL);
+    PushCommand(KEY_CANCEL, next);
   }
 }
 
@@ -394,7 +393,7 @@ int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frame
   MenuRun run(*this, style, helpContext, callback, words);
   const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
   if (opened != kStepOpen) return opened;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 }  // namespace keb

@@ -14,6 +14,7 @@ class MessageLibrary;
 class Animation;
 class ErrorSink;
 class HelpContexts;
+class StepNext;
 class EventInput;
 class MessageWindows;
 class Overlay;
@@ -98,7 +99,7 @@ class MenuRun {
   void Show();
   // Acts on one event as ReadEvent gave it; a choice may run the callback
   // from here. True once the menu has ended: Close is next.
-  bool HandleEvent(const Event& ev);
+  bool HandleEvent(const Event& ev, StepNext& next);
   // After a successful Open: gives the keys and the help context back,
   // stores the item last current in *currentRef (when given) and closes the
   // window. RunMenu's result: the chosen value, -1 cancelled or left past
@@ -116,16 +117,16 @@ class MenuRun {
   void DrawItems();
   void SetBar(ListEntry* e, int attr);
   void RestoreBar(ListEntry* e);
-  void HandleKey(int code);
-  void HandleMouse(const Event& ev);
-  bool Search(char typed);
-  void TypeAhead(char typed);
+  void HandleKey(int code, StepNext& next);
+  void HandleMouse(const Event& ev, StepNext& next);
+  bool Search(char typed, StepNext& next);
+  void TypeAhead(char typed, StepNext& next);
   void Choose(int value);
   void Finish(int result) {
     done_ = true;
     result_ = result;
   }
-  void PushCommand(int key);
+  static void PushCommand(int key, StepNext& next);
 
   static constexpr int kTypeAheadSize = 40;
 

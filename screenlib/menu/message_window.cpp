@@ -104,7 +104,7 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
   Box box(*this);
   const int opened = box.Open(title, rowCode, colCode, palette, message, args);
   if (opened != kStepOpen) return opened;
-  return RunSteps(box, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(box, input_);
 }
 
 int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,

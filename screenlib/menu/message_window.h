@@ -62,7 +62,7 @@ class MessageWindows {
                            MessageNumber message, const FormatArgs& args = {});
     // The box is drawn when it opens; nothing changes while it waits.
     void Show() {}
-    bool HandleEvent(const Event& ev) { return wait_.HandleEvent(ev); }
+    bool HandleEvent(const Event& ev, StepNext& next) { return wait_.HandleEvent(ev, next); }
     int Close();
 
    private:

@@ -16,7 +16,7 @@ int Prompt::AskYesNo(MessageNumber question, int rowCode, int colCode, int defau
   YesNo ask(*this, callback, words);
   const int opened = ask.Open(question, rowCode, colCode, defaultAnswer);
   if (opened != kStepOpen) return opened;
-  return RunSteps(ask, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(ask, input_);
 }
 
 int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer) {
@@ -52,7 +52,9 @@ void Prompt::YesNo::Show() {
   if (pick_) pick_->Show();
 }
 
-bool Prompt::YesNo::HandleEvent(const Event& ev) { return !pick_ || pick_->HandleEvent(ev); }
+bool Prompt::YesNo::HandleEvent(const Event& ev, StepNext& next) {
+  return !pick_ || pick_->HandleEvent(ev, next);
+}
 
 int Prompt::YesNo::Close() {
   if (!pick_) return -2;

@@ -10,6 +10,7 @@ namespace keb {
 
 class ErrorSink;
 class EventInput;
+class StepNext;
 class Lists;
 class WindowManager;
 
@@ -35,7 +36,7 @@ class Prompt {
 
     [[nodiscard]] int Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer);
     void Show();
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:

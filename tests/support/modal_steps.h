@@ -9,22 +9,26 @@
 
 namespace keb::test {
 
-// Hands the event to the step, then, as the loop would, every event that
-// the step put back into the input queue (a choice that a hot letter or a
-// click makes, say), each after showing the step; when none of them ended
-// it, shows the step ready for the next event. True when the step is done
+// Hands the event to the step and does what it leaves to its loop (the
+// events it puts back, a repeat, a dropped event); then, as the loop would,
+// hands it every event now queued (a choice that a hot letter or a click
+// makes, say), each after showing the step; when none of them ended it,
+// shows the step ready for the next event. True when the step is done
 // (Close is next). The queue is left as empty as the step found it.
 template <ModalStep Step>
 bool StepWith(EventInput& input, Step& step, const Event& ev) {
-  if (step.HandleEvent(ev)) return true;
-  step.Show();
-  while (!input.Queue().Empty()) {
-    Event next;
-    if (input.ReadPendingEvent(&next) <= 0) continue;
-    if (step.HandleEvent(next)) return true;
+  Event event = ev;
+  for (;;) {
+    StepNext next;
+    const bool done = step.HandleEvent(event, next);
+    next.ApplyTo(input);
+    if (done) return true;
     step.Show();
+    // The event the loop would read next, when the step queued one.
+    int kind = 0;
+    while (kind == 0 && !input.Queue().Empty()) kind = input.ReadPendingEvent(&event);
+    if (kind == 0) return false;
   }
-  return false;
 }
 
 }  // namespace keb::test

@@ -316,5 +316,33 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   lib.windows.CloseWindow(handle);
 }
 
+// A right-button release cancels the list window through the cancel key
+// that its step puts back: stepped by hand, as the loop would, the release
+// ends the run as the cancel key does, with nothing left queued.
+TEST_F(ListWindowTest, AStepThatPutsTheCancelKeyBackEndsTheRun) {
+  Values({"Alpha", "Beta"});
+  const int handle = lib.windows.OpenWindow(5, 10, 5, 12, 3, 10, 1, nullptr, 1, 2, 1, 0, 0);
+  ASSERT_GE(handle, 0);
+  lib.windows.SelectWindow(handle);
+  Event release;
+  release.kind = EV_MOUSE;
+  release.buttons = 0;
+  release.changed = 2;
+  int results[2] = {};
+  const Event cancels[2] = {CommandEvent(KEY_CANCEL), release};
+  for (int i = 0; i < 2; ++i) {
+    ListWindow::ListRun run(lib.listWindow);
+    int offset = 0, row = 0;
+    ListEntry* current = lib.lists.FirstEntry();
+    ASSERT_EQ(run.Open(0x0011, &offset, &current, nullptr, &row), kStepOpen);
+    run.Show();
+    EXPECT_TRUE(test::StepWith(lib.input, run, cancels[i])) << i;
+    EXPECT_TRUE(lib.input.Queue().Empty()) << i;
+    results[i] = run.Close();
+  }
+  EXPECT_EQ(results[1], results[0]);
+  lib.windows.CloseWindow(handle);
+}
+
 }  // namespace
 }  // namespace keb
