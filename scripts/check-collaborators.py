@@ -7,11 +7,10 @@ This checks that
 
   - the list of collaborators in the developer docs matches the
     constructors (each part's reference parameters, in order);
-  - that list has no loop (a part may receive the library handle only to
-    pass it to the application's callbacks, so that edge does not count);
+  - that list has no loop, and no part takes the library handle: a hook
+    or callback carries its own context instead (core/hook.h);
   - outside the wiring no screenlib file reaches anything through the
-    handle (lib.x, lib_.x) or includes screenlib/library/library.h, and a part
-    that keeps the handle only passes it on (as a call's argument);
+    handle (lib.x, lib_.x) or includes screenlib/library/library.h;
   - the includes within screenlib/ run one way: no loop between files
     (a header and its source count as one);
   - Library constructs its parts in dependency order: the parts are
@@ -159,7 +158,7 @@ def construction_order(files, actual, listed):
     for name, args in INIT.findall(ctor.group(1)):
         if name not in place:
             continue
-        given = [a.strip() for a in args.split(",")]
+        given = [a.strip() for a in args.split(",")] if args.strip() else []
         takes = actual[kind[name]]
         if len(given) != len(takes):
             found.append(f"screenlib/library/library.cpp: {name} is given {len(given)} parts, "
@@ -194,8 +193,10 @@ def violations(root):
             elif listed[name] != actual[name]:
                 found.append(f"{doc}: {name} lists {', '.join(listed[name]) or 'nothing'}, "
                              f"its constructor takes {', '.join(actual[name])}")
-        graph = {n: [u for u in uses if u != HANDLE] for n, uses in listed.items()}
-        loop = loop_in(graph)
+        for name in sorted(n for n, uses in actual.items() if HANDLE in uses):
+            found.append(f"{name} takes the library handle: give it the parts it uses, "
+                         "and its hooks their own context")
+        loop = loop_in(listed)
         if loop:
             found.append(f"{doc}: the parts use each other in a loop: {' -> '.join(loop)}")
         found += construction_order(files, actual, listed)
@@ -208,16 +209,6 @@ def violations(root):
         for number, line in enumerate(text.split("\n"), 1):
             if REACH.search(line):
                 found.append(f"{rel}:{number}: reaches a part through the library handle")
-            for m in re.finditer(r"\blib_\b", line):
-                rest = line[m.end():].lstrip()
-                before = line[:m.start()].rstrip()
-                declared = before.endswith("&") or rest.startswith("(")
-                # As an argument: f(lib_), f(x, lib_), or a run's copy of its
-                # engine's handle, lib_(engine.lib_).
-                passed = rest[:1] in (",", ")") and re.search(r"[(,]\s*(\w+\.)?$", before)
-                if not (declared or passed):
-                    found.append(f"{rel}:{number}: uses the kept library handle "
-                                 "other than passing it to a callback")
 
     def unit(rel):
         return rel.rsplit(".", 1)[0]
@@ -237,26 +228,30 @@ def violations(root):
 
 def self_test():
     """Each rule must catch its break, and a tree that keeps them must pass."""
-    doc = "# Layout\n\n%s\n- `Low`: HostServices\n- `High`: Library, Low\n" % MARKER
+    doc = "# Layout\n\n%s\n- `Low`: HostServices\n- `High`: Low\n" % MARKER
     clean = {
         "README.md": doc,
         "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
                                        "  HostServices platform;\n  Low low;\n  High high;\n};\n"
                                        "struct HostServices {};\n",
         "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
-                                         "    : platform(p), low(platform), high(*this, low) {}\n"
+                                         "    : platform(p), low(platform), high(low) {}\n"
                                          "void F(Library& lib) { lib.high.Go(); }\n",
         "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const HostServices& p);\n};\n",
         "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
-                              "  High(Library& lib, Low& low) : lib_(lib), low_(low) {}\n"
-                              "  Library& lib_;\n  Low& low_;\n};\n",
+                              "  explicit High(Low& low) : low_(low) {}\n"
+                              "  Low& low_;\n};\n",
         "screenlib/a/high.cpp": '#include "screenlib/a/high.h"\n'
-                                "void High::Go() { hook_(lib_, 1); low_.Do(); }\n",
+                                "void High::Go() { hook_(1); low_.Do(); }\n",
     }
     # Each break, with a piece of the report that names it.
     breaking = {
-        "listed wrong": ({"README.md": doc.replace("Library, Low", "Library")},
-                         "High lists Library, its constructor takes Library, Low"),
+        "listed wrong": ({"README.md": doc.replace("`High`: Low", "`High`: HostServices")},
+                         "High lists HostServices, its constructor takes Low"),
+        "handle taken": ({"README.md": doc.replace("`High`: Low", "`High`: Library, Low"),
+                          "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
+                                                "  High(Library& lib, Low& low);\n};\n"},
+                         "High takes the library handle"),
         "not listed": ({"README.md": doc.replace("- `Low`: HostServices\n", "")},
                        "Low is not listed"),
         "loop": ({"README.md": doc.replace("`Low`: HostServices", "`Low`: HostServices, Other")
@@ -266,8 +261,6 @@ def self_test():
                  "use each other in a loop"),
         "reach": ({"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
                   "reaches a part through the library handle"),
-        "kept": ({"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
-                 "uses the kept library handle"),
         "hub include": ({"screenlib/a/high.cpp": '#include "screenlib/library/library.h"\n'},
                         "outside the wiring"),
         "include loop": ({"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
@@ -285,8 +278,8 @@ def self_test():
             "declares its parts as High, Low; the list names them as Low, High"),
         "given too few": ({
             "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
-                                             "    : platform(p), low(platform), high(low) {}\n"},
-            "high is given 1 parts, its constructor takes 2"),
+                                             "    : platform(p), low(platform), high() {}\n"},
+            "high is given 0 parts, its constructor takes 1"),
     }
 
     def run(tree):

@@ -643,7 +643,7 @@ bool ListWindow::PickRun::ListEnded(int r) {
     lw.DrawListRows(row_, current_, offset_, CopyEntryText, 0, 0);
     windows.RefreshWindow();
     windows.DimCurrentFrame();
-    value_ = callback_(lw.lib_, value_, words_);
+    value_ = callback_(value_, words_);
     // The callback may have ended with the list changed; untag only a member.
     if (r != 1) {
       for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {

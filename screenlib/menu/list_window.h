@@ -10,7 +10,6 @@
 
 namespace keb {
 
-struct Library;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
@@ -25,7 +24,9 @@ class WindowManager;
 // line buffer holds kListLineBuffer bytes; width is the number of characters
 // shown, at most 81, and a formatter should write no more than that.
 using ListFormatter = int (*)(const ListEntry* e, int offset, char* line, int width);
-using PickCallback = int (*)(Library&, int value, const CallbackWords& words);
+// A pick list's choice: called with the chosen value (-1 on cancel) and
+// the words; -1 lists again, any other value ends the list with it.
+using PickCallback = Hook<int, int, const CallbackWords&>;
 
 constexpr int kListLineBuffer = 256;
 
@@ -34,11 +35,9 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 
 class ListWindow {
  public:
-  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
-             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
-             WindowManager& windows)
-      : lib_(lib),
-        messages_(messages),
+  ListWindow(MessageLibrary& messages, Animation& animation, ErrorSink& errors, EventInput& input,
+             Lists& lists, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows)
+      : messages_(messages),
         animation_(animation),
         errors_(errors),
         input_(input),
@@ -182,7 +181,6 @@ class ListWindow {
   bool HandleCommand(ListRun& run, int key, int* result);
   void HandleMouse(ListRun& run, const Event& ev, StepNext& next);
 
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;

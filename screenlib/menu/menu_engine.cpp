@@ -374,7 +374,7 @@ void MenuRun::Choose(int value) {
   windows_.DimCurrentFrame();
 
   ListEntry* chosen = current_;
-  const int r = callback_(lib_, value, &chosen, words_);
+  const int r = callback_(value, &chosen, words_);
 
   windows_.ReselectWindow(handle_);
   DrawItems();

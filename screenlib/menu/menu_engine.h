@@ -9,7 +9,6 @@
 
 namespace keb {
 
-struct Library;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
@@ -37,15 +36,24 @@ enum : uint16_t {
 
 // Sixteen words the caller of a menu or list hands through to its callback.
 using CallbackWords = std::array<int16_t, 16>;
-using MenuCallback = int (*)(Library&, int value, ListEntry** current, const CallbackWords& words);
+// A menu's choice: called with the chosen value (-1 on cancel), the chosen
+// entry (which it may move) and the words; -1 keeps the menu open, any
+// other value ends it with that value. It carries what it works on.
+using MenuCallback = Hook<int, int, ListEntry**, const CallbackWords&>;
 
 class MenuEngine {
  public:
-  MenuEngine(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
-             HelpContexts& help, EventInput& input, Lists& lists, MessageWindows& messageWindows,
-             Overlay& overlay, WindowManager& windows)
-      : lib_(lib), messages_(messages), animation_(animation), errors_(errors), help_(help),
-        input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay),
+  MenuEngine(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpContexts& help,
+             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
+             WindowManager& windows)
+      : messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        help_(help),
+        input_(input),
+        lists_(lists),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
         windows_(windows) {}
   // Shows the current list as a menu. Every entry must carry a MenuItem
   // (AddMenuItem); a list with an entry without a data block is refused
@@ -59,7 +67,6 @@ class MenuEngine {
  private:
   // A run works with the engine's collaborators.
   friend class MenuRun;
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;
@@ -81,11 +88,19 @@ class MenuRun {
   // temporary may be given.
   MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
           const CallbackWords& words)
-      : lib_(engine.lib_), messages_(engine.messages_), animation_(engine.animation_),
-        errors_(engine.errors_), help_(engine.help_), input_(engine.input_),
-        lists_(engine.lists_), messageWindows_(engine.messageWindows_),
-        overlay_(engine.overlay_), windows_(engine.windows_), style_(style),
-        helpContext_(helpContext), callback_(callback), words_(words) {}
+      : messages_(engine.messages_),
+        animation_(engine.animation_),
+        errors_(engine.errors_),
+        help_(engine.help_),
+        input_(engine.input_),
+        lists_(engine.lists_),
+        messageWindows_(engine.messageWindows_),
+        overlay_(engine.overlay_),
+        windows_(engine.windows_),
+        style_(style),
+        helpContext_(helpContext),
+        callback_(callback),
+        words_(words) {}
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
 
@@ -130,7 +145,6 @@ class MenuRun {
 
   static constexpr int kTypeAheadSize = 40;
 
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;

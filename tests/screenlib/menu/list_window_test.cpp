@@ -135,7 +135,7 @@ TEST_F(ListWindowTest, MouseReleaseSelectsAndRightButtonCancels) {
 TEST_F(ListWindowTest, CallbackSeesTheChosenEntryTaggedAndCanKeepTheListOpen) {
   Values({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Down, keys::Enter});
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, TaggedWhileRunning), 1101);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<TaggedWhileRunning>(lib)), 1101);
   EXPECT_EQ(lib.lists.AnyTagged(), 0);
   EXPECT_EQ(lib.listWindow.ListFieldWidth(-1), 0);
 }
@@ -166,14 +166,14 @@ TEST_F(ListWindowTest, AnEntryTheCallbackRemovedIsNotUsedAgain) {
   // an entry that is not in the list.
   t.input.Keys({keys::Enter, keys::Enter});
   const int reports = lib.messages.ReportCount();
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, RemovesAlpha), 1101);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<RemovesAlpha>(lib)), 1101);
   EXPECT_TRUE(t.input.Done());
   EXPECT_EQ(lib.messages.ReportCount(), reports);
 
   lib.lists.FreeList();
   Values({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Down, keys::Down, keys::Enter, keys::Esc});
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, FreesTheList), 5000);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<FreesTheList>(lib)), 5000);
   EXPECT_TRUE(t.input.Done());
   EXPECT_EQ(lib.lists.FirstEntry(), nullptr);
 }

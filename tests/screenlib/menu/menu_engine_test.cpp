@@ -182,7 +182,7 @@ TEST_F(MenuEngineTest, LeavingPastTheEndSkipsTheCallback) {
   Items({"Alpha", "Beta"});
   t.input.Key(keys::Up);
   EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT | MS_EXIT_AT_START, -1,
-                              ValuePlus1000),
+                              HookWith<ValuePlus1000>(lib)),
             -1);
 }
 
@@ -195,7 +195,8 @@ TEST_F(MenuEngineTest, HotLettersSelectAtOnce) {
   const Case cases[] = {{"r", 1002}, {"I", 1001}, {"xn", 1000}};
   for (const Case& c : cases) {
     t.input.Text(c.typed);
-    EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ValuePlus1000), c.result)
+    EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+              c.result)
         << c.typed;
   }
   EXPECT_EQ(Beeps(), 1);
@@ -204,11 +205,13 @@ TEST_F(MenuEngineTest, HotLettersSelectAtOnce) {
 TEST_F(MenuEngineTest, TypedLetterFindsTheFirstItemBeginningWithIt) {
   Items({"Blue", "Green", "Grey"});
   t.input.Text("g");
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ValuePlus1000), 1001);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+            1001);
   t.input.Text("z");
   t.input.Key(keys::Esc);
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, ValuePlus1000), 999);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+            999);
   EXPECT_EQ(Beeps(), 1);
   EXPECT_STREQ(current->text, "Blue");
 }
@@ -266,7 +269,8 @@ TEST_F(MenuEngineTest, CallbackKeepsTheMenuOpenAndMovesTheBar) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Enter});
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, FirstChoiceMovesToThird),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1,
+                              HookWith<FirstChoiceMovesToThird>(lib)),
             1002);
   EXPECT_STREQ(current->text, "Gamma");
 }
@@ -283,7 +287,8 @@ TEST_F(MenuEngineTest, AnItemTheCallbackRemovedIsNoLongerUsed) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Enter});
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, FirstChoiceRemovesItself),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1,
+                              HookWith<FirstChoiceRemovesItself>(lib)),
             1001);
   EXPECT_STREQ(current->text, "Beta");
 }
@@ -291,7 +296,8 @@ TEST_F(MenuEngineTest, AnItemTheCallbackRemovedIsNoLongerUsed) {
 TEST_F(MenuEngineTest, CancelKeptOpenByTheCallback) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Esc, keys::Down, keys::Enter});
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, StayOnCancel), 1001);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<StayOnCancel>(lib)),
+            1001);
 }
 
 TEST_F(MenuEngineTest, CallbackSeesTheChosenItemMarkedAndTheFrameDimmed) {
@@ -299,7 +305,8 @@ TEST_F(MenuEngineTest, CallbackSeesTheChosenItemMarkedAndTheFrameDimmed) {
   t.input.Keys({keys::Down, keys::Enter});
   CallbackWords words{};
   words[0] = 100;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ReportsWhatItSees, words),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ReportsWhatItSees>(lib),
+                              words),
             100 + 1 + 2);
 }
 
@@ -402,7 +409,7 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
 // A choice runs the callback inside its step; a callback that keeps the
 // menu open and moves the choice leaves the bar on the new item.
 TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
-  MenuRun run(lib.menus, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, HookWith<FirstChoiceMovesToThird>(lib), words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ExpectBarOn(w, 3, 0, "002222222", "opened");
@@ -420,7 +427,7 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
 // the choice, as the run's own loop would, and leaves nothing queued for
 // whatever reads next.
 TEST_F(MenuStepTest, AHotLetterStepChoosesAndLeavesTheQueueEmpty) {
-  MenuRun run(lib.menus, kAppStyle, -1, ValuePlus1000, words);
+  MenuRun run(lib.menus, kAppStyle, -1, HookWith<ValuePlus1000>(lib), words);
   items = Items({"~Normal", "~Intense", "~Reverse"});
   ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
   run.Show();
@@ -436,7 +443,7 @@ int FourthWord(Library&, int, ListEntry**, const CallbackWords& words) { return 
 // were a temporary long gone by the choice (AddressSanitizer sees a run
 // that kept only a reference to them).
 TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfTheCallbackWords) {
-  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, CallbackWords{1, 2, 3, 77});
+  MenuRun run(lib.menus, MS_NO_SORT, -1, HookWith<FourthWord>(lib), CallbackWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
   EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 77);

@@ -88,7 +88,7 @@ TEST_F(PromptTest, CallbackKeepsThePromptOpen) {
       CollateCompare(lib.GetMessage(Msg(32782)), lib.GetMessage(Msg(32777)), 32767) < 0;
   // Yes is handled and asked again; then no ends it.
   t.input.Keys({keys::Enter, yesFirst ? keys::Down : keys::Up, keys::Enter});
-  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1, AskAgainAfterYes), 42);
+  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1, HookWith<AskAgainAfterYes>(lib)), 42);
   EXPECT_TRUE(t.input.Done());
   ExpectCallerListBack();
 }
@@ -122,7 +122,7 @@ TEST_F(PromptTest, NoMemoryForAnAnswer) {
 // again inside the step that chose, and the step that chooses the other
 // answer ends the prompt with the callback's result.
 TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
-  Prompt::YesNo ask(lib.prompt, AskAgainAfterYes, CallbackWords{});
+  Prompt::YesNo ask(lib.prompt, HookWith<AskAgainAfterYes>(lib), CallbackWords{});
   ASSERT_EQ(ask.Open(Msg(33192), 0, 0, 1), kStepOpen);
   ask.Show();
   Window* w = CurrentWindowNow();
