@@ -49,7 +49,7 @@ class StepNext {
   }
 
  private:
-  static constexpr int kMostPushed = 2;
+  static constexpr int kMostPushed = 4;  // a step puts back two at most
   Event push_[kMostPushed];
   int pushed_ = 0;
   Event repeat_;
