@@ -3,9 +3,9 @@
 // nothing to close), shown (draws what the next event meets), handed one
 // event at a time (says whether the loop is done, and leaves in a StepNext
 // what is to follow) and closed (gives the loop's result). A step neither
-// reads input nor waits nor puts events back itself: the loop below is the
-// one place that does. The Run... functions are that loop; a test may drive
-// the same steps itself, one event at a time.
+// reads input nor waits nor puts events back itself: the step loop
+// (input/step_loop.h) is the one place that does. The Run... functions are
+// that loop; a test may drive the same steps itself, one event at a time.
 #pragma once
 
 #include <climits>
@@ -20,7 +20,8 @@ namespace keb {
 constexpr int kStepOpen = INT_MIN;
 
 // What a step leaves to its loop after an event, besides whether it is
-// done. The loop does it, in this order, before it shows the step again:
+// done. The loop does it (FollowUp, step_loop.h), in this order, before it
+// shows the step again:
 //  - PushBack(e): e goes back to the front of the input, as
 //    EventInput::PushEventBack puts it (the last one given is read first);
 //  - RepeatUnlessAnother(e, hundredths): e goes back when no other event
@@ -37,16 +38,13 @@ class StepNext {
   }
   void DropNext() { dropNext_ = true; }
 
-  // Does it on the loop's input (EventInput).
-  template <class Input>
-  void ApplyTo(Input& input) const {
-    for (int i = 0; i < pushed_; ++i) input.PushEventBack(push_[i]);
-    if (repeatWithin_ >= 0 && input.WaitForEvent(repeatWithin_) == 0) input.PushEventBack(repeat_);
-    if (dropNext_) {
-      Event dropped;
-      input.ReadEvent(&dropped);
-    }
-  }
+  // For the loop: what was left, in the order given.
+  int PushedCount() const { return pushed_; }
+  const Event& Pushed(int i) const { return push_[i]; }
+  // The event to repeat and the time without another (-1: no repeat).
+  const Event& Repeat() const { return repeat_; }
+  int RepeatWithin() const { return repeatWithin_; }
+  bool DropsNext() const { return dropNext_; }
 
  private:
   static constexpr int kMostPushed = 4;  // a step puts back two at most
@@ -63,20 +61,4 @@ concept ModalStep = requires(Step& step, const Event& ev, StepNext& next) {
   { step.HandleEvent(ev, next) } -> std::same_as<bool>;
   { step.Close() } -> std::same_as<int>;
 };
-
-// Runs an opened step to its end with the events of input (EventInput: its
-// ReadEvent, PushEventBack and WaitForEvent); the step's result.
-template <ModalStep Step, class Input>
-int RunSteps(Step& step, Input& input) {
-  for (;;) {
-    step.Show();
-    Event ev;
-    input.ReadEvent(&ev);
-    StepNext next;
-    const bool done = step.HandleEvent(ev, next);
-    next.ApplyTo(input);
-    if (done) return step.Close();
-  }
-}
-
 }  // namespace keb

@@ -14,6 +14,7 @@
 #include "screenlib/help/help_page.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/message_window.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"

@@ -4,6 +4,7 @@
 #include "screenlib/core/overlay.h"
 #include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
+#include "screenlib/input/step_loop.h"
 
 // On this host the mouse notification is called synchronously from inside
 // KeyboardSource::KeyWaiting and WaitForInput, which only PollKeyboard and

@@ -1,3 +1,4 @@
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/menu_engine.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/prompt.h"
 
 #include "data/error_numbers.h"

@@ -6,6 +6,7 @@
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/input/step_loop.h"
 
 namespace keb::test {
 
@@ -21,7 +22,7 @@ bool StepWith(EventInput& input, Step& step, const Event& ev) {
   for (;;) {
     StepNext next;
     const bool done = step.HandleEvent(event, next);
-    next.ApplyTo(input);
+    FollowUp(input, next);
     if (done) return true;
     step.Show();
     // The event the loop would read next, when the step queued one.
