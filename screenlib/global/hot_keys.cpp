@@ -5,11 +5,12 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/message_library.h"
 #include "screenlib/core/host_services.h"
+#include "screenlib/core/message_library.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/menu/prompt.h"
 #include "screenlib/video/title_line.h"
 #include "screenlib/video/window_manager.h"
@@ -107,8 +108,8 @@ int HotKeys::ConfirmExit() {
 void HotKeys::WaitSeconds(int n) { WaitSecondsFrom(dateTime_.SecondsOfDay(), n); }
 
 void HotKeys::WaitSecondsFrom(int32_t start, int n) {
-  uint8_t saved[kKeyCount + 1];
-  input_.SaveCommandKeys(saved);
+  ModalScope scope(input_, windows_);
+  scope.KeepCommandKeys();
   input_.EnableKey(KEY_CANCEL);
 
   int32_t deadline = start + n;
@@ -131,7 +132,7 @@ void HotKeys::WaitSecondsFrom(int32_t start, int n) {
     const int32_t ms = (deadline - now) * 1000 - t.hundredths * 10;
     input_.WaitForInput(ms > 0 ? static_cast<int>(ms) : 0);
   }
-  input_.SetCommandKeys(saved);
+  scope.Leave();
 }
 
 }  // namespace keb

@@ -16,6 +16,7 @@
 #include "screenlib/input/hot_key_service.h"
 #include "screenlib/input/step_loop.h"
 #include "screenlib/menu/message_window.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 #include "screenlib/video/wrapped_text.h"
@@ -114,13 +115,13 @@ void HelpViewer::ShowWindow() {
 }
 
 void HelpViewer::ShortNotice(MessageNumber m) {
-  WindowManager& windows = windows_;
-  const int kept = windows.DimCurrentFrame();
+  ModalScope scope(input_, windows_);
+  scope.DimFrame();
   const int notice = messageWindows_.OpenMessageWindow(0, 0, m);
   messageWindows_.Beep();
   hotKeys_.WaitSeconds(2);
   if (notice >= 0) messageWindows_.CloseMessageWindow(notice);
-  windows.ReselectWindow(kept);
+  scope.Leave();
 }
 
 int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle) {

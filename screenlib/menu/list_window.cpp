@@ -464,14 +464,13 @@ int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListE
   run.previous = run.current;
   run.searchStart = lists_.FirstEntry();
 
-  input_.SaveCommandKeys(run.savedKeys);
-  input_.SetCommandKeys(kListKeys);
+  run.scope.UseCommandKeys(kListKeys);
 
   Window* win = nullptr;
   const int handle = windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
     errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    input_.SetCommandKeys(run.savedKeys);
+    run.scope.Leave();
     return 1;
   }
   run.height = win->innerHeight;
@@ -537,7 +536,7 @@ int ListWindow::CloseListRun(ListRun& run) {
     windows_.RefreshWindow();
   }
   *run.currentRef = run.current;
-  input_.SetCommandKeys(run.savedKeys);
+  run.scope.Leave();
   return run.result;
 }
 

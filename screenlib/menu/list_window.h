@@ -7,6 +7,7 @@
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
 #include "screenlib/menu/menu_engine.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -64,7 +65,7 @@ class ListWindow {
   // around them, and a caller may feed the events itself.
   class ListRun {
    public:
-    explicit ListRun(ListWindow& list) : list_(list) {}
+    explicit ListRun(ListWindow& list) : list_(list), scope(list.input_, list.windows_) {}
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 
@@ -109,7 +110,8 @@ class ListWindow {
     int height = 0;
     int width = 0;
     int result = 0;
-    uint8_t savedKeys[kKeyCount + 1] = {};
+    // The list keys while the run is open.
+    ModalScope scope;
   };
 
   // RunPickList in the single steps of every modal loop (modal_step.h);

@@ -164,10 +164,9 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
 
   DrawItems();
   Refresh();
-  input_.SaveCommandKeys(savedKeys_);
-  input_.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
+  scope_.UseCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
-  help_.PushHelpContext(helpContext_);
+  scope_.UseHelpContext(help_, helpContext_);
   return kStepOpen;
 }
 
@@ -225,8 +224,7 @@ int MenuRun::Close() {
   windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  input_.SetCommandKeys(savedKeys_);
-  help_.PopHelpContext();
+  scope_.Leave();
 
   if (currentRef_) *currentRef_ = current_;
   windows_.CloseWindow(handle_);

@@ -6,6 +6,7 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -168,7 +169,8 @@ class MenuRun {
   ListEntry* previous_ = nullptr;
   char typed_[kTypeAheadSize + 1] = {};
   int typedLength_ = 0;
-  uint8_t savedKeys_[kKeyCount + 1] = {};
+  // The command keys and help context while the menu is open.
+  ModalScope scope_{input_, windows_};
   bool done_ = false;
   int result_ = -1;
 };

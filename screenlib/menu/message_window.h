@@ -5,6 +5,7 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -54,7 +55,8 @@ class MessageWindows {
   // away and gives -1.
   class Box {
    public:
-    explicit Box(MessageWindows& boxes) : boxes_(boxes), wait_(boxes.input_) {}
+    explicit Box(MessageWindows& boxes)
+        : boxes_(boxes), wait_(boxes.input_), scope_(boxes.input_, boxes.windows_) {}
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
@@ -69,9 +71,9 @@ class MessageWindows {
     friend class MessageWindows;
     MessageWindows& boxes_;
     EventInput::CancelWait wait_;
-    int kept_ = -1;
+    // The window under the box and the hot keys while it waits.
+    ModalScope scope_;
     int handle_ = -1;
-    bool switched_ = false;
   };
 
  private:

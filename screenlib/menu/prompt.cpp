@@ -40,12 +40,12 @@ int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int de
     errors.ReportError(ERR_NO_MENU_ENTRY_MEMORY, 0, KIND_ERROR);
     return Finish(-2, true);
   }
-  kept_ = prompt_.windows_.DimCurrentFrame();
+  scope_.DimFrame();
   pick_.emplace(prompt_.listWindow_, callback_, words_);
   const int result = pick_->Open(question, rowCode, colCode, defaultAnswer == 1 ? yes : no);
   if (result == kStepOpen) return kStepOpen;
   pick_.reset();
-  prompt_.windows_.ReselectWindow(kept_);
+  scope_.Leave();
   return Finish(result, true);
 }
 
@@ -61,7 +61,7 @@ int Prompt::YesNo::Close() {
   if (!pick_) return -2;
   const int result = pick_->Close();
   pick_.reset();
-  prompt_.windows_.ReselectWindow(kept_);
+  scope_.Leave();
   return Finish(result, true);
 }
 

@@ -5,6 +5,7 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/list_window.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -30,7 +31,10 @@ class Prompt {
   class YesNo {
    public:
     YesNo(Prompt& prompt, PickCallback callback, const CallbackWords& words)
-        : prompt_(prompt), callback_(callback), words_(words) {}
+        : prompt_(prompt),
+          callback_(callback),
+          words_(words),
+          scope_(prompt.input_, prompt.windows_) {}
     YesNo(const YesNo&) = delete;
     YesNo& operator=(const YesNo&) = delete;
 
@@ -48,7 +52,8 @@ class Prompt {
     PickCallback callback_;
     CallbackWords words_;
     std::optional<ListWindow::PickRun> pick_;
-    int kept_ = -1;
+    // The window under the question, dimmed while it is asked.
+    ModalScope scope_;
   };
 
  private:
