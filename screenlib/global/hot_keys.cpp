@@ -74,17 +74,20 @@ void HotKeys::AppExitKey() {
 }
 
 void HotKeys::ExitKey() {
-  const bool switched = mode_ == 1;
-  if (switched) LibraryHotKeys();
-  help_.PushHelpContext(exitHelpContext);
+  // The library's hot keys while the question is asked and, on yes, while
+  // the program ends; the exit question's help context while it is asked.
+  ModalScope program(input_, windows_);
+  program.UseLibraryHotKeys(*this);
+  ModalScope asked(input_, windows_);
+  asked.UseHelpContext(help_, exitHelpContext);
   const int answer = ConfirmExit();
-  help_.PopHelpContext();
+  asked.Leave();
   if (answer == 1) {
     ProgramEnd end;
     end.status = 0;
     errors_.EndProgram(end);
   }
-  if (switched) AppHotKeys();
+  program.Leave();
 }
 
 int HotKeys::ConfirmExit() {
