@@ -14,7 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_host.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 int main(int argc, char** argv) {
   using namespace keb;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   // too, and once the save's writes are done or undone.
   files.SetWaitHook([&terminal] { terminal.ServiceSignals(); });
 
-  Platform platform;
+  HostServices platform;
   platform.files = &files;
   platform.clock = &clock;
   platform.keyboard = &terminal.keyboard();

@@ -1,7 +1,7 @@
 #include "app/program_config.h"
 
 #include "app/version.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace keb {
 

@@ -8,18 +8,18 @@
 #include "app/program_config.h"
 #include "app/write_back.h"
 #include "data/message_numbers.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace keb {
 
-int RunProgram(const Platform& platform, const ProgramOptions& options) {
+int RunProgram(const HostServices& platform, const ProgramOptions& options) {
   // Making the library touches nothing of the host.
   Library lib(platform);
   return RunProgram(lib, options);
 }
 
 int RunProgram(Library& lib, const ProgramOptions& options) {
-  const Platform& platform = lib.platform;
+  const HostServices& platform = lib.platform;
   // The configuration file must be there before anything else is touched.
   if (!platform.files->FindFirstNormal("CONFIG.KEB")) {
     platform.console->Write("There is no CONFIG.KEB file to update!");

@@ -3,7 +3,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 struct Library;
 
 struct ProgramOptions {
@@ -13,7 +13,7 @@ struct ProgramOptions {
 
 // Runs the program; returns the exit status of a normal end. Failures and
 // the exit hot key end the program through the platform's exit.
-int RunProgram(const Platform& platform, const ProgramOptions& options = {});
+int RunProgram(const HostServices& platform, const ProgramOptions& options = {});
 // The same on a library the caller made on its host services and has not
 // started, so that tests can look into it while it runs and after.
 int RunProgram(Library& lib, const ProgramOptions& options = {});

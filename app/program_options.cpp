@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/data_directories.h"
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "platform/environment.h"
 #include "platform/version_text.h"
 
@@ -35,18 +35,18 @@ OptionsOutcome Show(std::string text) {
 }
 
 std::string UnknownMode(const std::string& value, const std::string& source) {
-  return "unknown colour mode '" + EchoText(value) + "' in " + source + " (use " + kModeList +
+  return "unknown colour mode '" + EscapeBytes(value) + "' in " + source + " (use " + kModeList +
          ")";
 }
 
 std::string UnknownCharset(const std::string& value, const std::string& source) {
-  return "unknown character set '" + EchoText(value) + "' in " + source + " (use " +
+  return "unknown character set '" + EscapeBytes(value) + "' in " + source + " (use " +
          kCharsetList + ")";
 }
 
 std::string ModeInUse(const ColourModeChoice& choice) {
   if (choice.unknown)
-    return "none: " + choice.spelling + "=" + EchoText(*choice.unknown) +
+    return "none: " + choice.spelling + "=" + EscapeBytes(*choice.unknown) +
            " names no colour mode";
   std::string line = ColourModeName(choice.mode);
   switch (choice.source) {
@@ -70,11 +70,11 @@ std::string CharsetInUse(const CharacterSetChoice& choice) {
                      : choice.source == CharacterSetSource::SETTING ? "KEBCOLOR_CHARSET"
                                                                     : nullptr;
   if (choice.unknown)
-    return std::string("none: ") + from + "=" + EchoText(*choice.unknown) +
+    return std::string("none: ") + from + "=" + EscapeBytes(*choice.unknown) +
            " names no character set";
   std::string line = CharacterSetName(choice.set);
   std::string why = from ? std::string("from ") + from
-                         : "from the locale's codeset " + EchoText(choice.codeset);
+                         : "from the locale's codeset " + EscapeBytes(choice.codeset);
   if (choice.noAlternateSet)
     return line + " (" + why + ": acs, but the terminal has no alternate character set)";
   if (from) why += "=" + line;
@@ -170,7 +170,7 @@ std::string ConsoleUsageText(const ColourModeChoice& choice,
       "               ";
   text += DataDirectoriesText("\n               ");
   text += ". For this kebcolor:\n";
-  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EscapeBytes(dir) + "\n";
   if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
   text +=
       "  Names match whatever their case.\n"
@@ -265,7 +265,7 @@ std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& 
       "               ";
   text += DataDirectoriesText("\n               ");
   text += ". For this kebcolor:\n";
-  for (const std::string& dir : dataDirectories) text += "                 " + EchoText(dir) + "\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EscapeBytes(dir) + "\n";
   if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
   text +=
       "  Names match whatever their case; an exact-case name comes first.\n"
@@ -343,7 +343,7 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     std::string_view a = args[i];
     if (optionsEnd) {
       // kebcolor takes no operands; after "--" every argument is one.
-      wrong("unexpected argument '" + EchoText(a) + "'");
+      wrong("unexpected argument '" + EscapeBytes(a) + "'");
     } else if (a == "--") {
       optionsEnd = true;
     } else if (a == "--help" || a == "-h") {
@@ -368,9 +368,9 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
         charset = *set;
       }
     } else if (a.starts_with("-")) {
-      wrong("unknown option '" + EchoText(a) + "'");
+      wrong("unknown option '" + EscapeBytes(a) + "'");
     } else {
-      wrong("unexpected argument '" + EchoText(a) + "'");
+      wrong("unexpected argument '" + EscapeBytes(a) + "'");
     }
   }
   if (facts.console) {
@@ -379,11 +379,11 @@ OptionsOutcome ReadOptions(const std::vector<std::string>& args, const Environme
     if (action == VERSION) return Show(VersionText("kebcolor"));
     if (error) return UsageError(*error);
     if (!ConsoleShows(choice.mode))
-      return ConsoleRefusal(coloursSpelling + "=" + EchoText(*colours) +
+      return ConsoleRefusal(coloursSpelling + "=" + EscapeBytes(*colours) +
                             ": the Windows console shows only its sixteen colours or "
                             "monochrome");
     if (charset)
-      return ConsoleRefusal("--charset=" + EchoText(*charset) +
+      return ConsoleRefusal("--charset=" + EscapeBytes(*charset) +
                             ": the Windows console shows the PC characters as they are; "
                             "there is no character set to choose");
     OptionsOutcome outcome;

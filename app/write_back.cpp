@@ -11,7 +11,7 @@
 #include "platform/data_file_layout.h"
 #include "platform/host_files.h"
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace keb {
 

@@ -7,7 +7,7 @@ For each program it reports
     until the last byte of output before a quiet gap of 300 ms that comes
     after the menu's last item text ("Message colours") has appeared on the
     emulated screen. kebcolor's start-up includes a one-second speed
-    calibration on its sign-on screen by design, and that second is part of
+    calibration on its sign-on screen, and that second is part of
     its figure;
   - bytes and latency per Down key, averaged over ten moves that each move
     the highlight (six down from the first item, back up unmeasured, four

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "platform/posix/terminal_keyboard.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 namespace {
 
@@ -75,12 +75,12 @@ int main(int argc, char** argv) {
 
   keb::TerminalKeyboard keyboard(slave, wake[0]);
 
-  keb::Platform p;
+  keb::HostServices p;
   p.keyboard = &keyboard;
   keb::Library lib(p);
   IdleRun run;
   lib.SetApplicationState(&run);
-  lib.input.SetIdleHook(IdleUntilEnd, 0);
+  lib.input.SetIdleHook(keb::HookWith<IdleUntilEnd>(lib), 0);
 
   Steady::time_point start = Steady::now();
   run.end = start + std::chrono::seconds(seconds);

@@ -174,7 +174,7 @@ void RunProgramSession() {
   t.input.Click(40, 12);
   t.input.Click(40, 12, 2);
   t.input.Keys({Esc, Enter, Esc, Esc, Esc, AltX});
-  Platform p;
+  HostServices p;
   p.files = &t.files;
   p.clock = &t.clock;
   p.keyboard = &t.input;

@@ -8,7 +8,7 @@
 #include "kebkeys/key_viewer.h"
 #include "platform/character_set.h"
 #include "platform/console.h"
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "platform/environment.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_host.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     return WriteStandardOutput("kebkeys", VersionText("kebkeys")) ? 0 : 1;
   }
   if (argc > 1) {
-    console.WriteError("kebkeys: unknown argument \"" + EchoText(argv[1]) + "\"\n" + kUsage);
+    console.WriteError("kebkeys: unknown argument \"" + EscapeBytes(argv[1]) + "\"\n" + kUsage);
     return 2;
   }
   const std::optional<std::string> term = env.Get("TERM");

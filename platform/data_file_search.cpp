@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "platform/host_files.h"
 
 namespace keb {
@@ -44,7 +44,7 @@ std::string DescribeDataFileSearch(const HostFiles& files, const std::string& na
     for (const std::string& dir : dataDirectories)
       if (!dir.empty()) places += ", " + dir;
   }
-  return EchoText(places);
+  return EscapeBytes(places);
 }
 
 }  // namespace keb

@@ -2,18 +2,21 @@
 """Checks that the screen library's parts name what they use.
 
 Each part of screenlib/ receives the parts it uses in its constructor; the
-library handle (Library) is wired in screenlib/core/library.{h,cpp} and the
-library's own handlers (library_handlers.cpp) alone. This checks that
+library handle (Library) is wired in screenlib/library/library.{h,cpp} alone.
+This checks that
 
   - the list of collaborators in the developer docs matches the
     constructors (each part's reference parameters, in order);
-  - that list has no loop (a part may receive the library handle only to
-    pass it to the application's callbacks, so that edge does not count);
+  - that list has no loop, and no part takes the library handle: a hook
+    or callback carries its own context instead (core/hook.h);
   - outside the wiring no screenlib file reaches anything through the
-    handle (lib.x, lib_.x) or includes screenlib/core/library.h, and a part
-    that keeps the handle only passes it on (as a call's argument);
+    handle (lib.x, lib_.x) or includes screenlib/library/library.h;
   - the includes within screenlib/ run one way: no loop between files
-    (a header and its source count as one).
+    (a header and its source count as one);
+  - Library constructs its parts in dependency order: the parts are
+    declared (so constructed) in the order of the list, and a part is given
+    a part declared after it only as an interface that the later part
+    implements (ErrorSink for ErrorReporter, say), never as its own class.
 
 Prints each break and exits 1 when there is one.
 
@@ -27,9 +30,8 @@ import sys
 import tempfile
 
 WIRING = {
-    "screenlib/core/library.h",
-    "screenlib/core/library.cpp",
-    "screenlib/core/library_handlers.cpp",
+    "screenlib/library/library.h",
+    "screenlib/library/library.cpp",
 }
 HANDLE = "Library"
 # The docs that hold the list, the first one that exists; the list is the
@@ -64,7 +66,7 @@ def sources(root):
 def constructors(files):
     """{class: [reference parameter types]} of the classes declared at the
     top level of screenlib headers whose constructor takes references to
-    screenlib classes (a value taken by reference, such as PassWords, is
+    screenlib classes (a value taken by reference, such as CallbackWords, is
     not a collaborator)."""
     classes = {m.group(1) for text in files.values() for m in CLASS.finditer(text)}
     found = {}
@@ -132,6 +134,44 @@ def loop_in(graph):
     return None
 
 
+MEMBER = re.compile(r"^  (\w+) (\w+);$", re.M)
+INIT = re.compile(r"(\w+)\(([^()]*)\)")
+
+
+def construction_order(files, actual, listed):
+    """Breaks of the construction order of Library's parts."""
+    header = files.get("screenlib/library/library.h", "")
+    source = files.get("screenlib/library/library.cpp", "")
+    body = re.search(r"\bstruct %s\b[^{]*\{(.*?)\n\};" % HANDLE, header, re.S)
+    ctor = re.search(r"%s::%s\([^)]*\)\s*:(.*?)\{\s*\}" % (HANDLE, HANDLE), source, re.S)
+    if not body or not ctor:
+        return []
+    members = [(t, n) for t, n in MEMBER.findall(body.group(1)) if t in actual]
+    place = {n: i for i, (_, n) in enumerate(members)}
+    kind = dict((n, t) for t, n in members)
+    found = []
+    order = [t for t, _ in members if t in listed]
+    documented_order = [t for t in listed if t in order]
+    if order != documented_order:
+        found.append(f"{HANDLE} declares its parts as {', '.join(order)}; the list names them "
+                     f"as {', '.join(documented_order)}")
+    for name, args in INIT.findall(ctor.group(1)):
+        if name not in place:
+            continue
+        given = [a.strip() for a in args.split(",")] if args.strip() else []
+        takes = actual[kind[name]]
+        if len(given) != len(takes):
+            found.append(f"screenlib/library/library.cpp: {name} is given {len(given)} parts, "
+                         f"its constructor takes {len(takes)}")
+            continue
+        for arg, param in zip(given, takes):
+            if arg in place and place[arg] >= place[name] and param == kind[arg]:
+                found.append(f"screenlib/library/library.cpp: {name} is given {arg} as a "
+                             f"{param} before it is constructed (declare {arg} first, or "
+                             f"give it as an interface)")
+    return found
+
+
 def violations(root):
     files = {}
     for rel, path in sources(root):
@@ -153,29 +193,22 @@ def violations(root):
             elif listed[name] != actual[name]:
                 found.append(f"{doc}: {name} lists {', '.join(listed[name]) or 'nothing'}, "
                              f"its constructor takes {', '.join(actual[name])}")
-        graph = {n: [u for u in uses if u != HANDLE] for n, uses in listed.items()}
-        loop = loop_in(graph)
+        for name in sorted(n for n, uses in actual.items() if HANDLE in uses):
+            found.append(f"{name} takes the library handle: give it the parts it uses, "
+                         "and its hooks their own context")
+        loop = loop_in(listed)
         if loop:
             found.append(f"{doc}: the parts use each other in a loop: {' -> '.join(loop)}")
+        found += construction_order(files, actual, listed)
 
     for rel, text in sorted(files.items()):
         if rel in WIRING:
             continue
-        if "screenlib/core/library.h" in INCLUDE.findall(text):
-            found.append(f"{rel}: includes screenlib/core/library.h outside the wiring")
+        if "screenlib/library/library.h" in INCLUDE.findall(text):
+            found.append(f"{rel}: includes screenlib/library/library.h outside the wiring")
         for number, line in enumerate(text.split("\n"), 1):
             if REACH.search(line):
                 found.append(f"{rel}:{number}: reaches a part through the library handle")
-            for m in re.finditer(r"\blib_\b", line):
-                rest = line[m.end():].lstrip()
-                before = line[:m.start()].rstrip()
-                declared = before.endswith("&") or rest.startswith("(")
-                # As an argument: f(lib_), f(x, lib_), or a run's copy of its
-                # engine's handle, lib_(engine.lib_).
-                passed = rest[:1] in (",", ")") and re.search(r"[(,]\s*(\w+\.)?$", before)
-                if not (declared or passed):
-                    found.append(f"{rel}:{number}: uses the kept library handle "
-                                 "other than passing it to a callback")
 
     def unit(rel):
         return rel.rsplit(".", 1)[0]
@@ -195,29 +228,58 @@ def violations(root):
 
 def self_test():
     """Each rule must catch its break, and a tree that keeps them must pass."""
-    doc = "# Layout\n\n%s\n- `Low`: Platform\n- `High`: Library, Low\n" % MARKER
+    doc = "# Layout\n\n%s\n- `Low`: HostServices\n- `High`: Low\n" % MARKER
     clean = {
         "README.md": doc,
-        "screenlib/core/library.h": '#include "screenlib/a/high.h"\nstruct Library {};\n'
-                                    "struct Platform {};\n",
-        "screenlib/core/library.cpp": "void F(Library& lib) { lib.high.Go(); }\n",
-        "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const Platform& p);\n};\n",
+        "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                       "  HostServices platform;\n  Low low;\n  High high;\n};\n"
+                                       "struct HostServices {};\n",
+        "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
+                                         "    : platform(p), low(platform), high(low) {}\n"
+                                         "void F(Library& lib) { lib.high.Go(); }\n",
+        "screenlib/a/low.h": "class Low {\n public:\n  explicit Low(const HostServices& p);\n};\n",
         "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
-                              "  High(Library& lib, Low& low) : lib_(lib), low_(low) {}\n"
-                              "  Library& lib_;\n  Low& low_;\n};\n",
+                              "  explicit High(Low& low) : low_(low) {}\n"
+                              "  Low& low_;\n};\n",
         "screenlib/a/high.cpp": '#include "screenlib/a/high.h"\n'
-                                "void High::Go() { hook_(lib_, 1); low_.Do(); }\n",
+                                "void High::Go() { hook_(1); low_.Do(); }\n",
     }
+    # Each break, with a piece of the report that names it.
     breaking = {
-        "listed wrong": {"README.md": doc.replace("Library, Low", "Library")},
-        "not listed": {"README.md": doc.replace("- `Low`: Platform\n", "")},
-        "loop": {"README.md": doc + "- `Other`: High\n",
-                 "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
-                 "screenlib/a/low.h": "class Low {\n public:\n  Low(const Platform& p, Other& o);\n};\n"},
-        "reach": {"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
-        "kept": {"screenlib/a/high.cpp": "void High::Go() { Library& l = lib_; }\n"},
-        "hub include": {"screenlib/a/high.cpp": '#include "screenlib/core/library.h"\n'},
-        "include loop": {"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
+        "listed wrong": ({"README.md": doc.replace("`High`: Low", "`High`: HostServices")},
+                         "High lists HostServices, its constructor takes Low"),
+        "handle taken": ({"README.md": doc.replace("`High`: Low", "`High`: Library, Low"),
+                          "screenlib/a/high.h": '#include "screenlib/a/low.h"\nclass High {\n public:\n'
+                                                "  High(Library& lib, Low& low);\n};\n"},
+                         "High takes the library handle"),
+        "not listed": ({"README.md": doc.replace("- `Low`: HostServices\n", "")},
+                       "Low is not listed"),
+        "loop": ({"README.md": doc.replace("`Low`: HostServices", "`Low`: HostServices, Other")
+                  + "- `Other`: High\n",
+                  "screenlib/a/other.h": "class Other {\n public:\n  explicit Other(High& h);\n};\n",
+                  "screenlib/a/low.h": "class Low {\n public:\n  Low(const HostServices& p, Other& o);\n};\n"},
+                 "use each other in a loop"),
+        "reach": ({"screenlib/a/high.cpp": "void High::Go() { lib_.low.Do(); }\n"},
+                  "reaches a part through the library handle"),
+        "hub include": ({"screenlib/a/high.cpp": '#include "screenlib/library/library.h"\n'},
+                        "outside the wiring"),
+        "include loop": ({"screenlib/a/low.cpp": '#include "screenlib/a/high.h"\n'},
+                         "run in a loop"),
+        "used before constructed": ({
+            "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                           "  HostServices platform;\n  High high;\n  Low low;\n"
+                                           "};\nstruct HostServices {};\n",
+            "README.md": doc.replace("- `Low`: HostServices\n", "") + "- `Low`: HostServices\n"},
+            "high is given low as a Low before it is constructed"),
+        "declared out of the list's order": ({
+            "screenlib/library/library.h": '#include "screenlib/a/high.h"\nstruct Library {\n'
+                                           "  HostServices platform;\n  High high;\n  Low low;\n"
+                                           "};\nstruct HostServices {};\n"},
+            "declares its parts as High, Low; the list names them as Low, High"),
+        "given too few": ({
+            "screenlib/library/library.cpp": "Library::Library(const HostServices& p)\n"
+                                             "    : platform(p), low(platform), high() {}\n"},
+            "high is given 0 parts, its constructor takes 1"),
     }
 
     def run(tree):
@@ -232,9 +294,10 @@ def self_test():
     failures = []
     if run(clean):
         failures.append("the clean tree fails: " + "; ".join(run(clean)))
-    for what, change in breaking.items():
-        if not run({**clean, **change}):
-            failures.append(f"'{what}' is not caught")
+    for what, (change, report) in breaking.items():
+        found = run({**clean, **change})
+        if not any(report in f for f in found):
+            failures.append(f"'{what}' is not caught: " + ("; ".join(found) or "nothing reported"))
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -12,8 +12,11 @@ platform/vt/ (the VT terminal as bytes in and out) includes neither nor any
 host header, so every host can share it; the shared files directly in
 platform/ include no back end; and app/, screenlib/ and tools/ include
 neither: they see the host only through the shared headers of platform/, and
-app/ and screenlib/ include no host header either. Prints each include that breaks a rule and
-exits 1 when there is one.
+app/ and screenlib/ include no host header either. Inside screenlib/ the
+folders are layers too, listed in SCREENLIB_FOLDERS from the bottom up: a
+file includes screenlib/ headers of its own folder and of the folders below
+it only, and every screenlib/ source lies in one of them. Prints each
+include that breaks a rule and exits 1 when there is one.
 
     check-layers.py [SOURCE_DIR]     check the tree (default: this checkout)
     check-layers.py --self-test      check the checker on small made-up trees
@@ -84,6 +87,48 @@ RULES = [
 ]
 
 
+# The library's folders from the bottom up; each uses only those before it.
+SCREENLIB_FOLDERS = (
+    "core",      # shared shapes, host services, data files, messages, collation
+    "input",     # events and the key table, the mouse
+    "datetime",  # date and time
+    "video",     # windows, text output, title line, animation
+    "menu",      # lists, menus, prompt, message windows, list window
+    "help",      # help files and contexts, the help viewer
+    "global",    # the error and message boxes, the library's hot keys
+    "library",   # the library instance: its parts, their wiring, start-up
+)
+
+
+def screenlib_folder(rel):
+    """The library folder of a path (screenlib/X/...), or None."""
+    parts = rel.replace(os.sep, "/").split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "screenlib" else None
+
+
+def screenlib_order(root):
+    found = []
+    for path in sources(root, "screenlib"):
+        rel = os.path.relpath(path, root).replace(os.sep, "/")
+        own = screenlib_folder(rel)
+        if own not in SCREENLIB_FOLDERS:
+            found.append(f"{rel}:1: lies in no folder of the library's layers "
+                         f"({', '.join(SCREENLIB_FOLDERS)})")
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m or m.group(1) != '"':
+                    continue
+                used = screenlib_folder(m.group(2))
+                if m.group(2).startswith("screenlib/") and (
+                        used not in SCREENLIB_FOLDERS or
+                        SCREENLIB_FOLDERS.index(used) > SCREENLIB_FOLDERS.index(own)):
+                    found.append(f"{rel}:{number}: includes {m.group(2)}: screenlib/{own}/ "
+                                 f"uses only the library folders below it")
+    return found
+
+
 def sources(root, folder):
     top = os.path.join(root, folder.removesuffix("/."))
     for dirpath, dirnames, filenames in os.walk(top):
@@ -105,7 +150,7 @@ def violations(root):
                     if m and breaks(m.group(1) == '"', m.group(2)):
                         rel = os.path.relpath(path, root)
                         found.append(f"{rel}:{number}: includes {m.group(2)}: {why}")
-    return found
+    return found + screenlib_order(root)
 
 
 def self_test():
@@ -114,7 +159,7 @@ def self_test():
         "platform/a.h": '#include <cstdint>\n#include "platform/b.h"\n#include <unistd.h>\n',
         "tools/t/x.cpp": '#include "platform/cp437.h"\n#include <vector>\n',
         "screenlib/core/c.cpp": '#include "platform/clock.h"\n#include <cstring>\n',
-        "app/m.cpp": '#include "screenlib/core/library.h"\n',
+        "app/m.cpp": '#include "screenlib/library/library.h"\n',
         "platform/posix/p.cpp": '#include "platform/cell_screen.h"\n#include <termios.h>\n',
         "platform/windows/q.cpp": '#include "platform/cell_screen.h"\n#include <windows.h>\n',
         "platform/vt/r.cpp": '#include "platform/cell_screen.h"\n#include <string>\n',
@@ -128,13 +173,20 @@ def self_test():
         "platform/w.cpp": '  #  include "app/app_state.h"\n',
         "tools/t/y.cpp": '#include "screenlib/core/overlay.h"\n',
         "tools/t/z.cpp": '#include "app/main.h"\n',
-        "screenlib/a.cpp": '#include "app/palette_menus.h"\n',
-        "screenlib/b.cpp": "#include <langinfo.h>\n",
-        "screenlib/c.cpp": "#include <sys/ioctl.h>\n",
-        "screenlib/d/e.h": "#include <termios.h>\n",
-        "screenlib/f.cpp": "#include <clocale>\n",
-        "screenlib/g.cpp": "#include <windows.h>\n",
-        "screenlib/h.h": '#include "platform/posix/terminal_keyboard.h"\n',
+        "screenlib/core/a.cpp": '#include "app/palette_menus.h"\n',
+        "screenlib/core/b.cpp": "#include <langinfo.h>\n",
+        "screenlib/video/c.cpp": "#include <sys/ioctl.h>\n",
+        "screenlib/menu/e.h": "#include <termios.h>\n",
+        "screenlib/help/f.cpp": "#include <clocale>\n",
+        "screenlib/input/g.cpp": "#include <windows.h>\n",
+        "screenlib/core/h.h": '#include "platform/posix/terminal_keyboard.h"\n',
+        "screenlib/core/i.cpp": '#include "screenlib/input/event_input.h"\n',
+        "screenlib/datetime/j.cpp": '#include "screenlib/menu/lists.h"\n',
+        "screenlib/input/k.cpp": '#include "screenlib/library/library.h"\n',
+        "screenlib/help/l.h": '#include "screenlib/global/hot_keys.h"\n',
+        "screenlib/video/m.cpp": '#include "screenlib/tools/x.h"\n',
+        "screenlib/n.cpp": '#include "screenlib/core/types.h"\n',
+        "screenlib/widgets/o.cpp": '#include "screenlib/core/types.h"\n',
         "app/w.cpp": '#include "platform/windows/console_screen.h"\n',
         "tools/t/w.cpp": '#include "platform/posix/write_all.h"\n',
         "platform/posix/x.cpp": '#include "platform/windows/console_api.h"\n',
@@ -191,7 +243,8 @@ def main(argv):
         return 1
     print("layers hold: app/ -> screenlib/ -> platform/, tools/ -> platform/; "
           "platform/posix/ and platform/windows/ apart, platform/vt/ hostless, "
-          "the shared platform/ files and app/ without a back end or host header")
+          "the shared platform/ files and app/ without a back end or host header; "
+          "screenlib/ " + " <- ".join(SCREENLIB_FOLDERS))
     return 0
 
 

@@ -1,6 +1,6 @@
 #include "platform/vt/terminal_type.h"
 
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 
 namespace keb {
 
@@ -14,7 +14,7 @@ std::string TerminalTypeRefusal(const std::optional<std::string>& term, bool cur
     why = "TERM is \"dumb\"";
   } else if (!cursorAddressing) {
     // The name is echoed to the terminal as every outside text is.
-    why = "TERM \"" + EchoText(*term) + "\" has none in the terminfo database";
+    why = "TERM \"" + EscapeBytes(*term) + "\" has none in the terminfo database";
   } else {
     return {};
   }

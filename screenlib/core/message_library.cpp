@@ -7,7 +7,7 @@
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
 #include "screenlib/core/library_config.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 
 namespace keb {
 

@@ -8,13 +8,13 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 struct LibraryConfig;
 class ErrorSink;
 
 class MessageLibrary {
  public:
-  MessageLibrary(const Platform& platform, const LibraryConfig& config, ErrorSink& errors)
+  MessageLibrary(const HostServices& platform, const LibraryConfig& config, ErrorSink& errors)
       : platform_(platform), config_(config), errors_(errors) {}
 
   // 0 success, -1 read error, -2 could not be opened, -3 wrong type/version.
@@ -48,7 +48,7 @@ class MessageLibrary {
   const char* ReportAndFail(bool isError, int16_t number, int value, int kind,
                             const FormatArgs& args);
 
-  const Platform& platform_;
+  const HostServices& platform_;
   const LibraryConfig& config_;
   ErrorSink& errors_;
   int handle_ = -1;

@@ -5,7 +5,7 @@
 #include "platform/host_files.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/library_config.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 
 namespace keb {
 

@@ -10,7 +10,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 struct LibraryConfig;
 
 struct DriverEntry {
@@ -18,9 +18,35 @@ struct DriverEntry {
   uint16_t segment = 0;
 };
 
+// The places in Overlay::displayChars: the line characters of the two
+// frame sets (A and B), the list window's marks and the desktop fill.
+enum DisplayChar : int {
+  kHorizontalA = 0,
+  kHorizontalB = 1,
+  kVerticalA = 2,
+  kVerticalB = 3,
+  kTopLeftA = 4,
+  kTopRightA = 5,
+  kBottomLeftA = 6,
+  kBottomRightA = 7,
+  kTopLeftB = 8,
+  kTopRightB = 9,
+  kBottomLeftB = 10,
+  kBottomRightB = 11,
+  kSeparatorRightA = 14,
+  kSeparatorLeftA = 15,
+  kSeparatorRightB = 26,
+  kSeparatorLeftB = 27,
+  kMoreAboveMark = 40,  // entries above the list window's first row
+  kMoreBelowMark = 41,  // entries below its last row
+  kMarginMark = 42,     // a formatter's mark in the margin column
+  kFieldMark = 43,      // a formatter's mark in the mark column
+  kDesktopFill = 44,    // fills the whole screen at start-up
+};
+
 class Overlay {
  public:
-  Overlay(const Platform& platform, const LibraryConfig& config)
+  Overlay(const HostServices& platform, const LibraryConfig& config)
       : platform_(platform), config_(config) {}
 
   // 0 success (also when loaded already), -1 read or memory failure,
@@ -50,7 +76,7 @@ class Overlay {
   const char* KeyLabel(int n) const;
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
   const LibraryConfig& config_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/data_file_layout.h"
 #include "platform/palette.h"
+#include "screenlib/core/hook.h"
 
 namespace keb {
 
@@ -18,7 +19,7 @@ using MessageNumber = int16_t;
 // An error number: negative, naming an entry of the error file.
 using ErrorNumber = int16_t;
 
-// Writes a number the way the design lists it (33192 for 81A8h).
+// Writes a number as the library's messages name it (33192 for 81A8h).
 constexpr int16_t Msg(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
 constexpr int16_t Err(unsigned unsignedForm) { return static_cast<int16_t>(unsignedForm & 0xFFFF); }
 
@@ -87,10 +88,10 @@ enum KeyNumber : int {
   KEY_WORD_RIGHT = 23,
 };
 
-// Hot-key handlers and hooks are plain function pointers over the library.
-struct Library;
-using HotKeyHandler = void (*)(Library&);
-using IdleHook = int (*)(Library&);
+// A hot key's handler, and the idle hook, which gives 0 or a negative code
+// that ends the read; each with the object it works on (hook.h).
+using HotKeyHandler = Hook<void>;
+using IdleHook = Hook<int>;
 
 // A typed argument for message formatting: a number or a text.
 struct FormatArg {

@@ -10,8 +10,8 @@
 #include "platform/ascii.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
-#include "screenlib/menu/lists.h"
+#include "screenlib/core/host_services.h"
+#include "screenlib/core/collation.h"
 
 namespace keb {
 

@@ -10,7 +10,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 
@@ -20,7 +20,7 @@ constexpr std::size_t kDateTextSize = 81;
 
 class DateTime {
  public:
-  DateTime(const Platform& platform, MessageLibrary& messages, ErrorSink& errors)
+  DateTime(const HostServices& platform, MessageLibrary& messages, ErrorSink& errors)
       : platform_(platform), messages_(messages), errors_(errors) {}
   ~DateTime();
   DateTime(const DateTime&) = delete;
@@ -67,7 +67,7 @@ class DateTime {
   void EnsureTimeNames();
   int MonthWord(const char* text, char* const* names, int count, int* found);
 
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   char* monthsA_[12] = {};

@@ -14,7 +14,9 @@
 #include "screenlib/help/help_page.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/message_window.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 #include "screenlib/video/wrapped_text.h"
@@ -74,7 +76,7 @@ std::string HelpViewer::Text(MessageNumber n) {
   return t ? std::string(t) : std::string();
 }
 
-bool HelpViewer::CommandOf(const Event& e, int* command) {
+bool HelpViewer::CommandOf(const Event& e, int* command, StepNext& next) {
   // A failed read ends the window, as the cancel key would.
   if (e.kind < 0) {
     *command = KEY_CANCEL;
@@ -89,12 +91,13 @@ bool HelpViewer::CommandOf(const Event& e, int* command) {
     Event cancel;
     cancel.kind = EV_COMMAND;
     cancel.code = KEY_CANCEL;
-    // Without a key sequence for cancel the release cannot be queued; it
-    // closes the window all the same.
-    if (input_.PushEventBack(cancel) != 0) {
+    // Without a key sequence for cancel (or room) the release cannot be
+    // queued; it closes the window all the same.
+    if (!input_.CanPushEventBack(cancel)) {
       *command = KEY_CANCEL;
       return true;
     }
+    next.PushBack(cancel);
     return false;
   }
   *command = kOtherEvent;
@@ -103,7 +106,7 @@ bool HelpViewer::CommandOf(const Event& e, int* command) {
 
 template <class Step>
 void HelpViewer::RunToEnd(Step& step) {
-  RunSteps(step, [this](Event* ev) { input_.ReadEvent(ev); });
+  RunSteps(step, input_);
 }
 
 void HelpViewer::ShowWindow() {
@@ -112,13 +115,13 @@ void HelpViewer::ShowWindow() {
 }
 
 void HelpViewer::ShortNotice(MessageNumber m) {
-  WindowManager& windows = windows_;
-  const int kept = windows.DimCurrentFrame();
+  ModalScope scope(input_, windows_);
+  scope.DimFrame();
   const int notice = messageWindows_.OpenMessageWindow(0, 0, m);
   messageWindows_.Beep();
   hotKeys_.WaitSeconds(2);
   if (notice >= 0) messageWindows_.CloseMessageWindow(notice);
-  windows.ReselectWindow(kept);
+  scope.Leave();
 }
 
 int HelpViewer::OpenCentred(int height, int width, int titleAttr, int frameStyle) {
@@ -211,9 +214,9 @@ bool HelpViewer::PageRun::OpenPage() {
   return true;
 }
 
-bool HelpViewer::PageRun::HandleEvent(const Event& ev) {
+bool HelpViewer::PageRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   WindowManager& windows = viewer_.windows_;
   bool changed = false;
   switch (command) {
@@ -275,9 +278,9 @@ int HelpViewer::NoHelpRun::Open() {
   return kStepOpen;
 }
 
-bool HelpViewer::NoHelpRun::HandleEvent(const Event& ev) {
+bool HelpViewer::NoHelpRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   if (command == KEY_CANCEL) return true;
   switch (command) {
     case KEY_NEXT:
@@ -417,9 +420,9 @@ void HelpViewer::LegendRun::Show() {
   redraw_ = false;
 }
 
-bool HelpViewer::LegendRun::HandleEvent(const Event& ev) {
+bool HelpViewer::LegendRun::HandleEvent(const Event& ev, StepNext& next) {
   int command = 0;
-  if (!viewer_.CommandOf(ev, &command)) return false;
+  if (!viewer_.CommandOf(ev, &command, next)) return false;
   const bool lastPage = pageEnd_ >= kLegendRows;
   if (command == KEY_CANCEL) return true;
   switch (command) {

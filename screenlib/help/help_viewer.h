@@ -12,6 +12,7 @@ namespace keb {
 class HotKeyService;
 class HelpPages;
 class WrappedText;
+class StepNext;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
@@ -52,7 +53,7 @@ class HelpViewer {
     // The pages from the one at this offset of the selected help file.
     [[nodiscard]] int Open(uint32_t first);
     void Show() {}
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -73,7 +74,7 @@ class HelpViewer {
     explicit NoHelpRun(HelpViewer& viewer) : viewer_(viewer) {}
     [[nodiscard]] int Open();
     void Show() {}
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -87,7 +88,7 @@ class HelpViewer {
     [[nodiscard]] int Open();
     // Draws the page when it changed.
     void Show();
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -112,7 +113,7 @@ class HelpViewer {
   // any other key, or the cancel key for a right-button release and for a
   // failed read. False for an event that gives none: another mouse event,
   // or a right-button release whose cancel key was queued to come next.
-  bool CommandOf(const Event& ev, int* command);
+  bool CommandOf(const Event& ev, int* command, StepNext& next);
   // Runs an opened step to its end on the events read.
   template <class Step>
   void RunToEnd(Step& step);

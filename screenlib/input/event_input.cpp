@@ -2,8 +2,9 @@
 
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
+#include "screenlib/input/step_loop.h"
 
 // On this host the mouse notification is called synchronously from inside
 // KeyboardSource::KeyWaiting and WaitForInput, which only PollKeyboard and
@@ -244,7 +245,7 @@ int EventInput::IdleStep() {
     idleRan_ = nothingQueued;
     idleDueMs_ = -1;
     if (idleInstalled_ && idleHook_) {
-      int r = idleHook_(lib_);
+      int r = idleHook_();
       if (r < 0) {
         stuffed_ = false;
         return r < INT16_MIN ? INT16_MIN : r;
@@ -321,7 +322,7 @@ int EventInput::ReadPendingEvent(Event* e) {
         break;
       }
       if (keyStates_[n] == KS_HOTKEY) {
-        if (hotKeyHandlers_[n]) hotKeyHandlers_[n](lib_);
+        if (hotKeyHandlers_[n]) hotKeyHandlers_[n]();
         result = 0;
       } else if (!d.PassesThrough()) {
         result = 0;
@@ -377,6 +378,14 @@ int EventInput::PushEventBack(const Event& e) {
   return r;
 }
 
+bool EventInput::CanPushEventBack(const Event& e) const {
+  Event c = e;
+  if (!ToRawKey(&c, overlay_.keyTable)) return false;
+  if (c.kind == EV_KEY) return queue_.Free() >= 3;
+  if (c.kind == EV_MOUSE) return queue_.Free() >= kMouseRecordSize;
+  return true;
+}
+
 int EventInput::AppendEvent(const Event& e) {
   Event c = e;
   if (!ToRawKey(&c, overlay_.keyTable)) return -1;
@@ -398,7 +407,7 @@ int EventInput::StuffKey(int selector, uint8_t code) {
 int EventInput::WaitForCancel() {
   CancelWait wait(*this);
   (void)wait.Open();
-  return RunSteps(wait, [this](Event* e) { ReadEvent(e); });
+  return RunSteps(wait, *this);
 }
 
 int EventInput::CancelWait::Open() {
@@ -408,7 +417,7 @@ int EventInput::CancelWait::Open() {
   return kStepOpen;
 }
 
-bool EventInput::CancelWait::HandleEvent(const Event& e) {
+bool EventInput::CancelWait::HandleEvent(const Event& e, StepNext&) {
   if (e.kind < 0) {
     result_ = e.kind;
     return true;
@@ -535,7 +544,7 @@ uint8_t EventInput::GetKeyState(int key) const {
 }
 
 HotKeyHandler EventInput::GetHotKeyHandler(int key) const {
-  return ValidKey(key) ? hotKeyHandlers_[key] : nullptr;
+  return ValidKey(key) ? hotKeyHandlers_[key] : HotKeyHandler{};
 }
 
 void EventInput::SaveCommandKeys(uint8_t* list) {

@@ -11,9 +11,9 @@
 
 namespace keb {
 
-struct Library;
-struct Platform;
+struct HostServices;
 class Overlay;
+class StepNext;
 
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
@@ -54,8 +54,8 @@ struct HotKeyPair {
 
 class EventInput final : public MouseRecordQueue {
  public:
-  EventInput(Library& lib, const Platform& platform, Overlay& overlay, Mouse& mouse)
-      : lib_(lib), platform_(platform), overlay_(overlay), mouse_(mouse) {}
+  EventInput(const HostServices& platform, Overlay& overlay, Mouse& mouse)
+      : platform_(platform), overlay_(overlay), mouse_(mouse) {}
 
   // flags: INPUT_EVENTS starts the event layer, INPUT_MOUSE the mouse.
   void StartInput(uint8_t flags);
@@ -94,6 +94,9 @@ class EventInput final : public MouseRecordQueue {
   // command key with no key sequence.
   int PushEventBack(const Event& e);
   int AppendEvent(const Event& e);
+  // Whether PushEventBack would take the event now (0), for a step that
+  // leaves it to its loop.
+  bool CanPushEventBack(const Event& e) const;
   // From the idle hook: puts a character (selector 0) or command key
   // (selector 1) back, so that the waiting reader takes it. 0 done, -1 a
   // bad selector, no room, or a command key with no key sequence.
@@ -111,7 +114,7 @@ class EventInput final : public MouseRecordQueue {
     [[nodiscard]] int Open();
     void Show() {}
     // True for the cancel key, a right-button release or a failed read.
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -176,8 +179,7 @@ class EventInput final : public MouseRecordQueue {
   int WriteRecord(const Event& e, bool front);
   KeyDefinition KeyDef(int n) const;
 
-  Library& lib_;  // only for the application's callbacks
-  const Platform& platform_;
+  const HostServices& platform_;
   Overlay& overlay_;
   Mouse& mouse_;
   // The mouse notification routine appends its records here too.
@@ -187,7 +189,7 @@ class EventInput final : public MouseRecordQueue {
   uint8_t inputFlags_ = 0;
   uint8_t xDiv_ = 0, yDiv_ = 0;
   uint8_t prevButtons_ = 0;
-  IdleHook idleHook_ = nullptr;
+  IdleHook idleHook_;
   int idleMode_ = 0;
   bool idleInstalled_ = false;
   bool oneShot_ = true;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 
 namespace keb {
 

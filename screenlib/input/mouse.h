@@ -6,7 +6,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 
 // Where the mouse's records go: the event input, which also says whether
 // mouse input is started. Owned here so the mouse need not know the input.
@@ -22,7 +22,7 @@ class MouseRecordQueue {
 
 class Mouse {
  public:
-  Mouse(const Platform& platform, MouseRecordQueue& input) : platform_(platform), input_(input) {}
+  Mouse(const HostServices& platform, MouseRecordQueue& input) : platform_(platform), input_(input) {}
 
   void StartMouse();  // the mouse half of StartInput
   void StopMouse();   // the mouse half of StopInput
@@ -37,7 +37,7 @@ class Mouse {
 
  private:
   static void Notify(void* context, uint8_t buttons, uint16_t x, uint16_t y);
-  const Platform& platform_;
+  const HostServices& platform_;
   MouseRecordQueue& input_;
   bool present_ = false;
   uint8_t lastButtons_ = 0;

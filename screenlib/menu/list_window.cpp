@@ -1,3 +1,4 @@
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/list_window.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "screenlib/core/overlay.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/menu/lists.h"
+#include "screenlib/core/collation.h"
 #include "screenlib/menu/message_window.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
@@ -129,11 +131,11 @@ void ListWindow::DrawMarks(int row, int marks, int w) {
   const uint8_t* dc = overlay_.displayChars;
   const int f = fieldWidth_;
   if (f > 0 && f + 3 < w + 2) {
-    const char mark = static_cast<char>(dc[(marks & 1) ? 43 : 2]);
+    const char mark = static_cast<char>(dc[(marks & 1) ? kFieldMark : kVerticalA]);
     windows_.WinPutTextAttr(row, f + 2, &mark, kTextAttr, 1);
     windows_.WinFillAttr(row, f + 3, 1, 1, kTextAttr);
   }
-  const char margin = static_cast<char>(dc[(marks & 2) ? 42 : 2]);
+  const char margin = static_cast<char>(dc[(marks & 2) ? kMarginMark : kVerticalA]);
   windows_.WinPutTextAttr(row, 1, &margin, kTextAttr, 1);
 }
 
@@ -173,9 +175,9 @@ void ListWindow::DrawListRows(int row, ListEntry* e, int offset, ListFormatter f
 void ListWindow::DrawScrollMarks(ListEntry* e, int row, int height) {
   const uint8_t* dc = overlay_.displayChars;
   if (height <= 0) return;
-  windows_.WinFill(0, 1, height, 1, dc[2], kTextAttr);
-  const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[40]) : ' ';
-  const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[41]) : ' ';
+  windows_.WinFill(0, 1, height, 1, dc[kVerticalA], kTextAttr);
+  const char up = EntriesBeyond(e, -(row + 1)) ? static_cast<char>(dc[kMoreAboveMark]) : ' ';
+  const char down = EntriesBeyond(e, height - row) ? static_cast<char>(dc[kMoreBelowMark]) : ' ';
   windows_.WinPutTextAttr(0, 0, &up, kTextAttr, 1);
   windows_.WinPutTextAttr(height - 1, 0, &down, kTextAttr, 1);
 }
@@ -395,7 +397,7 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
   return false;
 }
 
-void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
+void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
   Window* win = nullptr;
   if (windows_.CurrentWindow(&win) < 0 || !win) return;
   const bool inside = windows_.PointInWindow(ev) == 1;
@@ -408,7 +410,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
     Event cancel;
     cancel.kind = EV_COMMAND;
     cancel.code = KEY_CANCEL;
-    input_.PushEventBack(cancel);
+    next.PushBack(cancel);
   } else if (inside && leftDown) {
     if (!run.current) return;
     const int distance = y - *run.row;
@@ -425,7 +427,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
         MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
         // Holding the button on an arrow keeps scrolling: the same step
         // again after 15 hundredths, unless another event comes first.
-        if (input_.WaitForEvent(15) == 0) input_.PushEventBack(ev);
+        next.RepeatUnlessAnother(ev, 15);
       }
     }
   } else if (inside && !leftDown && (ev.changed & 1)) {
@@ -433,14 +435,14 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev) {
       Event select;
       select.kind = EV_COMMAND;
       select.code = KEY_SELECT;
-      input_.PushEventBack(select);
+      next.PushBack(select);
     }
   } else if (!inside && (run.exitFlags & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
-    input_.PushEventBack(ev);
+    next.PushBack(ev);
     Event select;
     select.kind = EV_COMMAND;
     select.code = KEY_SELECT;
-    input_.PushEventBack(select);
+    next.PushBack(select);
   }
 }
 
@@ -448,7 +450,7 @@ int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** curre
                               ListFormatter formatter, int* row) {
   ListRun run(*this);
   if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
@@ -462,19 +464,18 @@ int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListE
   run.previous = run.current;
   run.searchStart = lists_.FirstEntry();
 
-  input_.SaveCommandKeys(run.savedKeys);
-  input_.SetCommandKeys(kListKeys);
+  run.scope.UseCommandKeys(kListKeys);
 
   Window* win = nullptr;
   const int handle = windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
     errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    input_.SetCommandKeys(run.savedKeys);
+    run.scope.Leave();
     return 1;
   }
   run.height = win->innerHeight;
   run.width = win->innerWidth - 2;
-  const uint8_t vertical = overlay_.displayChars[2];
+  const uint8_t vertical = overlay_.displayChars[kVerticalA];
   windows_.ClearWindow();
   windows_.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
   const int f = fieldWidth_;
@@ -502,7 +503,7 @@ void ListWindow::ShowListRun(ListRun& run) {
   windows_.RefreshWindow();
 }
 
-bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
+bool ListWindow::HandleListEvent(ListRun& run, const Event& ev, StepNext& next) {
   const int kind = ev.kind;
   if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
   if (kind == EV_CHAR) {
@@ -519,7 +520,7 @@ bool ListWindow::HandleListEvent(ListRun& run, const Event& ev) {
     return false;
   }
   if (kind == EV_MOUSE) {
-    HandleMouse(run, ev);
+    HandleMouse(run, ev, next);
     return false;
   }
   run.result = -2;
@@ -535,16 +536,16 @@ int ListWindow::CloseListRun(ListRun& run) {
     windows_.RefreshWindow();
   }
   *run.currentRef = run.current;
-  input_.SetCommandKeys(run.savedKeys);
+  run.scope.Leave();
   return run.result;
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
-                            PickCallback callback, const PassWords& words) {
+                            PickCallback callback, const CallbackWords& words) {
   PickRun run(*this, callback, words);
   const int opened = run.Open(title, rowCode, colCode, initial);
   if (opened != kStepOpen) return opened;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
@@ -623,9 +624,9 @@ void ListWindow::PickRun::Show() {
   if (run_) run_->Show();
 }
 
-bool ListWindow::PickRun::HandleEvent(const Event& ev) {
+bool ListWindow::PickRun::HandleEvent(const Event& ev, StepNext& next) {
   if (!run_) return true;
-  if (!run_->HandleEvent(ev)) return false;
+  if (!run_->HandleEvent(ev, next)) return false;
   const int r = run_->Close();
   run_.reset();
   return ListEnded(r);
@@ -642,7 +643,7 @@ bool ListWindow::PickRun::ListEnded(int r) {
     lw.DrawListRows(row_, current_, offset_, CopyEntryText, 0, 0);
     windows.RefreshWindow();
     windows.DimCurrentFrame();
-    value_ = callback_(lw.lib_, value_, words_);
+    value_ = callback_(value_, words_);
     // The callback may have ended with the list changed; untag only a member.
     if (r != 1) {
       for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {

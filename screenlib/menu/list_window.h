@@ -7,14 +7,15 @@
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
 #include "screenlib/menu/menu_engine.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
-struct Library;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
 class EventInput;
+class StepNext;
 class MessageWindows;
 class Overlay;
 class WindowManager;
@@ -24,7 +25,9 @@ class WindowManager;
 // line buffer holds kListLineBuffer bytes; width is the number of characters
 // shown, at most 81, and a formatter should write no more than that.
 using ListFormatter = int (*)(const ListEntry* e, int offset, char* line, int width);
-using PickCallback = int (*)(Library&, int value, const PassWords& words);
+// A pick list's choice: called with the chosen value (-1 on cancel) and
+// the words; -1 lists again, any other value ends the list with it.
+using PickCallback = Hook<int, int, const CallbackWords&>;
 
 constexpr int kListLineBuffer = 256;
 
@@ -33,11 +36,9 @@ int CopyEntryText(const ListEntry* e, int offset, char* line, int width);
 
 class ListWindow {
  public:
-  ListWindow(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
-             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
-             WindowManager& windows)
-      : lib_(lib),
-        messages_(messages),
+  ListWindow(MessageLibrary& messages, Animation& animation, ErrorSink& errors, EventInput& input,
+             Lists& lists, MessageWindows& messageWindows, Overlay& overlay, WindowManager& windows)
+      : messages_(messages),
         animation_(animation),
         errors_(errors),
         input_(input),
@@ -51,7 +52,7 @@ class ListWindow {
   // The chosen entry's value, -1 cancelled, the callback's result, or -2
   // when the window cannot be shown.
   int RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
-                  PickCallback callback, const PassWords& words = {});
+                  PickCallback callback, const CallbackWords& words = {});
   // The list in the current window until an exit key the flags enable: that
   // key's result bit, 512 or 1024 for a scroll past the left or right edge,
   // 1 when no window is current, -2 when reading events failed. The
@@ -64,7 +65,7 @@ class ListWindow {
   // around them, and a caller may feed the events itself.
   class ListRun {
    public:
-    explicit ListRun(ListWindow& list) : list_(list) {}
+    explicit ListRun(ListWindow& list) : list_(list), scope(list.input_, list.windows_) {}
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 
@@ -80,7 +81,9 @@ class ListWindow {
     void Show() { list_.ShowListRun(*this); }
     // Acts on one event as ReadEvent gave it: true when the list window
     // ends (Close is next).
-    bool HandleEvent(const Event& ev) { return list_.HandleListEvent(*this, ev); }
+    bool HandleEvent(const Event& ev, StepNext& next) {
+      return list_.HandleListEvent(*this, ev, next);
+    }
     // Draws the current row without the bar (unless the read failed),
     // gives the command keys back and stores the current entry in
     // *current. RunListWindow's result: the exit result, or -2 after a
@@ -107,7 +110,8 @@ class ListWindow {
     int height = 0;
     int width = 0;
     int result = 0;
-    uint8_t savedKeys[kKeyCount + 1] = {};
+    // The list keys while the run is open.
+    ModalScope scope;
   };
 
   // RunPickList in the single steps of every modal loop (modal_step.h);
@@ -118,14 +122,14 @@ class ListWindow {
   // the list again. Close gives RunPickList's result.
   class PickRun {
    public:
-    PickRun(ListWindow& list, PickCallback callback, const PassWords& words)
+    PickRun(ListWindow& list, PickCallback callback, const CallbackWords& words)
         : list_(list), callback_(callback), words_(words) {}
     PickRun(const PickRun&) = delete;
     PickRun& operator=(const PickRun&) = delete;
 
     [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
     void Show();
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -137,7 +141,7 @@ class ListWindow {
 
     ListWindow& list_;
     PickCallback callback_;
-    PassWords words_;
+    CallbackWords words_;
     std::optional<ListRun> run_;
     int savedField_ = 0;
     int handle_ = -1;
@@ -165,7 +169,7 @@ class ListWindow {
   [[nodiscard]] int OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
                                 ListEntry** current, ListFormatter formatter, int* row);
   void ShowListRun(ListRun& run);
-  bool HandleListEvent(ListRun& run, const Event& ev);
+  bool HandleListEvent(ListRun& run, const Event& ev, StepNext& next);
   int CloseListRun(ListRun& run);
 
   // Places the bar and draws the rows when asked to.
@@ -177,9 +181,8 @@ class ListWindow {
   void Page(ListRun& run, bool down);
   void TypeAhead(ListRun& run, int ch);
   bool HandleCommand(ListRun& run, int key, int* result);
-  void HandleMouse(ListRun& run, const Event& ev);
+  void HandleMouse(ListRun& run, const Event& ev, StepNext& next);
 
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;

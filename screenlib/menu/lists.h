@@ -1,5 +1,5 @@
 // The library's current list of entries, the list stack and slots, sorting
-// and the collating comparison, and the entry builders.
+// and the entry builders.
 #pragma once
 
 #include <cstddef>
@@ -50,11 +50,9 @@ constexpr int kListSlots = 11;
 constexpr int kMenuTextArea = 82;
 
 // Comparisons: negative, 0 or positive as a sorts before, with or after b.
-// CollateCompare looks at count characters at most; NoSort keeps the order.
-int CollateCompare(const char* a, const char* b, int count);
+// CompareEntryTexts collates the texts (collation.h); NoSort keeps the order.
 int CompareEntryTexts(const ListEntry* a, const ListEntry* b);
 int NoSort(const ListEntry* a, const ListEntry* b);
-extern const uint8_t kCollatingTable[256];
 
 inline MenuItem* ItemOf(ListEntry* e) { return static_cast<MenuItem*>(e->data); }
 inline int16_t ValueOf(const ListEntry* e) { return e && e->data ? *static_cast<int16_t*>(e->data) : 0; }

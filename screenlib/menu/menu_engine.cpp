@@ -1,3 +1,4 @@
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/menu_engine.h"
 
 #include <cstring>
@@ -6,11 +7,12 @@
 #include "data/error_numbers.h"
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
+#include "screenlib/core/collation.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/help/help_file.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/input/help_contexts.h"
 #include "screenlib/menu/message_window.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
@@ -58,11 +60,11 @@ void MenuRun::Refresh() {
   if (!Has(MS_NO_REFRESH)) windows_.RefreshWindow();
 }
 
-void MenuRun::PushCommand(int key) {
+void MenuRun::PushCommand(int key, StepNext& next) {
   Event e;
   e.kind = EV_COMMAND;
   e.code = static_cast<uint16_t>(key);
-  input_.PushEventBack(e);
+  next.PushBack(e);
 }
 
 void MenuRun::Layout() {
@@ -82,7 +84,7 @@ void MenuRun::Layout() {
 }
 
 void MenuRun::DrawItems() {
-  const uint8_t horizontal = overlay_.displayChars[0];
+  const uint8_t horizontal = overlay_.displayChars[kHorizontalA];
   for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
@@ -153,7 +155,7 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   }
   windows_.SelectWindow(handle_);
   if (!Has(MS_NO_MARGIN)) {
-    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[2], kTextAttr);
+    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[kVerticalA], kTextAttr);
   }
   if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) animation_.ExplodeWindow(' ', kChosenAttr);
 
@@ -162,10 +164,9 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
 
   DrawItems();
   Refresh();
-  input_.SaveCommandKeys(savedKeys_);
-  input_.SetCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
+  scope_.UseCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
-  help_.PushHelpContext(helpContext_);
+  scope_.UseHelpContext(help_, helpContext_);
   return kStepOpen;
 }
 
@@ -187,7 +188,7 @@ void MenuRun::Show() {
   previous_ = current_;
 }
 
-bool MenuRun::HandleEvent(const Event& ev) {
+bool MenuRun::HandleEvent(const Event& ev, StepNext& next) {
   // A step out of turn (before Open, or after the end) does nothing.
   if (done_ || !current_) return done_;
   const int kind = ev.kind;
@@ -197,10 +198,9 @@ bool MenuRun::HandleEvent(const Event& ev) {
       // An extended key that is no command key carries a scan code, not
       // a character: it neither moves the bar nor types.
     } else if (kind == EV_CHAR && (code == KEY_CANCEL || code == KEY_SELECT)) {
-      Event discarded;
-      input_.ReadEvent(&discarded);
+      next.DropNext();
     } else {
-      HandleKey(code);
+      HandleKey(code, next);
     }
     // The erase key keeps what remains of the typed prefix.
     if (kind == EV_COMMAND && code != KEY_ERASE) {
@@ -208,7 +208,7 @@ bool MenuRun::HandleEvent(const Event& ev) {
       windows_.WindowCursorOff();
     }
   } else if (kind == EV_MOUSE) {
-    HandleMouse(ev);
+    HandleMouse(ev, next);
   }
   // A callback may have changed the list; never touch an entry it removed.
   if (!InList(lists_, previous_)) previous_ = current_;
@@ -224,15 +224,14 @@ int MenuRun::Close() {
   windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  input_.SetCommandKeys(savedKeys_);
-  help_.PopHelpContext();
+  scope_.Leave();
 
   if (currentRef_) *currentRef_ = current_;
   windows_.CloseWindow(handle_);
   return result_;
 }
 
-void MenuRun::HandleKey(int code) {
+void MenuRun::HandleKey(int code, StepNext& next) {
   Lists& lists = lists_;
   const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
   switch (code) {
@@ -284,17 +283,17 @@ void MenuRun::HandleKey(int code) {
         windows_.WindowCursorOff();
       } else {
         typed_[--typedLength_] = '\0';
-        Search(typed_[typedLength_ - 1]);
+        Search(typed_[typedLength_ - 1], next);
       }
       return;
     default:
-      TypeAhead(static_cast<char>(code));
+      TypeAhead(static_cast<char>(code), next);
       return;
   }
 }
 
 // Finds the first item the typed prefix names; true when one was found.
-bool MenuRun::Search(char typed) {
+bool MenuRun::Search(char typed, StepNext& next) {
   for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
@@ -312,13 +311,13 @@ bool MenuRun::Search(char typed) {
       windows_.WindowCursorOn();
       windows_.SetWindowCursor(item->row, item->col + typedLength_ - 1);
     }
-    if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT);
+    if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT, next);
     return true;
   }
   return false;
 }
 
-void MenuRun::TypeAhead(char typed) {
+void MenuRun::TypeAhead(char typed, StepNext& next) {
   typed = UpperAscii(typed);
   // A prefix longer than the buffer names nothing more than its start does.
   if (typedLength_ >= kTypeAheadSize) {
@@ -327,13 +326,13 @@ void MenuRun::TypeAhead(char typed) {
   }
   typed_[typedLength_++] = typed;
   typed_[typedLength_] = '\0';
-  if (!Search(typed)) {
+  if (!Search(typed, next)) {
     typed_[--typedLength_] = '\0';
     messageWindows_.Beep();
   }
 }
 
-void MenuRun::HandleMouse(const Event& ev) {
+void MenuRun::HandleMouse(const Event& ev, StepNext& next) {
   Window* w = nullptr;
   windows_.CurrentWindow(&w);
   if (!w) return;
@@ -352,14 +351,14 @@ void MenuRun::HandleMouse(const Event& ev) {
 
   if (leftDown && inside && hit) current_ = hit;
   if (Has(MS_PRESS_SELECTS) && leftDown && inside) {
-    PushCommand(KEY_SELECT);
+    PushCommand(KEY_SELECT, next);
   } else if (Has(MS_BAR_LINKED) && leftDown && !inside) {
     // A press outside a pull-down closes it; the bar's own menu takes over.
     Finish(-1);
   } else if (!leftDown && (ev.changed & 1) && inside) {
-    if (hit) PushCommand(KEY_SELECT);
+    if (hit) PushCommand(KEY_SELECT, next);
   } else if (!(ev.buttons & 2) && (ev.changed & 2)) {
-    PushCommand(KEY_CANCEL);
+    PushCommand(KEY_CANCEL, next);
   }
 }
 
@@ -374,7 +373,7 @@ void MenuRun::Choose(int value) {
   windows_.DimCurrentFrame();
 
   ListEntry* chosen = current_;
-  const int r = callback_(lib_, value, &chosen, words_);
+  const int r = callback_(value, &chosen, words_);
 
   windows_.ReselectWindow(handle_);
   DrawItems();
@@ -389,11 +388,11 @@ void MenuRun::Choose(int value) {
 
 int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
                         ListEntry** currentRef, uint16_t style, int helpContext,
-                        MenuCallback callback, const PassWords& words) {
+                        MenuCallback callback, const CallbackWords& words) {
   MenuRun run(*this, style, helpContext, callback, words);
   const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
   if (opened != kStepOpen) return opened;
-  return RunSteps(run, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(run, input_);
 }
 
 }  // namespace keb

@@ -6,14 +6,15 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
-struct Library;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
-class Help;
+class HelpContexts;
+class StepNext;
 class EventInput;
 class MessageWindows;
 class Overlay;
@@ -34,16 +35,26 @@ enum : uint16_t {
   MS_BAR_LINKED = 0x0800,
 };
 
-using PassWords = std::array<int16_t, 16>;
-using MenuCallback = int (*)(Library&, int value, ListEntry** current, const PassWords& words);
+// Sixteen words the caller of a menu or list hands through to its callback.
+using CallbackWords = std::array<int16_t, 16>;
+// A menu's choice: called with the chosen value (-1 on cancel), the chosen
+// entry (which it may move) and the words; -1 keeps the menu open, any
+// other value ends it with that value. It carries what it works on.
+using MenuCallback = Hook<int, int, ListEntry**, const CallbackWords&>;
 
 class MenuEngine {
  public:
-  MenuEngine(Library& lib, MessageLibrary& messages, Animation& animation, ErrorSink& errors,
-             Help& help, EventInput& input, Lists& lists, MessageWindows& messageWindows,
-             Overlay& overlay, WindowManager& windows)
-      : lib_(lib), messages_(messages), animation_(animation), errors_(errors), help_(help),
-        input_(input), lists_(lists), messageWindows_(messageWindows), overlay_(overlay),
+  MenuEngine(MessageLibrary& messages, Animation& animation, ErrorSink& errors, HelpContexts& help,
+             EventInput& input, Lists& lists, MessageWindows& messageWindows, Overlay& overlay,
+             WindowManager& windows)
+      : messages_(messages),
+        animation_(animation),
+        errors_(errors),
+        help_(help),
+        input_(input),
+        lists_(lists),
+        messageWindows_(messageWindows),
+        overlay_(overlay),
         windows_(windows) {}
   // Shows the current list as a menu. Every entry must carry a MenuItem
   // (AddMenuItem); a list with an entry without a data block is refused
@@ -52,16 +63,15 @@ class MenuEngine {
   // MS_BAR_LINKED: a left press outside the menu ends it with -1.
   int RunMenu(MessageNumber title, int rowCode, int colCode, int frameStyle,
               ListEntry** currentRef, uint16_t style, int helpContext, MenuCallback callback,
-              const PassWords& words = {});
+              const CallbackWords& words = {});
 
  private:
   // A run works with the engine's collaborators.
   friend class MenuRun;
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;
-  Help& help_;
+  HelpContexts& help_;
   EventInput& input_;
   Lists& lists_;
   MessageWindows& messageWindows_;
@@ -78,12 +88,20 @@ class MenuRun {
   // A run of the engine's menus. It keeps its own copy of the words, so a
   // temporary may be given.
   MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
-          const PassWords& words)
-      : lib_(engine.lib_), messages_(engine.messages_), animation_(engine.animation_),
-        errors_(engine.errors_), help_(engine.help_), input_(engine.input_),
-        lists_(engine.lists_), messageWindows_(engine.messageWindows_),
-        overlay_(engine.overlay_), windows_(engine.windows_), style_(style),
-        helpContext_(helpContext), callback_(callback), words_(words) {}
+          const CallbackWords& words)
+      : messages_(engine.messages_),
+        animation_(engine.animation_),
+        errors_(engine.errors_),
+        help_(engine.help_),
+        input_(engine.input_),
+        lists_(engine.lists_),
+        messageWindows_(engine.messageWindows_),
+        overlay_(engine.overlay_),
+        windows_(engine.windows_),
+        style_(style),
+        helpContext_(helpContext),
+        callback_(callback),
+        words_(words) {}
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
 
@@ -97,7 +115,7 @@ class MenuRun {
   void Show();
   // Acts on one event as ReadEvent gave it; a choice may run the callback
   // from here. True once the menu has ended: Close is next.
-  bool HandleEvent(const Event& ev);
+  bool HandleEvent(const Event& ev, StepNext& next);
   // After a successful Open: gives the keys and the help context back,
   // stores the item last current in *currentRef (when given) and closes the
   // window. RunMenu's result: the chosen value, -1 cancelled or left past
@@ -115,24 +133,23 @@ class MenuRun {
   void DrawItems();
   void SetBar(ListEntry* e, int attr);
   void RestoreBar(ListEntry* e);
-  void HandleKey(int code);
-  void HandleMouse(const Event& ev);
-  bool Search(char typed);
-  void TypeAhead(char typed);
+  void HandleKey(int code, StepNext& next);
+  void HandleMouse(const Event& ev, StepNext& next);
+  bool Search(char typed, StepNext& next);
+  void TypeAhead(char typed, StepNext& next);
   void Choose(int value);
   void Finish(int result) {
     done_ = true;
     result_ = result;
   }
-  void PushCommand(int key);
+  static void PushCommand(int key, StepNext& next);
 
   static constexpr int kTypeAheadSize = 40;
 
-  Library& lib_;  // only for the application's callbacks
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;
-  Help& help_;
+  HelpContexts& help_;
   EventInput& input_;
   Lists& lists_;
   MessageWindows& messageWindows_;
@@ -141,7 +158,7 @@ class MenuRun {
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;
-  PassWords words_;
+  CallbackWords words_;
 
   ListEntry** currentRef_ = nullptr;
   int handle_ = -1;
@@ -152,7 +169,8 @@ class MenuRun {
   ListEntry* previous_ = nullptr;
   char typed_[kTypeAheadSize + 1] = {};
   int typedLength_ = 0;
-  uint8_t savedKeys_[kKeyCount + 1] = {};
+  // The command keys and help context while the menu is open.
+  ModalScope scope_{input_, windows_};
   bool done_ = false;
   int result_ = -1;
 };

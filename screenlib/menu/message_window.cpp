@@ -7,11 +7,13 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/modal_step.h"
-#include "screenlib/core/platform.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/step_loop.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -104,7 +106,7 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
   Box box(*this);
   const int opened = box.Open(title, rowCode, colCode, palette, message, args);
   if (opened != kStepOpen) return opened;
-  return RunSteps(box, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(box, input_);
 }
 
 int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
@@ -116,8 +118,7 @@ int MessageWindows::Box::Close() {
   (void)wait_.Close();
   WindowManager& windows = boxes_.windows_;
   windows.CloseWindow(handle_);
-  if (switched_) boxes_.hotKeys_.AppHotKeys();
-  windows.ReselectWindow(kept_);
+  scope_.Leave();
   windows.PopWindowPalette();
   return -1;
 }
@@ -184,7 +185,10 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
   const bool hasTitle = title != -1;
 
   animation_.CloseBusyNotice();
-  const int kept = windows_.DimCurrentFrame();
+  // A waiting box keeps the window under it dimmed until it closes.
+  ModalScope own(input_, windows_);
+  ModalScope& scope = box ? box->scope_ : own;
+  scope.DimFrame();
   windows_.PushWindowPalette(palette);
 
   int result = -1;
@@ -209,21 +213,18 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
       animation_.ExplodeWindow(' ', kTextAttr);
       windows_.RefreshWindow();
       if (waiting) {
-        const bool switched = hotKeys_.InAppHotKeys() == 1;
-        if (switched) hotKeys_.LibraryHotKeys();
+        scope.UseLibraryHotKeys(hotKeys_);
         Beep();
         // The box waits: it is closed, and the window and palette put back,
         // when the wait ends.
-        box->kept_ = kept;
         box->handle_ = handle;
-        box->switched_ = switched;
         return box->wait_.Open();
       } else {
         result = handle;
       }
     }
   }
-  windows_.ReselectWindow(kept);
+  scope.Leave();
   windows_.PopWindowPalette();
   return result;
 }

@@ -5,11 +5,12 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
 class HotKeyService;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class Animation;
 class ErrorSink;
@@ -17,7 +18,7 @@ class WindowManager;
 
 class MessageWindows {
  public:
-  MessageWindows(const Platform& platform, MessageLibrary& messages, Animation& animation,
+  MessageWindows(const HostServices& platform, MessageLibrary& messages, Animation& animation,
                  ErrorSink& errors, HotKeyService& hotKeys, EventInput& input,
                  WindowManager& windows)
       : platform_(platform),
@@ -54,7 +55,8 @@ class MessageWindows {
   // away and gives -1.
   class Box {
    public:
-    explicit Box(MessageWindows& boxes) : boxes_(boxes), wait_(boxes.input_) {}
+    explicit Box(MessageWindows& boxes)
+        : boxes_(boxes), wait_(boxes.input_), scope_(boxes.input_, boxes.windows_) {}
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
@@ -62,16 +64,16 @@ class MessageWindows {
                            MessageNumber message, const FormatArgs& args = {});
     // The box is drawn when it opens; nothing changes while it waits.
     void Show() {}
-    bool HandleEvent(const Event& ev) { return wait_.HandleEvent(ev); }
+    bool HandleEvent(const Event& ev, StepNext& next) { return wait_.HandleEvent(ev, next); }
     int Close();
 
    private:
     friend class MessageWindows;
     MessageWindows& boxes_;
     EventInput::CancelWait wait_;
-    int kept_ = -1;
+    // The window under the box and the hot keys while it waits.
+    ModalScope scope_;
     int handle_ = -1;
-    bool switched_ = false;
   };
 
  private:
@@ -81,7 +83,7 @@ class MessageWindows {
   int Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
            MessageNumber message, const FormatArgs& args, Box* box);
   void DrawText(const char* text, int width, int rows);
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   Animation& animation_;
   ErrorSink& errors_;

@@ -1,3 +1,4 @@
+#include "screenlib/input/step_loop.h"
 #include "screenlib/menu/prompt.h"
 
 #include "data/error_numbers.h"
@@ -12,11 +13,11 @@
 namespace keb {
 
 int Prompt::AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
-                     PickCallback callback, const PassWords& words) {
+                     PickCallback callback, const CallbackWords& words) {
   YesNo ask(*this, callback, words);
   const int opened = ask.Open(question, rowCode, colCode, defaultAnswer);
   if (opened != kStepOpen) return opened;
-  return RunSteps(ask, [this](Event* ev) { input_.ReadEvent(ev); });
+  return RunSteps(ask, input_);
 }
 
 int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer) {
@@ -39,12 +40,12 @@ int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int de
     errors.ReportError(ERR_NO_MENU_ENTRY_MEMORY, 0, KIND_ERROR);
     return Finish(-2, true);
   }
-  kept_ = prompt_.windows_.DimCurrentFrame();
+  scope_.DimFrame();
   pick_.emplace(prompt_.listWindow_, callback_, words_);
   const int result = pick_->Open(question, rowCode, colCode, defaultAnswer == 1 ? yes : no);
   if (result == kStepOpen) return kStepOpen;
   pick_.reset();
-  prompt_.windows_.ReselectWindow(kept_);
+  scope_.Leave();
   return Finish(result, true);
 }
 
@@ -52,13 +53,15 @@ void Prompt::YesNo::Show() {
   if (pick_) pick_->Show();
 }
 
-bool Prompt::YesNo::HandleEvent(const Event& ev) { return !pick_ || pick_->HandleEvent(ev); }
+bool Prompt::YesNo::HandleEvent(const Event& ev, StepNext& next) {
+  return !pick_ || pick_->HandleEvent(ev, next);
+}
 
 int Prompt::YesNo::Close() {
   if (!pick_) return -2;
   const int result = pick_->Close();
   pick_.reset();
-  prompt_.windows_.ReselectWindow(kept_);
+  scope_.Leave();
   return Finish(result, true);
 }
 

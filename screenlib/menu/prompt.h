@@ -5,11 +5,13 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/menu/list_window.h"
+#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
 class ErrorSink;
 class EventInput;
+class StepNext;
 class Lists;
 class WindowManager;
 
@@ -20,7 +22,7 @@ class Prompt {
       : errors_(errors), input_(input), listWindow_(listWindow), lists_(lists), windows_(windows) {}
   // 1 yes, 0 no, -1 cancelled, -2 not shown; or the callback's result.
   [[nodiscard]] int AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
-                             PickCallback callback = nullptr, const PassWords& words = {});
+                             PickCallback callback = nullptr, const CallbackWords& words = {});
 
   // AskYesNo in the single steps of every modal loop (modal_step.h);
   // AskYesNo is the loop around them. Open builds the yes/no list and opens
@@ -28,14 +30,17 @@ class Prompt {
   // then open). Close gives AskYesNo's result.
   class YesNo {
    public:
-    YesNo(Prompt& prompt, PickCallback callback, const PassWords& words)
-        : prompt_(prompt), callback_(callback), words_(words) {}
+    YesNo(Prompt& prompt, PickCallback callback, const CallbackWords& words)
+        : prompt_(prompt),
+          callback_(callback),
+          words_(words),
+          scope_(prompt.input_, prompt.windows_) {}
     YesNo(const YesNo&) = delete;
     YesNo& operator=(const YesNo&) = delete;
 
     [[nodiscard]] int Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer);
     void Show();
-    bool HandleEvent(const Event& ev);
+    bool HandleEvent(const Event& ev, StepNext& next);
     int Close();
 
    private:
@@ -45,9 +50,10 @@ class Prompt {
 
     Prompt& prompt_;
     PickCallback callback_;
-    PassWords words_;
+    CallbackWords words_;
     std::optional<ListWindow::PickRun> pick_;
-    int kept_ = -1;
+    // The window under the question, dimmed while it is asked.
+    ModalScope scope_;
   };
 
  private:

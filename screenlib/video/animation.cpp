@@ -9,7 +9,7 @@
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
 #include "screenlib/video/window_manager.h"
 
@@ -102,10 +102,12 @@ void Animation::ExplodeWindow(uint8_t fill, int attrIndex) {
 void Animation::DrawOutlineStep(int top, int bottom, int left, int right, uint8_t fill,
                                 int attrIndex) {
   const uint8_t* dc = overlay_.displayChars;
-  const char horizontal = static_cast<char>(dc[0]);
-  const char vertical = static_cast<char>(dc[2]);
-  const char topLeft = static_cast<char>(dc[4]), topRight = static_cast<char>(dc[5]);
-  const char bottomLeft = static_cast<char>(dc[6]), bottomRight = static_cast<char>(dc[7]);
+  const char horizontal = static_cast<char>(dc[kHorizontalA]);
+  const char vertical = static_cast<char>(dc[kVerticalA]);
+  const char topLeft = static_cast<char>(dc[kTopLeftA]),
+             topRight = static_cast<char>(dc[kTopRightA]);
+  const char bottomLeft = static_cast<char>(dc[kBottomLeftA]),
+             bottomRight = static_cast<char>(dc[kBottomRightA]);
   const char filler = static_cast<char>(fill);
   const int inner = std::clamp(right - left - 1, 0, kOutlineLine - 2);
   char line[kOutlineLine];

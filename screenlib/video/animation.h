@@ -5,7 +5,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 class Mouse;
@@ -14,7 +14,7 @@ class WindowManager;
 
 class Animation {
  public:
-  Animation(const Platform& platform, MessageLibrary& messages, ErrorSink& errors, Mouse& mouse,
+  Animation(const HostServices& platform, MessageLibrary& messages, ErrorSink& errors, Mouse& mouse,
             Overlay& overlay, WindowManager& windows)
       : platform_(platform),
         messages_(messages),
@@ -38,7 +38,7 @@ class Animation {
   int BusyNotice() const { return busyNotice_; }
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   Mouse& mouse_;

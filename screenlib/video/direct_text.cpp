@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 
 namespace keb {
 

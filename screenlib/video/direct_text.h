@@ -6,7 +6,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 
 struct TextOutputSettings {
   uint16_t videoSegment = 0xB800;
@@ -18,13 +18,13 @@ struct TextOutputSettings {
 
 class DirectText {
  public:
-  explicit DirectText(const Platform& platform) : platform_(platform) {}
+  explicit DirectText(const HostServices& platform) : platform_(platform) {}
   void WriteTextAt(int row, int col, int attr, const char* text);
   uint8_t MonoAttribute(uint8_t attr) const;
   TextOutputSettings settings;
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
 };
 
 }  // namespace keb

@@ -6,7 +6,7 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/video/window_manager.h"
@@ -77,9 +77,19 @@ int TitleLine::OpenTitleLine(int title, int version, int style) {
   wm.WinPutText(0, a + 3, versionText.c_str(), b);
 
   RefreshTitleClock();
-  input_.SetIdleHook(TitleLine::IdleHook, 0);
+  input_.SetIdleHook(HookTo<&TitleLine::ClockIdle>(*this), 0);
   wm.SelectWindow(noted);
   return 0;
+}
+
+int TitleLine::ClockIdle() {
+  const int r = RefreshTitleClock();
+  // Only the minute is shown: nothing to do before the next one begins.
+  if (haveRead_) {
+    const DosTime& n = lastRead_;
+    input_.SetIdleDue(((59 - n.second) * 100 + (100 - n.hundredths)) * 10);
+  }
+  return r;
 }
 
 int TitleLine::RefreshTitleClock() {

@@ -7,8 +7,7 @@
 
 namespace keb {
 
-struct Library;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 class DateTime;
@@ -17,7 +16,7 @@ class WindowManager;
 
 class TitleLine {
  public:
-  TitleLine(const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
+  TitleLine(const HostServices& platform, MessageLibrary& messages, ErrorSink& errors,
             DateTime& dateTime, EventInput& input, WindowManager& windows)
       : platform_(platform),
         messages_(messages),
@@ -32,15 +31,14 @@ class TitleLine {
   int RedrawTitleClock();
   void ScreenCentre(int* row, int* col);
   // The idle hook form of RefreshTitleClock; it tells the event layer to
-  // run it again when the minute changes.
-  // 0.
-  static int IdleHook(Library& lib);
+  // run it again when the minute changes. 0.
+  int ClockIdle();
 
   int window = -1;
   bool switchedOff = false;
 
  private:
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   DateTime& dateTime_;

@@ -7,7 +7,7 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 
 namespace keb {
 
@@ -225,7 +225,7 @@ void WindowManager::DrawWindowFrame() {
     if (framed) {
       compose(set[FP_SEPARATOR_LEFT], set[FP_HORIZONTAL], set[FP_SEPARATOR_RIGHT]);
     } else {
-      std::memset(line, overlay_.displayChars[0], sizeof line);
+      std::memset(line, overlay_.displayChars[kHorizontalA], sizeof line);
     }
     PutTextAttr(p.top + (framed ? 2 : 1), p.left, line, p.frameAttr, width);
 
@@ -473,8 +473,10 @@ void WindowManager::ResetWindows() {
   for (auto& slot : slots_) slot.reset();
   current_ = -1;
   const uint8_t* dc = overlay_.displayChars;
-  const int a[8] = {0, 2, 4, 5, 6, 7, 14, 15};
-  const int b[8] = {1, 3, 8, 9, 10, 11, 26, 27};
+  const int a[8] = {kHorizontalA, kVerticalA,    kTopLeftA,        kTopRightA,
+                    kBottomLeftA, kBottomRightA, kSeparatorRightA, kSeparatorLeftA};
+  const int b[8] = {kHorizontalB, kVerticalB,    kTopLeftB,        kTopRightB,
+                    kBottomLeftB, kBottomRightB, kSeparatorRightB, kSeparatorLeftB};
   for (int i = 0; i < 8; ++i) {
     frameSetA_[i] = dc[a[i]];
     frameSetB_[i] = dc[b[i]];

@@ -12,7 +12,7 @@
 
 namespace keb {
 
-struct Platform;
+struct HostServices;
 class Overlay;
 class ErrorSink;
 
@@ -44,7 +44,7 @@ struct ScreenGeometry {
 
 class WindowManager {
  public:
-  WindowManager(const Platform& platform, Overlay& overlay, ErrorSink& errors)
+  WindowManager(const HostServices& platform, Overlay& overlay, ErrorSink& errors)
       : platform_(platform), overlay_(overlay), errors_(errors) {}
 
   // Windows.
@@ -130,7 +130,7 @@ class WindowManager {
   // SetCursorPosition at the window's cursor, then ShowCursor.
   void PlaceHardwareCursor(const Window& w);
 
-  const Platform& platform_;
+  const HostServices& platform_;
   Overlay& overlay_;
   ErrorSink& errors_;
   PaletteTable* activeTable_ = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/palette_menus.h"
 #include "tests/support/test_library.h"
 
 namespace keb::apptest {
@@ -64,6 +65,8 @@ struct AppSession {
   TestLibrary t;
   Library& lib;
   AppState app;
+  // What the palette menus and their callbacks are given.
+  PaletteMenus menus{lib, app};
 };
 
 }  // namespace keb::apptest

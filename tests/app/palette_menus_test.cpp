@@ -237,7 +237,7 @@ TEST(PaletteMenus, ColoursWithoutALetterAreNeverStored) {
     AppSession s;
     s.t.Start();
     s.app.slotChoice = 2;
-    EXPECT_EQ(OnMessageColour(s.lib, colour, nullptr, PassWords{}), 0);
+    EXPECT_EQ(OnMessageColour(s.menus, colour, nullptr, CallbackWords{}), 0);
     EXPECT_EQ(s.app.messageColours[2], 9);
     EXPECT_EQ(std::string(s.app.colourLetters), "CGBwYMR");
     EXPECT_EQ(s.app.paletteChanged, 0);
@@ -369,7 +369,7 @@ TEST(PaletteMenus, EscapeInAColourMenuChangesNothingAndRebuildsThePreview) {
 TEST(PaletteMenus, PreviewWithoutAWindowLeavesNoTrace) {
   struct Case {
     const char* what;
-    int (*show)(Library&);
+    int (*show)(PaletteMenus&);
   };
   const Case cases[] = {{"palette", ShowPalettePreview}, {"message", ShowMessagePreview}};
   for (const Case& c : cases) {
@@ -395,7 +395,7 @@ TEST(PaletteMenus, PreviewWithoutAWindowLeavesNoTrace) {
     for (int r = 0; r < 25; ++r) screen.push_back(s.t.screen.Row(r) + s.t.screen.AttrRow(r));
     const int palette = s.lib.windows.GetWindowPalette();
 
-    EXPECT_LT(c.show(s.lib), 0);
+    EXPECT_LT(c.show(s.menus), 0);
     for (int r = 0; r < 25; ++r) EXPECT_EQ(s.t.screen.Row(r) + s.t.screen.AttrRow(r), screen[r]) << r;
     EXPECT_EQ(s.Current(), mine);
     EXPECT_EQ(mine->buffer, buffer);
@@ -455,9 +455,9 @@ TEST(PaletteMenus, ShortSecondTableOffersOnlyTheEntriesItHolds) {
     for (int slot : {0, 1, 2, 3, 4}) {
       s.app.mainChoice = static_cast<uint8_t>(count);
       s.app.slotChoice = static_cast<int8_t>(slot);
-      EXPECT_NO_THROW(slot < 2 ? BackgroundMenu(s.lib) : ForegroundMenu(s.lib));
-      EXPECT_EQ(OnBackground(s.lib, 5, nullptr, PassWords{}), 0);
-      EXPECT_EQ(OnForeground(s.lib, 5, nullptr, PassWords{}), 0);
+      EXPECT_NO_THROW(slot < 2 ? BackgroundMenu(s.menus) : ForegroundMenu(s.menus));
+      EXPECT_EQ(OnBackground(s.menus, 5, nullptr, CallbackWords{}), 0);
+      EXPECT_EQ(OnForeground(s.menus, 5, nullptr, CallbackWords{}), 0);
     }
     ASSERT_EQ(s.lib.overlay.second.entries.size(), before.entries.size());
     for (int e = 0; e < count; ++e)

@@ -89,7 +89,7 @@ struct ProgramRun {
   TestLibrary t;
   fs::path dir;
   SignOnWatch watch{t.clock, t.screen};
-  Platform platform;
+  HostServices platform;
   ProgramOptions options;
   std::unique_ptr<Library> library;
   Library* lib = nullptr;

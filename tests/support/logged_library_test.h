@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/screen_log.h"
 #include "tests/support/test_library.h"
 
@@ -20,10 +20,7 @@ class LoggedLibraryTest : public ::testing::Test {
   // Starts the library and records every exit-hook call in hookCalls.
   void StartLogged() {
     t.Start();
-    lib().SetApplicationState(&exitReasons);
-    lib().hotKeys.SetExitHook([](Library& l, int reason) {
-      StateOf<ExitReasons>(l).reasons.push_back(reason);
-    });
+    lib().hotKeys.SetExitHook(HookTo<&ExitReasons::Record>(exitReasons));
   }
 
   Library& lib() { return t.lib(); }
@@ -47,7 +44,8 @@ class LoggedLibraryTest : public ::testing::Test {
   TestLibrary t;
   ScreenLog seen{t.screen};
   std::function<void()> onLook;
-  struct ExitReasons : ApplicationState {
+  struct ExitReasons {
+    void Record(int reason) { reasons.push_back(reason); }
     std::vector<int> reasons;
   } exitReasons;
   std::vector<int>& hookCalls = exitReasons.reasons;

@@ -42,7 +42,7 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
 
 TestLibrary::TestLibrary(int rows, int cols) : screen(rows, cols) {
   files.SetCurrentDirectory(BinDir().string());
-  Platform p;
+  HostServices p;
   p.files = &files;
   p.clock = &clock;
   p.keyboard = &input;

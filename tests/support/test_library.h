@@ -11,7 +11,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/host_files.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_console.h"
 #include "tests/support/scripted_input.h"

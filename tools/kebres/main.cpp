@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "platform/version_text.h"
 #include "tools/kebres/command_line.h"
 #include "tools/kebres/number_header.h"
@@ -25,7 +25,7 @@ constexpr const char* kProgram = "kebres";
 // One error line on standard error. File names and the texts of a source
 // come from outside: their control bytes are shown, not sent.
 int Fail(const std::string& what) {
-  std::cerr << kProgram << ": " << keb::EchoText(what) << "\n";
+  std::cerr << kProgram << ": " << keb::EscapeBytes(what) << "\n";
   return 1;
 }
 

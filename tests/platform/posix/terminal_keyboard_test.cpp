@@ -1,6 +1,5 @@
 #include "platform/posix/terminal_keyboard.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,42 +12,23 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/posix/pty.h"
+
 namespace keb {
 namespace {
 
-// A pseudo-terminal in raw mode: the test types on the master side, the
-// keyboard reads the slave side as it would a real tty.
-struct Pty {
-  Pty() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    termios t{};
-    if (slave >= 0 && ::tcgetattr(slave, &t) == 0) {
-      ::cfmakeraw(&t);
-      ::tcsetattr(slave, TCSANOW, &t);
-    }
+// The test's pseudo-terminal in raw mode, with the wake-up pipe that the
+// signal handlers write to.
+struct KeyboardPty : test::Pty {
+  KeyboardPty() {
+    Raw();
     if (::pipe(wake) != 0) wake[0] = wake[1] = -1;
   }
-  ~Pty() {
-    for (int fd : {master, slave, wake[0], wake[1]})
+  ~KeyboardPty() {
+    for (int fd : wake)
       if (fd >= 0) ::close(fd);
   }
-  bool ok() const { return master >= 0 && slave >= 0 && wake[0] >= 0; }
-  void Type(const std::string& s) const { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
-  // What the program wrote to the terminal so far.
-  std::string Output() const {
-    std::string s;
-    char buf[256];
-    pollfd p{master, POLLIN, 0};
-    while (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      s.append(buf, size_t(n));
-    }
-    return s;
-  }
-  int master = -1, slave = -1;
+  bool ok() const { return test::Pty::ok() && wake[0] >= 0; }
   int wake[2] = {-1, -1};
 };
 
@@ -92,7 +72,7 @@ TEST(TerminalKeyboard, SettleTimeIsCountedFromTheLastByte) {
 }
 
 TEST(TerminalKeyboard, TypedBytesBecomeKeyPairs) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   pty.Type("a\x1b[A\r");
@@ -106,7 +86,7 @@ TEST(TerminalKeyboard, TypedBytesBecomeKeyPairs) {
 }
 
 TEST(TerminalKeyboard, LoneEscBecomesEscAndAltStaysOneKey) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   pty.Type("\x1b");
@@ -124,12 +104,12 @@ TEST(TerminalKeyboard, LoneEscBecomesEscAndAltStaysOneKey) {
 }
 
 TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   MouseLog log;
   ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
-  EXPECT_EQ(pty.Output(), "\x1b[?1002h\x1b[?1006h");
+  EXPECT_EQ(pty.Read(), "\x1b[?1002h\x1b[?1006h");
 
   pty.Type("\x1b[<0;1");
   kb.WaitForInput(50);
@@ -147,7 +127,7 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
   // What is still on its way when the mouse is removed is read away.
   pty.Type("\x1b[<0;4;4mq");
   kb.Remove();
-  EXPECT_EQ(pty.Output(), "\x1b[?1002l\x1b[?1006l\x1b[?1000l");
+  EXPECT_EQ(pty.Read(), "\x1b[?1002l\x1b[?1006l\x1b[?1000l");
   // With the mouse removed a report is dropped, and never typed.
   pty.Type("\x1b[<0;2;2Mz");
   ASSERT_TRUE(WaitForKey(kb));
@@ -158,7 +138,7 @@ TEST(TerminalKeyboard, MouseReportSplitAcrossWritesIsOneReportAndNoKeys) {
 TEST(TerminalKeyboard, MouseReportsComeInTheScreensCells) {
   // The back end's placement of an 80x30 screen centred on 100x34 cells: 2
   // rows down, 10 columns in.
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboardHooks hooks;
   const ScreenPlacement place = ScreenPlacement::On(34, 100, 30, 80);
@@ -166,7 +146,7 @@ TEST(TerminalKeyboard, MouseReportsComeInTheScreensCells) {
   TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
   MouseLog log;
   ASSERT_TRUE(kb.Install(&MouseLog::Notify, &log));
-  pty.Output();
+  pty.Read();
 
   constexpr uint16_t kOff = ScreenPlacement::kOffScreen * 8;
   // Terminal column;row (1-based, as the report has them) and what the
@@ -196,7 +176,7 @@ TEST(TerminalKeyboard, MouseReportsComeInTheScreensCells) {
 }
 
 TEST(TerminalKeyboard, HooksWakeAndTracking) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   int wakes = 0;
   std::vector<bool> tracking;
@@ -230,11 +210,11 @@ TEST(TerminalKeyboard, HooksWakeAndTracking) {
   kb.Install(&MouseLog::Notify, &log);
   kb.Remove();
   EXPECT_EQ(tracking, (std::vector<bool>{true, false}));
-  EXPECT_EQ(pty.Output(), "");
+  EXPECT_EQ(pty.Read(), "");
 }
 
 TEST(TerminalKeyboard, LoneEscIsSettledWithinAWaitWithoutLimit) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   pty.Type("\x1b");
@@ -247,7 +227,7 @@ TEST(TerminalKeyboard, LoneEscIsSettledWithinAWaitWithoutLimit) {
 
 // Ctrl-L comes as the PC gives it; the screen rules above make it a repaint.
 TEST(TerminalKeyboard, CtrlLComesAsItsPcPair) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   pty.Type("\x0c");
@@ -258,7 +238,7 @@ TEST(TerminalKeyboard, CtrlLComesAsItsPcPair) {
 }
 
 TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   int hangups = 0;
   TerminalKeyboardHooks hooks;
@@ -272,7 +252,7 @@ TEST(TerminalKeyboard, HangupStopsReadingAndIsReported) {
 }
 
 TEST(TerminalKeyboard, DrainInputDiscardsWhatIsStillComing) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboardHooks hooks;
   hooks.mouseTracking = [](bool) {};
@@ -313,7 +293,7 @@ TEST(TerminalKeyboard, AnswersToTheQueriesSetTheEncodingWheneverTheyCome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (bool hooked : {false, true}) {
-      Pty pty;
+      KeyboardPty pty;
       ASSERT_TRUE(pty.ok());
       int pushes = 0;
       TerminalKeyboardHooks hooks;
@@ -336,9 +316,9 @@ TEST(TerminalKeyboard, AnswersToTheQueriesSetTheEncodingWheneverTheyCome) {
       const bool kitty = c.encoding == KeyEncoding::KittyProtocol;
       if (hooked) {
         EXPECT_EQ(pushes, kitty ? 1 : 0);
-        EXPECT_EQ(pty.Output(), "");
+        EXPECT_EQ(pty.Read(), "");
       } else {
-        EXPECT_EQ(pty.Output(), kitty ? "\x1b[>1u" : "");
+        EXPECT_EQ(pty.Read(), kitty ? "\x1b[>1u" : "");
       }
     }
   }
@@ -347,7 +327,7 @@ TEST(TerminalKeyboard, AnswersToTheQueriesSetTheEncodingWheneverTheyCome) {
 // With the protocol on, Esc comes as CSI 27 u: a key as soon as it is read,
 // with no lone-Esc wait.
 TEST(TerminalKeyboard, KittyEscIsAKeyAtOnce) {
-  Pty pty;
+  KeyboardPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalKeyboard kb(pty.slave, pty.wake[0]);
   pty.Type("\x1b[?1u\x1b[27u");

@@ -1,8 +1,6 @@
 #include "platform/posix/terminal_session.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,65 +17,17 @@
 
 #include "platform/posix/terminal_screen.h"
 #include "platform/vt/terminal_modes.h"
+#include "tests/platform/posix/pty.h"
 #include "tests/support/terminal_model.h"
 
 namespace keb {
 namespace {
 
 using test::ColourOf;
+using test::Pty;
 using test::TerminalModel;
 
-constexpr int kDeadlineMs = 10000;
-
-// A pseudo-terminal; the test reads what the back end writes from its master.
-struct Pty {
-  Pty(int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ok = openpty(&master, &slave, nullptr, nullptr, &ws) == 0;
-    if (ok) fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  void Resize(int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master, TIOCSWINSZ, &ws);
-  }
-  // Everything written until the terminal has been quiet for quietMs.
-  std::string Read(int quietMs = 100) {
-    std::string out;
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, quietMs) <= 0) return out;
-      char buf[4096];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) return out;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  // Reads into out until it holds needle (after position from), or time runs out.
-  bool ReadUntil(std::string& out, std::string_view needle, std::size_t from = 0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-    while (out.find(needle, from) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      out += Read(20);
-    }
-    return true;
-  }
-  termios Settings() const {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-  int master = -1;
-  int slave = -1;
-  bool ok = false;
-};
+constexpr int kDeadlineMs = Pty::kDeadlineMs;
 
 std::string_view Enter() { return "\x1b[?1049h"; }
 std::string_view Restore() { return TerminalSession::RestoreBytes(); }
@@ -120,7 +70,7 @@ TEST(TerminalSession, OpensOnlyOnALargeEnoughTerminal) {
   };
   for (const auto& c : cases) {
     Pty pty(c.rows, c.cols);
-    ASSERT_TRUE(pty.ok);
+    ASSERT_TRUE(pty.ok());
     TerminalSession session;
     EXPECT_EQ(session.Attach(pty.slave), c.result) << c.rows << "x" << c.cols;
     if (c.result == TERMINAL_OK) {
@@ -140,7 +90,7 @@ TEST(TerminalSession, OpensOnlyOnALargeEnoughTerminal) {
 
 TEST(TerminalScreen, InitDrawsAndShutdownHandsTheTerminalBack) {
   Pty pty(30, 100);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   termios before = pty.Settings();
   ASSERT_TRUE(Cooked(before));
   TerminalSession session;
@@ -203,7 +153,7 @@ TEST(TerminalScreen, InitDrawsAndShutdownHandsTheTerminalBack) {
 
 TEST(TerminalScreen, ResizeRepaintsAtEverySizeThatHoldsTheScreen) {
   Pty pty(30, 100);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   TerminalSession session;
   ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
   TerminalScreen screen(session);
@@ -256,7 +206,7 @@ TEST(TerminalScreen, StandsCentredOnALargerTerminalAndMapsClicksBack) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.cols) + "x" + std::to_string(k.rows));
     Pty pty(k.rows, k.cols);
-    ASSERT_TRUE(pty.ok);
+    ASSERT_TRUE(pty.ok());
     TerminalSession session;
     ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
     TerminalScreen screen(session);
@@ -320,7 +270,7 @@ TEST(TerminalScreen, StandsCentredOnALargerTerminalAndMapsClicksBack) {
 // repaints every cell of it.
 TEST(TerminalScreen, TooSmallShowsTheNoticeAndGrowingBackRepaintsAll) {
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   TerminalSession session;
   ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
   TerminalScreen screen(session);
@@ -394,12 +344,8 @@ TEST(TerminalScreen, TooSmallShowsTheNoticeAndGrowingBackRepaintsAll) {
 int RunInChild(Pty& pty, std::string& out, const std::function<int()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
-    setsid();
-    ioctl(pty.slave, TIOCSCTTY, 0);
-    dup2(pty.slave, 0);
-    dup2(pty.slave, 1);
-    dup2(pty.slave, 2);
-    close(pty.master);
+    pty.BecomeControllingTerminal();
+    pty.TakeAsStandardStreams();
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     _exit(body());
@@ -446,7 +392,7 @@ int ChildProgram(const std::function<void()>& event, bool kitty = false) {
 // it drew its line, ended by the signal and handed the terminal back first.
 void ExpectEndsBySignalRestored(int sig, const std::function<void()>& event, bool kitty = false) {
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   std::string out;
   int status = RunInChild(pty, out, [&] { return ChildProgram(event, kitty); });
   ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
@@ -473,7 +419,7 @@ TEST(TerminalRestoreSignals, EveryWayOutPopsTheKittyFlags) {
   ExpectEndsBySignalRestored(SIGABRT, [] { std::abort(); }, true);
   for (bool viaExit : {true, false}) {
     Pty pty(25, 80);
-    ASSERT_TRUE(pty.ok);
+    ASSERT_TRUE(pty.ok());
     std::string out;
     int status = RunInChild(pty, out, [viaExit] {
       if (viaExit) return ChildProgram([] { std::exit(1); }, true);
@@ -523,7 +469,7 @@ TEST(TerminalRestoreSignals, EverySignalThatEndsTheProgramRestoresFirst) {
 
 TEST(TerminalRestoreSignals, TheFileSizeSignalIsIgnoredAndIgnoredSignalsStayIgnored) {
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   std::string out;
   int status = RunInChild(pty, out, [] {
     signal(SIGUSR2, SIG_IGN);
@@ -559,7 +505,7 @@ TEST(TerminalRestoreSignals, ALongLeaveStringNeverCutsTheResets) {
   };
   {
     Pty pty(25, 80);
-    ASSERT_TRUE(pty.ok);
+    ASSERT_TRUE(pty.ok());
     TerminalSession session;
     ASSERT_EQ(session.Attach(pty.slave), TERMINAL_OK);
     session.SetLeaveBytes(rmacs);
@@ -572,7 +518,7 @@ TEST(TerminalRestoreSignals, ALongLeaveStringNeverCutsTheResets) {
     EXPECT_TRUE(Cooked(pty.Settings()));
   }
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   std::string out;
   int status = RunInChild(pty, out, [&] {
     TerminalSession session;
@@ -590,7 +536,7 @@ TEST(TerminalRestoreSignals, ALongLeaveStringNeverCutsTheResets) {
 
 TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   std::string out;
   int status = RunInChild(pty, out, [] { return ChildProgram([] { std::exit(1); }); });
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -604,7 +550,7 @@ TEST(TerminalRestoreSignals, ExitFromAnyPathRestores) {
 // the kitty flags are pushed again on continuing and popped on each way out.
 void CheckSuspendAndContinue(bool kitty) {
   Pty pty(25, 80);
-  ASSERT_TRUE(pty.ok);
+  ASSERT_TRUE(pty.ok());
   // A stop needs job control: the program runs in its own process group
   // under a session leader, as under a shell, and the leader reports to the
   // test through a pipe ("S" when stopped, then the final status).
@@ -613,8 +559,7 @@ void CheckSuspendAndContinue(bool kitty) {
   pid_t leader = fork();
   if (leader == 0) {
     close(report[0]);
-    setsid();
-    ioctl(pty.slave, TIOCSCTTY, 0);
+    pty.BecomeControllingTerminal();
     int go[2];
     if (pipe(go) != 0) _exit(20);
     pid_t program = fork();
@@ -623,10 +568,7 @@ void CheckSuspendAndContinue(bool kitty) {
       setpgid(0, 0);
       char c;
       if (read(go[0], &c, 1) != 1) _exit(21);
-      dup2(pty.slave, 0);
-      dup2(pty.slave, 1);
-      dup2(pty.slave, 2);
-      close(pty.master);
+      pty.TakeAsStandardStreams();
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       _exit(ChildProgram([] { raise(SIGTSTP); }, kitty));

@@ -9,13 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace keb {
@@ -166,13 +164,15 @@ TEST_F(WindowsHostFilesTest, ALockWaitsForTheOtherHolderThenGivesUp) {
   ASSERT_EQ(other.Lock(theirs, 0), 0);
   EXPECT_EQ(files.Lock(mine, 50), -1);
   EXPECT_EQ(files.LastError(), EWOULDBLOCK);
-  // Released while the wait goes on: the lock is had.
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    other.Close(theirs);
+  // Released while the wait goes on (at its first retry): the lock is had.
+  bool released = false;
+  files.SetWaitHook([&] {
+    if (!released) other.Close(theirs);
+    released = true;
   });
   EXPECT_EQ(files.Lock(mine, 5000), 0);
-  release.join();
+  files.SetWaitHook({});
+  EXPECT_TRUE(released);
   files.Close(mine);
 }
 

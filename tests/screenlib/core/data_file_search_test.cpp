@@ -9,7 +9,7 @@
 
 #include "platform/host_files.h"
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/temp_dir_test.h"
 #include "tests/support/test_library.h"
 

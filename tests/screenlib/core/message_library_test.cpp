@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
 
@@ -217,7 +217,7 @@ TEST(MessageLibraryFatal, ThirdNestedFailureEndsTheProgram) {
   ExitReason exitReason;
   int& hookReason = exitReason.reason;
   t.lib().SetApplicationState(&exitReason);
-  t.lib().hotKeys.SetExitHook(RecordExitReason);
+  t.lib().hotKeys.SetExitHook(HookWith<RecordExitReason>(t.lib()));
   // The file can no longer be read at all: every report of a failed lookup
   // needs texts that fail in turn.
   t.lib().messages.CloseMessageLibrary();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "screenlib/core/file_header.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/fake_country.h"
 #include "tests/support/test_library.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/data_file_layout.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "screenlib/input/key_definition.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"

@@ -423,11 +423,11 @@ TEST_F(ViewerTest, TheLegendAndTheNoHelpWindowStepOneEventAtATime) {
   const std::string first = Screen();
   EXPECT_NE(first, before);
   EXPECT_NE(first.find(Probe(Msg(32874))), std::string::npos);
-  EXPECT_FALSE(test::StepWith(legend, CommandStep(KEY_PAGE_DOWN)));
+  EXPECT_FALSE(test::StepWith(lib().input, legend, CommandStep(KEY_PAGE_DOWN)));
   EXPECT_NE(Screen(), first);
-  EXPECT_FALSE(test::StepWith(legend, CommandStep(KEY_PAGE_UP)));
+  EXPECT_FALSE(test::StepWith(lib().input, legend, CommandStep(KEY_PAGE_UP)));
   EXPECT_EQ(Screen(), first);
-  EXPECT_TRUE(test::StepWith(legend, CommandStep(KEY_CANCEL)));
+  EXPECT_TRUE(test::StepWith(lib().input, legend, CommandStep(KEY_CANCEL)));
   EXPECT_EQ(legend.Close(), 0);
   EXPECT_EQ(Screen(), before);
 
@@ -435,8 +435,8 @@ TEST_F(ViewerTest, TheLegendAndTheNoHelpWindowStepOneEventAtATime) {
   ASSERT_EQ(none.Open(), kStepOpen);
   none.Show();
   EXPECT_NE(Screen().find(Probe(Msg(32862))), std::string::npos);
-  EXPECT_FALSE(test::StepWith(none, CommandStep(KEY_NEXT)));
-  EXPECT_TRUE(test::StepWith(none, CommandStep(KEY_CANCEL)));
+  EXPECT_FALSE(test::StepWith(lib().input, none, CommandStep(KEY_NEXT)));
+  EXPECT_TRUE(test::StepWith(lib().input, none, CommandStep(KEY_CANCEL)));
   EXPECT_EQ(none.Close(), 0);
   EXPECT_EQ(Screen(), before);
 }

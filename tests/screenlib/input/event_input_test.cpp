@@ -128,7 +128,7 @@ TEST(EventInput, OffKeyIsSwallowedUnlessItPassesThrough) {
 TEST(EventInput, HotKeyRunsAndTheReadGoesOnWaiting) {
   Rig r;
   r.Def(3, 0, keys::Char('h'));
-  r.in.SetHotKey(3, CountingHandler);
+  r.in.SetHotKey(3, HookWith<CountingHandler>(r.lib));
   r.t.input.Keys({keys::Char('h'), keys::Char('x')});
   Event e = r.Read();
   EXPECT_EQ(r.calls, 1);
@@ -139,7 +139,7 @@ TEST(EventInput, HotKeyRunsAndTheReadGoesOnWaiting) {
 TEST(EventInput, HotKeyUnderLowerNumberRunsAndLowestCommandKeyIsReported) {
   Rig r;
   for (int n : {2, 5, 9}) r.Def(n, 0, keys::F1);
-  r.in.SetHotKey(2, CountingHandler);
+  r.in.SetHotKey(2, HookWith<CountingHandler>(r.lib));
   r.in.EnableKey(5);
   r.in.EnableKey(9);
   r.t.input.Key(keys::F1);
@@ -203,7 +203,7 @@ int StuffOnce(Library& lib) {
 
 TEST(EventInput, StuffKeyFromIdleHookGivesMinusOneOnceThenTheKey) {
   Rig r;
-  r.in.SetIdleHook(StuffOnce, 0);
+  r.in.SetIdleHook(HookWith<StuffOnce>(r.lib), 0);
   Event e = r.Read();
   EXPECT_EQ(e.kind, -1);
   EXPECT_EQ(e.code, 128);
@@ -229,7 +229,7 @@ int FailingHook(Library&) { return -3; }
 
 TEST(EventInput, FailingIdleHookEndsTheRead) {
   Rig r;
-  r.in.SetIdleHook(FailingHook, 0);
+  r.in.SetIdleHook(HookWith<FailingHook>(r.lib), 0);
   Event e = r.Read();
   EXPECT_EQ(e.kind, -3);
   EXPECT_EQ(e.code, 128);
@@ -246,7 +246,7 @@ int CountingHook(Library& lib) {
 
 TEST(EventInput, HookWithModeRunsOnceEvenWhileKeysWait) {
   Rig r;
-  r.in.SetIdleHook(CountingHook, 1);
+  r.in.SetIdleHook(HookWith<CountingHook>(r.lib), 1);
   r.t.input.Keys({keys::Char('a'), keys::Char('b')});
   EXPECT_EQ(r.Read().code, 'a');
   EXPECT_EQ(r.Read().code, 'b');
@@ -330,8 +330,8 @@ TEST(EventInput, KeyStateLists) {
   Rig r;
   r.in.EnableKey(2);
   r.in.EnableKey(30);
-  r.in.SetHotKey(1, CountingHandler);
-  r.in.SetHotKey(8, CountingHandler);
+  r.in.SetHotKey(1, HookWith<CountingHandler>(r.lib));
+  r.in.SetHotKey(8, HookWith<CountingHandler>(r.lib));
   r.in.EnableKey(kKeyCount);  // out of range: ignored
   EXPECT_EQ(r.in.GetKeyState(-1), KS_OFF);
 
@@ -349,10 +349,10 @@ TEST(EventInput, KeyStateLists) {
   HotKeyPair hot[kKeyCount + 1];
   r.in.SaveHotKeys(hot);
   EXPECT_EQ(hot[0].key, 1);
-  EXPECT_EQ(hot[0].handler, CountingHandler);
+  EXPECT_EQ(hot[0].handler, HookWith<CountingHandler>(r.lib));
   EXPECT_EQ(hot[1].handler, nullptr);
 
-  const HotKeyPair other[] = {{CountingHandler, 5}, {nullptr, 0}};
+  const HotKeyPair other[] = {{HookWith<CountingHandler>(r.lib), 5}, {nullptr, 0}};
   r.in.SetHotKeys(other);
   EXPECT_EQ(r.in.GetKeyState(1), KS_OFF);
   EXPECT_EQ(r.in.GetKeyState(5), KS_HOTKEY);
@@ -406,14 +406,9 @@ class LateKeyboard : public KeyboardSource {
   bool taken_ = false;
 };
 
-int IdleRuns(Library& lib) {
-  ++Calls(lib);
-  return 0;
-}
-
 TEST(EventInput, ReadKeyByteSleepsInTheKeyboardsWaitUntilAKeyComes) {
   Rig r;
-  r.in.SetIdleHook(IdleRuns, 0);
+  r.in.SetIdleHook(HookWith<CountingHook>(r.lib), 0);
   LateKeyboard late(2);
   r.lib.platform.keyboard = &late;
   uint8_t b = 0;
@@ -533,7 +528,7 @@ TEST(EventInput, WhileInputIsHeldOnlyTheExitHotKeyActs) {
   Rig r;
   r.Def(KEY_EXIT, 0, keys::AltX);
   r.Def(5, 0, keys::Char('a'));
-  r.in.SetHotKey(KEY_EXIT, CountingHandler);
+  r.in.SetHotKey(KEY_EXIT, HookWith<CountingHandler>(r.lib));
   r.in.EnableKey(5);
   r.t.input.inputHeld = true;
   r.t.input.Keys({keys::Char('a'), keys::Enter, keys::AltX, keys::Char('a')});
@@ -578,7 +573,7 @@ int HookDueInHalfASecond(Library& lib) {
 
 TEST(EventInput, AnEmptyQueueSleepsUntilTheIdleHookIsDue) {
   Rig r;
-  r.in.SetIdleHook(HookDueInHalfASecond, 0);
+  r.in.SetIdleHook(HookWith<HookDueInHalfASecond>(r.lib), 0);
   r.t.input.emptyPollLimit = 3;
   Event e;
   // The fourth wait on the used-up script ends with the fallback key.
@@ -597,7 +592,7 @@ TEST(EventInput, AnEmptyQueueSleepsUntilTheIdleHookIsDue) {
 // Keys already queued are read without any wait.
 TEST(EventInput, QueuedKeysAreReadWithoutWaiting) {
   Rig r;
-  r.in.SetIdleHook(HookDueInHalfASecond, 0);
+  r.in.SetIdleHook(HookWith<HookDueInHalfASecond>(r.lib), 0);
   r.t.input.Keys({keys::Char('a'), keys::Char('b')});
   EXPECT_EQ(r.Read().code, 'a');
   EXPECT_EQ(r.Read().code, 'b');

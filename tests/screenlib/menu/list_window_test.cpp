@@ -31,7 +31,7 @@ class ListWindowTest : public MenuFixture {
 
 // The callback tells through its result whether exactly the chosen entry
 // was tagged while it ran.
-int TaggedWhileRunning(Library& lib, int value, const PassWords&) {
+int TaggedWhileRunning(Library& lib, int value, const CallbackWords&) {
   if (value == -1) return 5000;
   ListEntry* chosen = nullptr;
   for (ListEntry* e = lib.lists.FirstEntry(); e; e = e->next) {
@@ -135,14 +135,14 @@ TEST_F(ListWindowTest, MouseReleaseSelectsAndRightButtonCancels) {
 TEST_F(ListWindowTest, CallbackSeesTheChosenEntryTaggedAndCanKeepTheListOpen) {
   Values({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Down, keys::Enter});
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, TaggedWhileRunning), 1101);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<TaggedWhileRunning>(lib)), 1101);
   EXPECT_EQ(lib.lists.AnyTagged(), 0);
   EXPECT_EQ(lib.listWindow.ListFieldWidth(-1), 0);
 }
 
 // Removes the chosen entry "Alpha" (value 100) and keeps the list open;
 // any other choice ends the list with its value plus 1000.
-int RemovesAlpha(Library& lib, int value, const PassWords&) {
+int RemovesAlpha(Library& lib, int value, const CallbackWords&) {
   if (value != 100) return value + 1000;
   for (ListEntry* e = lib.lists.FirstEntry(); e; e = e->next) {
     if (ValueOf(e) == 100) {
@@ -154,7 +154,7 @@ int RemovesAlpha(Library& lib, int value, const PassWords&) {
 }
 
 // Frees the whole list on a choice and keeps it open; a cancel ends it.
-int FreesTheList(Library& lib, int value, const PassWords&) {
+int FreesTheList(Library& lib, int value, const CallbackWords&) {
   if (value == -1) return 5000;
   lib.lists.FreeList();
   return -1;
@@ -166,14 +166,14 @@ TEST_F(ListWindowTest, AnEntryTheCallbackRemovedIsNotUsedAgain) {
   // an entry that is not in the list.
   t.input.Keys({keys::Enter, keys::Enter});
   const int reports = lib.messages.ReportCount();
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, RemovesAlpha), 1101);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<RemovesAlpha>(lib)), 1101);
   EXPECT_TRUE(t.input.Done());
   EXPECT_EQ(lib.messages.ReportCount(), reports);
 
   lib.lists.FreeList();
   Values({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Down, keys::Down, keys::Enter, keys::Esc});
-  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, FreesTheList), 5000);
+  EXPECT_EQ(lib.listWindow.RunPickList(-1, 0, 0, nullptr, HookWith<FreesTheList>(lib)), 5000);
   EXPECT_TRUE(t.input.Done());
   EXPECT_EQ(lib.lists.FirstEntry(), nullptr);
 }
@@ -302,17 +302,45 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
       {"last", CommandEvent(KEY_LAST), 2},
   };
   for (const BarStep& s : steps) {
-    EXPECT_FALSE(test::StepWith(run, s.event)) << s.what;
+    EXPECT_FALSE(test::StepWith(lib.input, run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "0022222222", s.what);
     EXPECT_EQ(run.Current(), e[s.barRow]) << s.what;
   }
 
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 16);
   EXPECT_EQ(current, e[2]);
   EXPECT_EQ(row, 2);
   // The closing picture keeps the choice's row, without the bar.
   EXPECT_EQ(AttrIndices(w, 2), "0000000000");
+  lib.windows.CloseWindow(handle);
+}
+
+// A right-button release cancels the list window through the cancel key
+// that its step puts back: stepped by hand, as the loop would, the release
+// ends the run as the cancel key does, with nothing left queued.
+TEST_F(ListWindowTest, AStepThatPutsTheCancelKeyBackEndsTheRun) {
+  Values({"Alpha", "Beta"});
+  const int handle = lib.windows.OpenWindow(5, 10, 5, 12, 3, 10, 1, nullptr, 1, 2, 1, 0, 0);
+  ASSERT_GE(handle, 0);
+  lib.windows.SelectWindow(handle);
+  Event release;
+  release.kind = EV_MOUSE;
+  release.buttons = 0;
+  release.changed = 2;
+  int results[2] = {};
+  const Event cancels[2] = {CommandEvent(KEY_CANCEL), release};
+  for (int i = 0; i < 2; ++i) {
+    ListWindow::ListRun run(lib.listWindow);
+    int offset = 0, row = 0;
+    ListEntry* current = lib.lists.FirstEntry();
+    ASSERT_EQ(run.Open(0x0011, &offset, &current, nullptr, &row), kStepOpen);
+    run.Show();
+    EXPECT_TRUE(test::StepWith(lib.input, run, cancels[i])) << i;
+    EXPECT_TRUE(lib.input.Queue().Empty()) << i;
+    results[i] = run.Close();
+  }
+  EXPECT_EQ(results[1], results[0]);
   lib.windows.CloseWindow(handle);
 }
 

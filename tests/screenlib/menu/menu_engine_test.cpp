@@ -18,18 +18,18 @@ using MenuEngineTest = MenuFixture;
 constexpr uint16_t kAppStyle = MS_HOTKEY_SELECTS | MS_WRAP | MS_NO_SORT;
 
 // Callbacks report what they saw through their result.
-int ValuePlus1000(Library&, int value, ListEntry**, const PassWords&) {
+int ValuePlus1000(Library&, int value, ListEntry**, const CallbackWords&) {
   return value == -1 ? 999 : 1000 + value;
 }
-int StayOnCancel(Library&, int value, ListEntry**, const PassWords&) {
+int StayOnCancel(Library&, int value, ListEntry**, const CallbackWords&) {
   return value == -1 ? -1 : 1000 + value;
 }
-int FirstChoiceMovesToThird(Library&, int value, ListEntry** current, const PassWords&) {
+int FirstChoiceMovesToThird(Library&, int value, ListEntry** current, const CallbackWords&) {
   if (value != 0) return 1000 + value;
   *current = (*current)->next->next;
   return -1;
 }
-int ReportsWhatItSees(Library& lib, int, ListEntry** current, const PassWords& words) {
+int ReportsWhatItSees(Library& lib, int, ListEntry** current, const CallbackWords& words) {
   Window* w = nullptr;
   lib.windows.CurrentWindow(&w);
   auto& screen = static_cast<CellScreen&>(lib.video());
@@ -182,7 +182,7 @@ TEST_F(MenuEngineTest, LeavingPastTheEndSkipsTheCallback) {
   Items({"Alpha", "Beta"});
   t.input.Key(keys::Up);
   EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, MS_NO_SORT | MS_EXIT_AT_START, -1,
-                              ValuePlus1000),
+                              HookWith<ValuePlus1000>(lib)),
             -1);
 }
 
@@ -195,7 +195,8 @@ TEST_F(MenuEngineTest, HotLettersSelectAtOnce) {
   const Case cases[] = {{"r", 1002}, {"I", 1001}, {"xn", 1000}};
   for (const Case& c : cases) {
     t.input.Text(c.typed);
-    EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ValuePlus1000), c.result)
+    EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+              c.result)
         << c.typed;
   }
   EXPECT_EQ(Beeps(), 1);
@@ -204,11 +205,13 @@ TEST_F(MenuEngineTest, HotLettersSelectAtOnce) {
 TEST_F(MenuEngineTest, TypedLetterFindsTheFirstItemBeginningWithIt) {
   Items({"Blue", "Green", "Grey"});
   t.input.Text("g");
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ValuePlus1000), 1001);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+            1001);
   t.input.Text("z");
   t.input.Key(keys::Esc);
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, ValuePlus1000), 999);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, HookWith<ValuePlus1000>(lib)),
+            999);
   EXPECT_EQ(Beeps(), 1);
   EXPECT_STREQ(current->text, "Blue");
 }
@@ -266,14 +269,15 @@ TEST_F(MenuEngineTest, CallbackKeepsTheMenuOpenAndMovesTheBar) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Enter});
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, FirstChoiceMovesToThird),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1,
+                              HookWith<FirstChoiceMovesToThird>(lib)),
             1002);
   EXPECT_STREQ(current->text, "Gamma");
 }
 
 // The first choice removes its own item and keeps the menu open; the
 // pointer it leaves behind is freed and must not be read again.
-int FirstChoiceRemovesItself(Library& lib, int value, ListEntry** current, const PassWords&) {
+int FirstChoiceRemovesItself(Library& lib, int value, ListEntry** current, const CallbackWords&) {
   if (value != 0) return 1000 + value;
   lib.lists.RemoveEntry(*current);
   return -1;
@@ -283,7 +287,8 @@ TEST_F(MenuEngineTest, AnItemTheCallbackRemovedIsNoLongerUsed) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Enter, keys::Enter});
   ListEntry* current = nullptr;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1, FirstChoiceRemovesItself),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, &current, kAppStyle, -1,
+                              HookWith<FirstChoiceRemovesItself>(lib)),
             1001);
   EXPECT_STREQ(current->text, "Beta");
 }
@@ -291,15 +296,17 @@ TEST_F(MenuEngineTest, AnItemTheCallbackRemovedIsNoLongerUsed) {
 TEST_F(MenuEngineTest, CancelKeptOpenByTheCallback) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Esc, keys::Down, keys::Enter});
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, StayOnCancel), 1001);
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<StayOnCancel>(lib)),
+            1001);
 }
 
 TEST_F(MenuEngineTest, CallbackSeesTheChosenItemMarkedAndTheFrameDimmed) {
   Items({"Alpha", "Beta", "Gamma"});
   t.input.Keys({keys::Down, keys::Enter});
-  PassWords words{};
+  CallbackWords words{};
   words[0] = 100;
-  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, ReportsWhatItSees, words),
+  EXPECT_EQ(lib.menus.RunMenu(-1, 0, 0, 2, nullptr, kAppStyle, -1, HookWith<ReportsWhatItSees>(lib),
+                              words),
             100 + 1 + 2);
 }
 
@@ -361,7 +368,7 @@ class MenuStepTest : public MenuFixture {
     return CurrentWindowNow();
   }
 
-  const PassWords words{};
+  const CallbackWords words{};
   std::vector<ListEntry*> items;
   ListEntry* current = nullptr;
 };
@@ -387,12 +394,12 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
       {"next", CommandEvent(KEY_NEXT), 1},
   };
   for (const BarStep& s : steps) {
-    ASSERT_FALSE(test::StepWith(run, s.event)) << s.what;
+    ASSERT_FALSE(test::StepWith(lib.input, run, s.event)) << s.what;
     ExpectBarOn(w, 3, s.barRow, "002222222", s.what);
     EXPECT_EQ(InnerRow(w, 1), margin + "Intense") << s.what;
   }
 
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 1);
   EXPECT_EQ(current, items[1]);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
@@ -402,29 +409,43 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
 // A choice runs the callback inside its step; a callback that keeps the
 // menu open and moves the choice leaves the bar on the new item.
 TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
-  MenuRun run(lib.menus, MS_NO_SORT, -1, FirstChoiceMovesToThird, words);
+  MenuRun run(lib.menus, MS_NO_SORT, -1, HookWith<FirstChoiceMovesToThird>(lib), words);
   Window* w = OpenOverThreeItems(run);
   ASSERT_NE(w, nullptr);
   ExpectBarOn(w, 3, 0, "002222222", "opened");
 
   const Event select = CommandEvent(KEY_SELECT);
-  ASSERT_FALSE(test::StepWith(run, select));
+  ASSERT_FALSE(test::StepWith(lib.input, run, select));
   ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
-  EXPECT_TRUE(test::StepWith(run, select));
+  EXPECT_TRUE(test::StepWith(lib.input, run, select));
   EXPECT_EQ(run.Close(), 1002);
   EXPECT_EQ(current, items[2]);
 }
 
-int FourthWord(Library&, int, ListEntry**, const PassWords& words) { return words[3]; }
+// A hot letter in a menu whose hot letters choose: the letter's step makes
+// the choice, as the run's own loop would, and leaves nothing queued for
+// whatever reads next.
+TEST_F(MenuStepTest, AHotLetterStepChoosesAndLeavesTheQueueEmpty) {
+  MenuRun run(lib.menus, kAppStyle, -1, HookWith<ValuePlus1000>(lib), words);
+  items = Items({"~Normal", "~Intense", "~Reverse"});
+  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+  run.Show();
+  EXPECT_TRUE(test::StepWith(lib.input, run, CharEvent('r')));
+  EXPECT_TRUE(lib.input.Queue().Empty());
+  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(current, items[2]);
+}
+
+int FourthWord(Library&, int, ListEntry**, const CallbackWords& words) { return words[3]; }
 
 // The words given when the run was made are the callback's, even when they
 // were a temporary long gone by the choice (AddressSanitizer sees a run
 // that kept only a reference to them).
-TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfThePassWords) {
-  MenuRun run(lib.menus, MS_NO_SORT, -1, FourthWord, PassWords{1, 2, 3, 77});
+TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfTheCallbackWords) {
+  MenuRun run(lib.menus, MS_NO_SORT, -1, HookWith<FourthWord>(lib), CallbackWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
-  EXPECT_TRUE(test::StepWith(run, CommandEvent(KEY_SELECT)));
+  EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(run.Close(), 77);
 }
 

@@ -189,10 +189,10 @@ TEST_F(MessageWindowTest, AWaitingBoxStepsUntilTheCancelKey) {
   EXPECT_NE(InnerRow(w, 0).find("Stepped"), std::string::npos);
   EXPECT_EQ(lib.input.GetKeyState(KEY_CANCEL), KS_COMMAND);
 
-  EXPECT_FALSE(test::StepWith(box, CharEvent('a')));
-  EXPECT_FALSE(test::StepWith(box, CommandEvent(KEY_SELECT)));
+  EXPECT_FALSE(test::StepWith(lib.input, box, CharEvent('a')));
+  EXPECT_FALSE(test::StepWith(lib.input, box, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(CurrentWindowNow(), w);
-  EXPECT_TRUE(test::StepWith(box, CommandEvent(KEY_CANCEL)));
+  EXPECT_TRUE(test::StepWith(lib.input, box, CommandEvent(KEY_CANCEL)));
   EXPECT_EQ(box.Close(), -1);
   EXPECT_EQ(lib.windows.CurrentWindow(), before);
   EXPECT_EQ(lib.input.GetKeyState(KEY_CANCEL), cancelBefore);

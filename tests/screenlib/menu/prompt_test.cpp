@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "screenlib/core/collation.h"
 #include "tests/screenlib/menu/menu_fixture.h"
 #include "tests/support/modal_steps.h"
 
@@ -29,7 +30,7 @@ class PromptTest : public MenuFixture {
   ListEntry* callerHead = nullptr;
 };
 
-int AskAgainAfterYes(Library& lib, int value, const PassWords&) {
+int AskAgainAfterYes(Library& lib, int value, const CallbackWords&) {
   // The answer being handled is tagged while the callback runs.
   ListEntry* e = lib.lists.FirstEntry();
   while (e && ValueOf(e) != value) e = e->next;
@@ -87,7 +88,7 @@ TEST_F(PromptTest, CallbackKeepsThePromptOpen) {
       CollateCompare(lib.GetMessage(Msg(32782)), lib.GetMessage(Msg(32777)), 32767) < 0;
   // Yes is handled and asked again; then no ends it.
   t.input.Keys({keys::Enter, yesFirst ? keys::Down : keys::Up, keys::Enter});
-  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1, AskAgainAfterYes), 42);
+  EXPECT_EQ(lib.prompt.AskYesNo(Msg(33192), 0, 0, 1, HookWith<AskAgainAfterYes>(lib)), 42);
   EXPECT_TRUE(t.input.Done());
   ExpectCallerListBack();
 }
@@ -121,16 +122,16 @@ TEST_F(PromptTest, NoMemoryForAnAnswer) {
 // again inside the step that chose, and the step that chooses the other
 // answer ends the prompt with the callback's result.
 TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
-  Prompt::YesNo ask(lib.prompt, AskAgainAfterYes, PassWords{});
+  Prompt::YesNo ask(lib.prompt, HookWith<AskAgainAfterYes>(lib), CallbackWords{});
   ASSERT_EQ(ask.Open(Msg(33192), 0, 0, 1), kStepOpen);
   ask.Show();
   Window* w = CurrentWindowNow();
   ASSERT_NE(w, nullptr);
 
-  EXPECT_FALSE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_FALSE(test::StepWith(lib.input, ask, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(CurrentWindowNow(), w);
-  EXPECT_FALSE(test::StepWith(ask, CharEvent('N')));
-  EXPECT_TRUE(test::StepWith(ask, CommandEvent(KEY_SELECT)));
+  EXPECT_FALSE(test::StepWith(lib.input, ask, CharEvent('N')));
+  EXPECT_TRUE(test::StepWith(lib.input, ask, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(ask.Close(), 42);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
   ExpectCallerListBack();

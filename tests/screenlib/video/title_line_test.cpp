@@ -101,11 +101,11 @@ TEST_F(TitleLineTest, ClockRedrawsOnlyWhenTheMinuteChanges) {
   };
   int start = scribble();
   t.clock.Set(13, 34, 30);  // the same minute of a later hour
-  EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
+  EXPECT_EQ(lib().titleLine.ClockIdle(), 0);
   EXPECT_EQ(t.screen.CharAt(1, start), '#');
 
   t.clock.Set(13, 35, 0);
-  EXPECT_EQ(TitleLine::IdleHook(lib()), 0);
+  EXPECT_EQ(lib().titleLine.ClockIdle(), 0);
   std::string line = ExpectedClockLine();
   EXPECT_EQ(t.screen.Text(1, 80 - static_cast<int>(line.size()) - 2,
                           static_cast<int>(line.size())),
@@ -209,7 +209,7 @@ TEST_F(TitleLineTest, AnIdleReaderWakesOnlyWhenTheMinuteChanges) {
 TEST_F(TitleLineTest, WithoutAClockTheReaderSleepsWithoutLimit) {
   lib().titleLine.switchedOff = true;
   lib().input.StartInput(0xFF);
-  lib().input.SetIdleHook(TitleLine::IdleHook, 0);
+  lib().input.SetIdleHook(HookTo<&TitleLine::ClockIdle>(lib().titleLine), 0);
   Event e;
   EXPECT_EQ(lib().input.ReadEvent(&e), EV_CHAR);
   EXPECT_EQ(t.input.fallbacksTaken, 1);

@@ -10,17 +10,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/colour_line.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/test_library.h"
-#include "tests/support/unprivileged_run.h"
+#include "tests/support/posix/unprivileged_run.h"
 
 namespace keb {
 namespace {
@@ -489,19 +488,23 @@ TEST_F(WriteFaultTest, SaveChangesGivesTheReasonOnTheErrorStreamOnly) {
 TEST_F(WriteBackTest, ASaveWaitsForAnotherInstancesLockAndKeepsItsLine) {
   // Another instance holds CONFIG.KEB while it appends its own line; the
   // save must wait for it and then append behind that line.
+  // The other instance finishes at the save's first retry.
   const int fd = ::open(Path("CONFIG.KEB").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  std::thread other([fd] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  bool released = false;
+  t.files.SetWaitHook([&] {
+    if (released) return;
+    released = true;
     ::lseek(fd, 0, SEEK_END);
     const char mine[] = "KEBColor YYYYYYY\r\n";
     [[maybe_unused]] ssize_t n = ::write(fd, mine, sizeof mine - 1);
     ::flock(fd, LOCK_UN);
   });
   const int result = WriteBack(lib(), app);
-  other.join();
+  t.files.SetWaitHook({});
   ::close(fd);
+  EXPECT_TRUE(released);  // the save met the lock and waited
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(Path("CONFIG.KEB")),
             kConfig + "KEBColor YYYYYYY\r\nKEBColor WRGBcyn\r\n");
@@ -587,8 +590,11 @@ TEST_F(WriteBackTest, AFileRenamedOverTheNameDuringTheWaitReceivesTheWrite) {
     const int fd = ::open(held.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    std::thread other([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The holder acts at the save's first retry.
+    bool released = false;
+    t.files.SetWaitHook([&] {
+      if (released) return;
+      released = true;
       if (c.replace) {
         const fs::path fresh = Path("NEW.TMP");
         WriteFileBytes(fresh, std::string(c.held) == "CONFIG.KEB" ? newConfig : overlay);
@@ -600,7 +606,8 @@ TEST_F(WriteBackTest, AFileRenamedOverTheNameDuringTheWaitReceivesTheWrite) {
     });
     WriteBackFault fault;
     const int result = WriteBack(lib(), app, &fault);
-    other.join();
+    t.files.SetWaitHook({});
+    EXPECT_TRUE(released) << what;  // the save met the lock and waited
     // What the old, unnamed file holds now.
     std::string old(4096, '\0');
     const ssize_t n = ::pread(fd, old.data(), old.size(), 0);

@@ -1,4 +1,4 @@
-#include "tests/support/unprivileged_run.h"
+#include "tests/support/posix/unprivileged_run.h"
 
 #include <grp.h>
 #include <sys/wait.h>

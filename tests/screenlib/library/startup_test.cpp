@@ -7,7 +7,7 @@
 #include "platform/cp437.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -78,7 +78,7 @@ TEST(StartupTest, MessageLibraryFailuresWriteTheirTextAndTouchNothingElse) {
   for (const Case& c : cases) {
     TestLibrary t;
     c.damage(t.UseTempDir() / "KEB$MSG.DAT");
-    t.lib().hotKeys.SetExitHook(MarkingHook);
+    t.lib().hotKeys.SetExitHook(HookWith<MarkingHook>(t.lib()));
     EXPECT_EQ(StartStatus(t), 1) << c.what;
     EXPECT_EQ(t.console.text, c.text + kFailureLine + "[hook 1]") << c.what;
     EXPECT_EQ(t.lib().windows.ActiveTable(), nullptr) << c.what;
@@ -190,7 +190,7 @@ TEST(StartupTest, AHostWithoutItsTerminalEndsThroughTheFailurePath) {
   t.UseTempDir();
   Refusing refusing;
   t.lib().platform.video = &refusing;
-  t.lib().hotKeys.SetExitHook(MarkingHook);
+  t.lib().hotKeys.SetExitHook(HookWith<MarkingHook>(t.lib()));
   EXPECT_EQ(StartStatus(t), 1);
   EXPECT_EQ(t.console.text, kFailureLine + "[hook 1]");
   EXPECT_EQ(t.console.errors, "kebcolor: needs a terminal to run in.\n");
@@ -273,7 +273,7 @@ TEST(StartupTest, ASuccessfulStartLeavesEverythingReady) {
   EXPECT_EQ(lib.windows.Geometry().cols, 80);
   EXPECT_EQ(lib.windows.GetWindowPalette(), 0);
   EXPECT_EQ(lib.input.GetKeyState(KEY_EXIT), KS_HOTKEY);
-  EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
+  EXPECT_EQ(lib.input.GetHotKeyHandler(KEY_EXIT), HookTo<&HotKeys::ExitKey>(lib.hotKeys));
   EXPECT_EQ(lib.hotKeys.exitQuestion, 1);
   EXPECT_TRUE(lib.dateTime.DateNamesLoaded());
   EXPECT_TRUE(lib.dateTime.TimeNamesLoaded());
@@ -384,7 +384,7 @@ TEST(SignOnTest, ShowsTitleVersionAndCreditLinesDuringCalibration) {
   EXPECT_EQ(titleAttr, t.lib().windows.AttrOf(1));
 
   // Afterwards the whole screen holds the start-up fill character.
-  const uint8_t fill = t.lib().overlay.displayChars[44];
+  const uint8_t fill = t.lib().overlay.displayChars[kDesktopFill];
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) ASSERT_EQ(t.screen.CharAt(r, c), fill) << r << "," << c;
 }

@@ -1,4 +1,4 @@
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/global/error_reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 #include "tests/support/data_file_bytes.h"
 #include "tests/support/logged_library_test.h"
 
@@ -211,7 +211,7 @@ TEST_F(ErrorReporterTest, LongTextIsCutAtTheLastRowAndTheRestSkipped) {
 
 TEST_F(ErrorReporterTest, ReportsResumeTheLibraryHotKeysWhileShown) {
   Begin();
-  lib().hotKeys.SetAppIdle([](Library&) { return 0; });
+  lib().hotKeys.SetAppIdle({[](void*) { return 0; }, nullptr});
   int modeWhileShown = -1, helpWhileShown = 0;
   onLook = [&] {
     modeWhileShown = lib().hotKeys.InAppHotKeys();

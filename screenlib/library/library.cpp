@@ -1,4 +1,4 @@
-#include "screenlib/core/library.h"
+#include "screenlib/library/library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "data/message_numbers.h"
 #include "platform/cp437.h"
 #include "platform/data_file_search.h"
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 #include "screenlib/core/formatter.h"
 
 namespace keb {
@@ -41,31 +41,29 @@ int16_t ClampSteps(long n) { return static_cast<int16_t>(std::clamp<long>(n, -32
 
 }  // namespace
 
-Library::Library(const Platform& p)
+Library::Library(const HostServices& p)
     : platform(p),
       overlay(platform, config),
       messages(platform, config, errors),
-      errors(platform, config, messages, windows, animation, input, messageWindows, help, hotKeys,
-             wrappedText, *this),
+      mouse(platform, input),
+      input(platform, overlay, mouse),
+      dateTime(platform, messages, errors),
       windows(platform, overlay, errors),
       directText(platform),
       wrappedText(windows, errors),
       animation(platform, messages, errors, mouse, overlay, windows),
       titleLine(platform, messages, errors, dateTime, input, windows),
-      input(*this, platform, overlay, mouse),
-      mouse(platform, input),
-      hotKeys(*this, platform, messages, errors, dateTime, help, input, prompt, windows),
       lists(messages),
-      menus(*this, messages, animation, errors, help, input, lists, messageWindows, overlay,
-            windows),
       messageWindows(platform, messages, animation, errors, hotKeys, input, windows),
-      listWindow(*this, messages, animation, errors, input, lists, messageWindows, overlay,
-                 windows),
+      listWindow(messages, animation, errors, input, lists, messageWindows, overlay, windows),
       prompt(errors, input, listWindow, lists, windows),
-      help(platform, config, errors, helpViewer, hotKeys, input, windows),
+      menus(messages, animation, errors, help, input, lists, messageWindows, overlay, windows),
       helpViewer(messages, animation, errors, help, hotKeys, input, messageWindows, overlay,
                  windows, wrappedText),
-      dateTime(platform, messages, errors) {}
+      help(platform, config, errors, helpViewer, hotKeys, input, windows),
+      hotKeys(platform, messages, errors, dateTime, titleLine, help, input, prompt, windows),
+      errors(platform, config, messages, windows, animation, input, messageWindows, help, hotKeys,
+             wrappedText, *this) {}
 
 void LibraryConfig::StoreName(std::string& slot, const std::string& name, std::size_t limit) {
   slot = name.substr(0, limit);
@@ -205,7 +203,7 @@ void Library::End(const ProgramEnd& end) {
 void Library::WriteHostReason(const std::string& file, const std::string& reason) {
   const std::string name = config.programName.empty() ? "" : config.programName + ": ";
   // The file's name may come from PATH: shown, never sent raw.
-  console().WriteError(name + EchoText(file) + ": " + reason + "\n");
+  console().WriteError(name + EscapeBytes(file) + ": " + reason + "\n");
 }
 
 void Library::LibraryShutdown() {
@@ -237,7 +235,7 @@ void Library::LibraryShutdown() {
 
 void Library::SetExitHotKey(MessageNumber exitName) {
   hotKeys.exitQuestion = exitName;
-  input.SetHotKey(KEY_EXIT, HotKeys::ExitKeyHandler);
+  input.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(hotKeys));
 }
 
 void Library::ShowSignOn(MessageNumber title, MessageNumber version) {
@@ -269,7 +267,7 @@ void Library::ShowSignOn(MessageNumber title, MessageNumber version) {
 
   int rows = 0, cols = 0;
   video().GetScreenSize(&rows, &cols);
-  windows.FillRect(0, 0, rows, cols, overlay.displayChars[44], 0);
+  windows.FillRect(0, 0, rows, cols, overlay.displayChars[kDesktopFill], 0);
 }
 
 long Library::CalibrateReads() {

@@ -9,27 +9,29 @@
 
 namespace keb {
 
-struct Library;
-struct Platform;
+struct HostServices;
 class MessageLibrary;
 class ErrorSink;
 class DateTime;
 class Help;
 class EventInput;
 class Prompt;
+class TitleLine;
 class WindowManager;
 
-using ExitHook = void (*)(Library&, int reason);
+// Called with the reason (the exit status) before the program ends.
+using ExitHook = Hook<void, int>;
 
 class HotKeys final : public HotKeyService {
  public:
-  HotKeys(Library& lib, const Platform& platform, MessageLibrary& messages, ErrorSink& errors,
-          DateTime& dateTime, Help& help, EventInput& input, Prompt& prompt, WindowManager& windows)
-      : lib_(lib),
-        platform_(platform),
+  HotKeys(const HostServices& platform, MessageLibrary& messages, ErrorSink& errors,
+          DateTime& dateTime, TitleLine& titleLine, Help& help, EventInput& input, Prompt& prompt,
+          WindowManager& windows)
+      : platform_(platform),
         messages_(messages),
         errors_(errors),
         dateTime_(dateTime),
+        titleLine_(titleLine),
         help_(help),
         input_(input),
         prompt_(prompt),
@@ -51,30 +53,27 @@ class HotKeys final : public HotKeyService {
   // Calls the exit hook, if any, with the reason.
   void CallExitHook(int reason);
 
-  // The handlers of the two sets, given the library as every hot key
-  // handler is (defined with the library's wiring). The application set
-  // runs the library's handlers with the library set in force, then
-  // switches back.
-  static void ExitKeyHandler(Library& lib);
-  static void AppHelpHandler(Library& lib);
-  static void AppExitHandler(Library& lib);
+  // The application set's handlers: each runs the library's handler
+  // (ShowHelp, ExitKey) with the library set in force, then switches back.
+  void AppHelpKey();
+  void AppExitKey();
 
   MessageNumber exitQuestion = 1;
   int exitHelpContext = static_cast<int16_t>(0x801F);  // entry 31 of the system help file
 
  private:
-  Library& lib_;  // only for the application's callbacks
-  const Platform& platform_;
+  const HostServices& platform_;
   MessageLibrary& messages_;
   ErrorSink& errors_;
   DateTime& dateTime_;
+  TitleLine& titleLine_;
   Help& help_;
   EventInput& input_;
   Prompt& prompt_;
   WindowManager& windows_;
   int mode_ = 0;
-  IdleHook appIdle_ = nullptr;
-  ExitHook exitHook_ = nullptr;
+  IdleHook appIdle_;
+  ExitHook exitHook_;
   char question_[80] = {};
 };
 

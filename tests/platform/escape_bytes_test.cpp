@@ -1,4 +1,4 @@
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace keb {
 namespace {
 
-TEST(EchoText, ShowsEveryByteOutsidePrintableTextInHex) {
+TEST(EscapeBytes, ShowsEveryByteOutsidePrintableTextInHex) {
   struct Case {
     std::string bytes;
     std::string shown;
@@ -47,19 +47,19 @@ TEST(EchoText, ShowsEveryByteOutsidePrintableTextInHex) {
       {"\xE2\x94\xC3\xA9", "\\xE2\\x94\xC3\xA9"},
       {"\xF0\x9F\x98", "\\xF0\\x9F\\x98"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EchoText(c.bytes), c.shown) << c.shown;
+  for (const auto& c : cases) EXPECT_EQ(EscapeBytes(c.bytes), c.shown) << c.shown;
 }
 
-TEST(EchoText, WhatItShowsIsPrintableTextOnly) {
+TEST(EscapeBytes, WhatItShowsIsPrintableTextOnly) {
   // Every pair of bytes: the result holds no control byte and no encoded C1
   // control, and echoing it again changes nothing (all it holds is
   // printable text).
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       std::string in{static_cast<char>(a), static_cast<char>(b)};
-      std::string shown = EchoText(in);
+      std::string shown = EscapeBytes(in);
       for (unsigned char ch : shown) EXPECT_FALSE(ch < 0x20 || ch == 0x7F) << a << " " << b;
-      EXPECT_EQ(EchoText(shown), shown) << a << " " << b;
+      EXPECT_EQ(EscapeBytes(shown), shown) << a << " " << b;
       for (std::size_t i = 0; i + 1 < shown.size(); ++i)
         EXPECT_FALSE(static_cast<unsigned char>(shown[i]) == 0xC2 &&
                      static_cast<unsigned char>(shown[i + 1]) <= 0x9F &&

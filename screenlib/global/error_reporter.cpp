@@ -1,4 +1,4 @@
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/global/error_reporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,14 +9,15 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/file_header.h"
 #include "screenlib/core/formatter.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/library_config.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
 #include "screenlib/core/program_end.h"
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
 #include "screenlib/menu/message_window.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -227,8 +228,9 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   const std::string prompt = Text(MSG_PRESS_ESC);
 
   WindowManager& wm = windows_;
-  help_.PushHelpContext(-1);
-  const int previous = wm.DimCurrentFrame();
+  ModalScope scope(input_, wm);
+  scope.UseHelpContext(help_, -1);
+  scope.DimFrame();
   wm.SelectWindow(window_);
   if (Window* w = wm.WindowAt(window_)) w->framePending = 1;
   wrapped_.StartText();
@@ -256,8 +258,7 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
 
   if (kind == KIND_FATAL) EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
-  wm.ReselectWindow(previous);
-  help_.PopHelpContext();
+  scope.Leave();
 }
 
 }  // namespace keb

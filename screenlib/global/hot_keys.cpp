@@ -1,15 +1,16 @@
-#include "screenlib/input/hot_keys.h"
+#include "screenlib/global/hot_keys.h"
 
 #include <string>
 
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/formatter.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/message_library.h"
-#include "screenlib/core/platform.h"
 #include "screenlib/datetime/date_time.h"
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/menu/prompt.h"
 #include "screenlib/video/title_line.h"
 #include "screenlib/video/window_manager.h"
@@ -35,19 +36,19 @@ ExitHook HotKeys::SetExitHook(ExitHook hook) {
 }
 
 void HotKeys::CallExitHook(int reason) {
-  if (exitHook_) exitHook_(lib_, reason);
+  if (exitHook_) exitHook_(reason);
 }
 
 void HotKeys::LibraryHotKeys() {
-  input_.SetHotKey(KEY_HELP, Help::ShowHelpHandler);
-  input_.SetHotKey(KEY_EXIT, ExitKeyHandler);
-  input_.SetIdleHook(TitleLine::IdleHook, 0);
+  input_.SetHotKey(KEY_HELP, HookTo<&Help::ShowHelp>(help_));
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(*this));
+  input_.SetIdleHook(HookTo<&TitleLine::ClockIdle>(titleLine_), 0);
   mode_ = 0;
 }
 
 void HotKeys::AppHotKeys() {
-  input_.SetHotKey(KEY_HELP, AppHelpHandler);
-  input_.SetHotKey(KEY_EXIT, AppExitHandler);
+  input_.SetHotKey(KEY_HELP, HookTo<&HotKeys::AppHelpKey>(*this));
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::AppExitKey>(*this));
   if (appIdle_)
     input_.SetIdleHook(appIdle_, 0);
   else
@@ -60,18 +61,33 @@ void HotKeys::SetAppIdle(IdleHook idle) {
   AppHotKeys();
 }
 
+void HotKeys::AppHelpKey() {
+  LibraryHotKeys();
+  help_.ShowHelp();
+  AppHotKeys();
+}
+
+void HotKeys::AppExitKey() {
+  LibraryHotKeys();
+  ExitKey();
+  AppHotKeys();
+}
+
 void HotKeys::ExitKey() {
-  const bool switched = mode_ == 1;
-  if (switched) LibraryHotKeys();
-  help_.PushHelpContext(exitHelpContext);
+  // The library's hot keys while the question is asked and, on yes, while
+  // the program ends; the exit question's help context while it is asked.
+  ModalScope program(input_, windows_);
+  program.UseLibraryHotKeys(*this);
+  ModalScope asked(input_, windows_);
+  asked.UseHelpContext(help_, exitHelpContext);
   const int answer = ConfirmExit();
-  help_.PopHelpContext();
+  asked.Leave();
   if (answer == 1) {
     ProgramEnd end;
     end.status = 0;
     errors_.EndProgram(end);
   }
-  if (switched) AppHotKeys();
+  program.Leave();
 }
 
 int HotKeys::ConfirmExit() {
@@ -87,7 +103,7 @@ int HotKeys::ConfirmExit() {
   windows_.PushWindowPalette(kExitPromptPalette);
   const int answer = prompt_.AskYesNo(kExitQuestionSlot, 0, 0, 1, nullptr);
   windows_.PopWindowPalette();
-  input_.SetHotKey(KEY_EXIT, ExitKeyHandler);
+  input_.SetHotKey(KEY_EXIT, HookTo<&HotKeys::ExitKey>(*this));
   // A prompt that could not be shown leaves the program, as yes does.
   return answer == 1 || answer == -2 ? 1 : 0;
 }
@@ -95,8 +111,8 @@ int HotKeys::ConfirmExit() {
 void HotKeys::WaitSeconds(int n) { WaitSecondsFrom(dateTime_.SecondsOfDay(), n); }
 
 void HotKeys::WaitSecondsFrom(int32_t start, int n) {
-  uint8_t saved[kKeyCount + 1];
-  input_.SaveCommandKeys(saved);
+  ModalScope scope(input_, windows_);
+  scope.KeepCommandKeys();
   input_.EnableKey(KEY_CANCEL);
 
   int32_t deadline = start + n;
@@ -119,7 +135,7 @@ void HotKeys::WaitSecondsFrom(int32_t start, int n) {
     const int32_t ms = (deadline - now) * 1000 - t.hundredths * 10;
     input_.WaitForInput(ms > 0 ? static_cast<int>(ms) : 0);
   }
-  input_.SetCommandKeys(saved);
+  scope.Leave();
 }
 
 }  // namespace keb

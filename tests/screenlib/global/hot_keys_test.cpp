@@ -1,4 +1,4 @@
-#include "screenlib/input/hot_keys.h"
+#include "screenlib/global/hot_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screenlib/core/library.h"
+#include "screenlib/core/collation.h"
+#include "screenlib/library/library.h"
 #include "tests/support/logged_library_test.h"
 
 namespace keb {
@@ -16,6 +17,7 @@ using test::ProgramEnded;
 namespace keys = test::keys;
 
 int AppIdle(Library&) { return 0; }
+void NoExitHook(Library&, int) {}
 
 class HotKeysTest : public test::LoggedLibraryTest {
  protected:
@@ -94,7 +96,7 @@ TEST_F(HotKeysTest, NoOrCancelReturnsToTheWaitingReadAsBefore) {
     EXPECT_EQ(lib().windows.GetWindowPalette(), paletteBefore);
     EXPECT_EQ(lib().help.CurrentHelpContext(), helpBefore);
     EXPECT_EQ(lib().input.GetKeyState(KEY_EXIT), KS_HOTKEY);
-    EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
+    EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), HookTo<&HotKeys::ExitKey>(lib().hotKeys));
   }
 }
 
@@ -128,28 +130,28 @@ TEST_F(HotKeysTest, AQuestionThatCannotBeShownCountsAsYes) {
 TEST_F(HotKeysTest, SwitchesBetweenLibraryAndApplicationSets) {
   HotKeys& hk = lib().hotKeys;
   EXPECT_EQ(hk.InAppHotKeys(), 0);
-  hk.SetAppIdle(AppIdle);
+  hk.SetAppIdle(HookWith<AppIdle>(lib()));
   EXPECT_EQ(hk.InAppHotKeys(), 1);
   IdleHook hook = nullptr;
   int mode = -1;
   ASSERT_TRUE(lib().input.GetIdleHook(&hook, &mode));
-  EXPECT_EQ(hook, &AppIdle);
+  EXPECT_EQ(hook, HookWith<AppIdle>(lib()));
   EXPECT_EQ(mode, 0);
-  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
-  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
+  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_EXIT), HookTo<&HotKeys::ExitKey>(lib().hotKeys));
+  EXPECT_NE(lib().input.GetHotKeyHandler(KEY_HELP), HookTo<&Help::ShowHelp>(lib().help));
 
   hk.LibraryHotKeys();
   EXPECT_EQ(hk.InAppHotKeys(), 0);
   ASSERT_TRUE(lib().input.GetIdleHook(&hook, &mode));
-  EXPECT_EQ(hook, &TitleLine::IdleHook);
-  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), &HotKeys::ExitKeyHandler);
-  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
+  EXPECT_EQ(hook, HookTo<&TitleLine::ClockIdle>(lib().titleLine));
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_EXIT), HookTo<&HotKeys::ExitKey>(lib().hotKeys));
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), HookTo<&Help::ShowHelp>(lib().help));
   EXPECT_EQ(lib().input.GetKeyState(KEY_EXIT), KS_HOTKEY);
   EXPECT_EQ(lib().input.GetKeyState(KEY_HELP), KS_HOTKEY);
 }
 
 TEST_F(HotKeysTest, TheExitQuestionInTheApplicationSetRunsWithTheLibrarySet) {
-  lib().hotKeys.SetAppIdle(AppIdle);
+  lib().hotKeys.SetAppIdle(HookWith<AppIdle>(lib()));
   int modeWhileAsked = -1;
   onLook = [&] {
     if (modeWhileAsked < 0 && lib().input.GetKeyState(KEY_EXIT) == KS_OFF)
@@ -163,13 +165,13 @@ TEST_F(HotKeysTest, TheExitQuestionInTheApplicationSetRunsWithTheLibrarySet) {
   IdleHook hook = nullptr;
   int mode = -1;
   lib().input.GetIdleHook(&hook, &mode);
-  EXPECT_EQ(hook, &AppIdle);
+  EXPECT_EQ(hook, HookWith<AppIdle>(lib()));
 }
 
 TEST_F(HotKeysTest, SetExitHelpAndHookReturnWhatTheyStore) {
   EXPECT_EQ(lib().hotKeys.SetExitHelp(5), 5);
   EXPECT_EQ(lib().hotKeys.exitHelpContext, 5);
-  ExitHook h = [](Library&, int) {};
+  const ExitHook h = HookWith<NoExitHook>(lib());
   EXPECT_EQ(lib().hotKeys.SetExitHook(h), h);
 }
 

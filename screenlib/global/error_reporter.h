@@ -11,7 +11,7 @@
 namespace keb {
 
 class HotKeyService;
-struct Platform;
+struct HostServices;
 struct LibraryConfig;
 class MessageLibrary;
 class WindowManager;
@@ -23,7 +23,7 @@ class ProgramEnder;
 
 class ErrorReporter final : public ErrorSink {
  public:
-  ErrorReporter(const Platform& platform, const LibraryConfig& config, MessageLibrary& messages,
+  ErrorReporter(const HostServices& platform, const LibraryConfig& config, MessageLibrary& messages,
                 WindowManager& windows, Animation& animation, EventInput& input,
                 MessageWindows& messageWindows, Help& help, HotKeyService& hotKeys,
                 WrappedText& wrapped, ProgramEnder& ender)
@@ -78,7 +78,7 @@ class ErrorReporter final : public ErrorSink {
   bool SeekTo(long position);
   bool ReadExactly(void* buffer, int count, int atLeast);
 
-  const Platform& platform_;
+  const HostServices& platform_;
   const LibraryConfig& config_;
   MessageLibrary& messages_;
   WindowManager& windows_;

@@ -14,6 +14,6 @@ namespace keb {
 // that is not well-formed UTF-8: a stray continuation byte, a cut-off,
 // overlong or surrogate sequence, or one beyond U+10FFFF) as \xNN with two
 // capital hex digits.
-std::string EchoText(std::string_view bytes);
+std::string EscapeBytes(std::string_view bytes);
 
 }  // namespace keb

@@ -15,7 +15,7 @@
 namespace keb {
 
 // The host services. Every pointer must be set before start-up.
-struct Platform {
+struct HostServices {
   HostFiles* files = nullptr;
   Clock* clock = nullptr;
   KeyboardSource* keyboard = nullptr;

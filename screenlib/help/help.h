@@ -6,20 +6,21 @@
 
 #include "screenlib/core/types.h"
 #include "screenlib/help/help_page.h"
+#include "screenlib/input/help_contexts.h"
 
 namespace keb {
 
 class HotKeyService;
-struct Platform;
+struct HostServices;
 struct LibraryConfig;
 class ErrorSink;
 class HelpViewer;
 class EventInput;
 class WindowManager;
 
-class Help final : public HelpPages {
+class Help final : public HelpPages, public HelpContexts {
  public:
-  Help(const Platform& platform, const LibraryConfig& config, ErrorSink& errors, HelpViewer& viewer,
+  Help(const HostServices& platform, const LibraryConfig& config, ErrorSink& errors, HelpViewer& viewer,
        HotKeyService& hotKeys, EventInput& input, WindowManager& windows)
       : platform_(platform),
         config_(config),
@@ -37,9 +38,9 @@ class Help final : public HelpPages {
   void NoSystemHelp() { systemSwitch_ = false; }
   // The context stack: each returns 0 (a full or empty stack is noted, not
   // failed). SetHelpContext replaces the top.
-  int PushHelpContext(int context);
-  int PopHelpContext();
-  int SetHelpContext(int context);
+  int PushHelpContext(int context) override;
+  int PopHelpContext() override;
+  int SetHelpContext(int context) override;
   // The top context, or -1 when the stack is empty.
   int CurrentHelpContext() const;
   void ShowHelp();
@@ -55,8 +56,6 @@ class Help final : public HelpPages {
                                  HelpPage* page) override;
   const HelpFileState& SelectedHelpFile() const override { return selected; }
 
-  static void ShowHelpHandler(Library& lib);
-
   HelpFileState user;
   HelpFileState system;
   HelpFileState selected;
@@ -71,7 +70,7 @@ class Help final : public HelpPages {
   // The help screen for the top of the stack, inside ShowHelp's set-up.
   void ShowTopContext();
 
-  const Platform& platform_;
+  const HostServices& platform_;
   const LibraryConfig& config_;
   ErrorSink& errors_;
   HelpViewer& viewer_;

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "screenlib/core/application_state.h"
-#include "screenlib/core/error_reporter.h"
+#include "screenlib/global/error_reporter.h"
 #include "screenlib/core/library_config.h"
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/overlay.h"
-#include "screenlib/core/platform.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/program_end.h"
 #include "screenlib/datetime/date_time.h"
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 #include "screenlib/help/help_viewer.h"
 #include "screenlib/input/event_input.h"
-#include "screenlib/input/hot_keys.h"
+#include "screenlib/global/hot_keys.h"
 #include "screenlib/input/mouse.h"
 #include "screenlib/menu/list_window.h"
 #include "screenlib/menu/lists.h"
@@ -33,7 +33,7 @@
 namespace keb {
 
 struct Library final : ProgramEnder {
-  explicit Library(const Platform& p);
+  explicit Library(const HostServices& p);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
@@ -73,30 +73,36 @@ struct Library final : ProgramEnder {
     return dynamic_cast<State*>(appState_);
   }
 
-  Platform platform;
+  HostServices platform;
   LibraryConfig config;
   bool started = false;
   int animationOverride = 0;
 
+  // The parts, constructed in this order: folder by folder from the bottom
+  // up, each after the parts it is given. A part given one that comes later
+  // gets it only as a narrow interface that the later one implements
+  // (ErrorSink, MouseRecordQueue, HotKeyService, HelpPages, HelpContexts)
+  // and only stores the reference while it is constructed
+  // (scripts/check-collaborators.py checks the order).
   Overlay overlay;
   MessageLibrary messages;
-  ErrorReporter errors;
+  Mouse mouse;
+  EventInput input;
+  DateTime dateTime;
   WindowManager windows;
   DirectText directText;
   WrappedText wrappedText;
   Animation animation;
   TitleLine titleLine;
-  EventInput input;
-  Mouse mouse;
-  HotKeys hotKeys;
   Lists lists;
-  MenuEngine menus;
   MessageWindows messageWindows;
   ListWindow listWindow;
   Prompt prompt;
-  Help help;
+  MenuEngine menus;
   HelpViewer helpViewer;
-  DateTime dateTime;
+  Help help;
+  HotKeys hotKeys;
+  ErrorReporter errors;
 
  private:
   void End(const ProgramEnd& end) override;

@@ -134,7 +134,7 @@ TEST_F(OpenHelpTest, MakesKeyEightTheHelpHotKeyAndEmptiesTheStack) {
 
   ASSERT_EQ(lib().help.OpenHelp("USER.HLP"), 0);
   EXPECT_EQ(lib().input.GetKeyState(KEY_HELP), KS_HOTKEY);
-  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), &Help::ShowHelpHandler);
+  EXPECT_EQ(lib().input.GetHotKeyHandler(KEY_HELP), HookTo<&Help::ShowHelp>(lib().help));
   EXPECT_EQ(lib().help.depth(), 0);
   EXPECT_EQ(lib().help.CurrentHelpContext(), -1);
 }
@@ -461,7 +461,7 @@ TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
   AppIdleLog appState(t.screen);
   test::ScreenLog& appIdleLog = appState.log;
   lib().SetApplicationState(&appState);
-  lib().hotKeys.SetAppIdle(&AppIdleLogging);
+  lib().hotKeys.SetAppIdle(HookWith<AppIdleLogging>(lib()));
   ASSERT_EQ(lib().hotKeys.InAppHotKeys(), 1);
   const auto hotBefore = HotKeyList(lib());
   lib().help.PushHelpContext(-1);
@@ -476,7 +476,7 @@ TEST_F(ShowHelpTest, ApplicationHotKeysComeBackAfterHelp) {
   IdleHook hook = nullptr;
   int mode = -1;
   lib().input.GetIdleHook(&hook, &mode);
-  EXPECT_EQ(hook, &AppIdleLogging);
+  EXPECT_EQ(hook, HookWith<AppIdleLogging>(lib()));
   EXPECT_TRUE(t.input.Done());
 }
 

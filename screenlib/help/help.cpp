@@ -1,4 +1,4 @@
-#include "screenlib/help/help_file.h"
+#include "screenlib/help/help.h"
 
 #include <new>
 
@@ -6,11 +6,12 @@
 #include "data/message_numbers.h"
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/file_header.h"
+#include "screenlib/core/host_services.h"
 #include "screenlib/core/library_config.h"
-#include "screenlib/core/platform.h"
 #include "screenlib/help/help_viewer.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/window_manager.h"
 
 namespace keb {
@@ -45,7 +46,7 @@ int Help::OpenHelp(const char* userFile) {
   if (user.handle >= 0 || system.handle >= 0) CloseHelp();
   depth_ = 0;
   overflow_ = 0;
-  input_.SetHotKey(KEY_HELP, &Help::ShowHelpHandler);
+  input_.SetHotKey(KEY_HELP, HookTo<&Help::ShowHelp>(*this));
 
   int result = 0;
   if (userFile) {
@@ -144,32 +145,21 @@ int Help::SetHelpContext(int context) {
 int Help::CurrentHelpContext() const { return depth_ > 0 ? stack_[depth_ - 1] : kNoHelp; }
 
 void Help::ShowHelp() {
-  HotKeyService& hotKeys = hotKeys_;
-  EventInput& input = input_;
-  WindowManager& windows = windows_;
-
-  const bool switched = hotKeys.InAppHotKeys() == 1;
-  if (switched) hotKeys.LibraryHotKeys();
-
-  HotKeyPair savedHotKeys[kKeyCount + 1];
-  uint8_t savedCommandKeys[kKeyCount + 1];
-  input.SaveHotKeys(savedHotKeys);
-  input.SaveCommandKeys(savedCommandKeys);
   static constexpr uint8_t kHelpKeys[] = {KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_HELP,  KEY_NEXT,
                                           KEY_CANCEL,  KEY_UP,        KEY_DOWN,  KEY_RIGHT,
                                           KEY_LEFT,    0xFF};
-  input.SetCommandKeys(kHelpKeys);
-
-  const int kept = windows.DimCurrentFrame();
-  windows.PushWindowPalette(2);
+  ModalScope scope(input_, windows_);
+  scope.UseLibraryHotKeys(hotKeys_);
+  // Saved before the help keys take KEY_HELP as a command key.
+  scope.KeepHotKeys();
+  scope.UseCommandKeys(kHelpKeys);
+  scope.DimFrame();
+  windows_.PushWindowPalette(2);
 
   ShowTopContext();
 
-  windows.PopWindowPalette();
-  windows.ReselectWindow(kept);
-  input.SetHotKeys(savedHotKeys);
-  input.SetCommandKeys(savedCommandKeys);
-  if (switched) hotKeys.AppHotKeys();
+  windows_.PopWindowPalette();
+  scope.Leave();
 }
 
 void Help::ShowTopContext() {

@@ -1,4 +1,4 @@
-#include "platform/echo_text.h"
+#include "platform/escape_bytes.h"
 
 #include <cstddef>
 
@@ -37,7 +37,7 @@ std::size_t PrintableSequence(std::string_view s) {
 
 }  // namespace
 
-std::string EchoText(std::string_view bytes) {
+std::string EscapeBytes(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size());
