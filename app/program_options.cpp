@@ -122,6 +122,29 @@ ColourModeChoice ChooseConsoleColourMode(const std::optional<std::string>& optio
   return choice;
 }
 
+// The files the program reads and writes, and where it looks for them: the
+// same on every host.
+std::string FilesSection(const std::vector<std::string>& dataDirectories) {
+  std::string text =
+      "Files:\n"
+      "  CONFIG.KEB   the mail reader's configuration: its last colour line is\n"
+      "               read, and a new one appended on save. Looked for in the\n"
+      "               current directory only, where it must exist.\n"
+      "  $KEB.OVL     the mail reader's overlay file, whose palette table is\n"
+      "               rewritten on save. Looked for in the current directory,\n"
+      "               then in each directory on PATH.\n"
+      "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
+      "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
+      "               Both looked for in the current directory, then in each\n"
+      "               directory on PATH, then in the program's data directories:\n"
+      "               ";
+  text += DataDirectoriesText("\n               ");
+  text += ". For this kebcolor:\n";
+  for (const std::string& dir : dataDirectories) text += "                 " + EscapeBytes(dir) + "\n";
+  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
+  return text;
+}
+
 }  // namespace
 
 std::string ConsoleUsageText(const ColourModeChoice& choice,
@@ -155,23 +178,8 @@ std::string ConsoleUsageText(const ColourModeChoice& choice,
       "  Chosen by --colours=MODE, else by KEBCOLOR_COLOURS=MODE when it names\n"
       "  16 or monochrome, else 16. A setting in the environment that does not\n"
       "  apply to the console (another colour mode, a character set) is ignored.\n"
-      "\n"
-      "Files:\n"
-      "  CONFIG.KEB   the mail reader's configuration: its last colour line is\n"
-      "               read, and a new one appended on save. Looked for in the\n"
-      "               current directory only, where it must exist.\n"
-      "  $KEB.OVL     the mail reader's overlay file, whose palette table is\n"
-      "               rewritten on save. Looked for in the current directory,\n"
-      "               then in each directory on PATH.\n"
-      "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
-      "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
-      "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in the program's data directories:\n"
-      "               ";
-  text += DataDirectoriesText("\n               ");
-  text += ". For this kebcolor:\n";
-  for (const std::string& dir : dataDirectories) text += "                 " + EscapeBytes(dir) + "\n";
-  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
+      "\n";
+  text += FilesSection(dataDirectories);
   text +=
       "  Names match whatever their case.\n"
       "\n"
@@ -250,23 +258,8 @@ std::string UsageText(const ColourModeChoice& choice, const CharacterSetChoice& 
       "  Chosen by --charset=SET, else by KEBCOLOR_CHARSET=SET, else utf-8 when\n"
       "  the locale's codeset is UTF-8, else acs; acs on a terminal without an\n"
       "  alternate character set is ascii.\n"
-      "\n"
-      "Files:\n"
-      "  CONFIG.KEB   the mail reader's configuration: its last colour line is\n"
-      "               read, and a new one appended on save. Looked for in the\n"
-      "               current directory only, where it must exist.\n"
-      "  $KEB.OVL     the mail reader's overlay file, whose palette table is\n"
-      "               rewritten on save. Looked for in the current directory,\n"
-      "               then in each directory on PATH.\n"
-      "  KEB$MSG.DAT  the message library: every text kebcolor shows.\n"
-      "  KEB$ERR.DAT  the error file: titles and details of error reports.\n"
-      "               Both looked for in the current directory, then in each\n"
-      "               directory on PATH, then in the program's data directories:\n"
-      "               ";
-  text += DataDirectoriesText("\n               ");
-  text += ". For this kebcolor:\n";
-  for (const std::string& dir : dataDirectories) text += "                 " + EscapeBytes(dir) + "\n";
-  if (dataDirectories.empty()) text += "                 none (its own place is unknown)\n";
+      "\n";
+  text += FilesSection(dataDirectories);
   text +=
       "  Names match whatever their case; an exact-case name comes first.\n"
       "\n"
