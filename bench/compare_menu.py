@@ -329,7 +329,11 @@ class Session:
         self.last_output = time.monotonic()
         self.bytes += len(data)
         self.screen.feed(data)
+        self.received(data)
         return True
+
+    def received(self, data):
+        """What a subclass does with each piece of output (nothing here)."""
 
     def until_quiet(self, quiet, limit, condition=lambda: True):
         """Reads until `condition` holds and then nothing arrives for `quiet`

@@ -49,25 +49,12 @@ class Terminal(compare_menu.Session):
         self.answered = False
         super().__init__(argv, cwd, env)
 
-    def pump(self, timeout):
+    def received(self, data):
         before = len(self.raw)
-        ready, _, _ = select.select([self.master], [], [], max(0.0, timeout))
-        if not ready:
-            return True
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
-            return False
-        if not data:
-            return False
-        self.last_output = time.monotonic()
-        self.bytes += len(data)
         self.raw += data
-        self.screen.feed(data)
         if not self.answered and QUERY in self.raw[max(0, before - 8):]:
             self.answered = True
             self.send((KITTY_ANSWER if self.kitty else b"") + ATTRIBUTES)
-        return True
 
     def esc_to_exit(self, limit=10):
         pidfd = os.pidfd_open(self.proc.pid)
