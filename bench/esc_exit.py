@@ -91,6 +91,18 @@ def measure(bindir, work, env, kitty):
         if not t.until_quiet(compare_menu.FIRST_SCREEN_QUIET, 30, ready):
             raise RuntimeError("no complete first screen; screen:\n" + t.screen.text())
         ms = t.esc_to_exit() * 1000
+        # The process may end before its last bytes were read from the pty.
+        while True:
+            ready, _, _ = select.select([t.master], [], [], 0.5)
+            if not ready:
+                break
+            try:
+                data = os.read(t.master, 65536)
+            except OSError:
+                break
+            if not data:
+                break
+            t.raw += data
         if kitty and b"\x1b[<u" not in t.raw:
             raise RuntimeError("the kitty flags were not popped on the way out")
         return ms

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "kebkeys/command_line.h"
 #include "kebkeys/key_viewer.h"
 #include "platform/character_set.h"
 #include "platform/console.h"
-#include "platform/escape_bytes.h"
 #include "platform/environment.h"
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_host.h"
@@ -28,15 +29,18 @@ int main(int argc, char** argv) {
   using namespace keb;
   ProcessEnvironment env;
   StdoutConsole console("kebkeys");
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    return WriteStandardOutput("kebkeys", kUsage) ? 0 : 1;
-  }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    return WriteStandardOutput("kebkeys", VersionText("kebkeys")) ? 0 : 1;
-  }
-  if (argc > 1) {
-    console.WriteError("kebkeys: unknown argument \"" + EscapeBytes(argv[1]) + "\"\n" + kUsage);
-    return 2;
+  const KeyViewerCommand command =
+      ParseKeyViewerArgs(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case KeyViewerCommand::Action::Help:
+      return WriteStandardOutput("kebkeys", kUsage) ? 0 : 1;
+    case KeyViewerCommand::Action::Version:
+      return WriteStandardOutput("kebkeys", VersionText("kebkeys")) ? 0 : 1;
+    case KeyViewerCommand::Action::UsageError:
+      console.WriteError(command.error);
+      return 2;
+    case KeyViewerCommand::Action::Run:
+      break;
   }
   const std::optional<std::string> term = env.Get("TERM");
   const TerminalCapabilities caps = ReadTerminalCapabilities(term);

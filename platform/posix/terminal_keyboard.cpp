@@ -1,9 +1,11 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/vt/terminal_modes.h"
 #include "platform/posix/write_all.h"
@@ -175,6 +177,15 @@ void TerminalKeyboard::Deliver() {
     if (it.kind == InputItem::Kind::Key) {
       if (it.extended && encoding_ != KeyEncoding::KittyProtocol)
         encoding_ = KeyEncoding::ModifiedKeys;
+      // Ctrl-C, Ctrl-\ and Ctrl-Z in the extended forms pass the tty's own
+      // handling by; they act as they do when typed on any other terminal.
+      if (int sig = it.extended ? SignalOfCharacter(it.key.ch) : 0) {
+        if (hooks_.signal)
+          hooks_.signal(sig);
+        else
+          ::kill(0, sig);
+        continue;
+      }
       keys_.push_back(it.key);
     } else if (notify_) {
       ScreenCell at{it.mouse.row, it.mouse.col};
@@ -184,6 +195,15 @@ void TerminalKeyboard::Deliver() {
     }
   }
   items_.clear();
+}
+
+int TerminalKeyboard::SignalOfCharacter(uint8_t ch) const {
+  termios t{};
+  if (ch == 0 || tty_ < 0 || ::tcgetattr(tty_, &t) != 0 || !(t.c_lflag & ISIG)) return 0;
+  if (ch == t.c_cc[VINTR]) return SIGINT;
+  if (ch == t.c_cc[VQUIT]) return SIGQUIT;
+  if (ch == t.c_cc[VSUSP]) return SIGTSTP;
+  return 0;
 }
 
 int TerminalKeyboard::MsUntilSettle(bool onlyEsc, Steady::time_point lastByte,

@@ -38,6 +38,11 @@ struct TerminalKeyboardHooks {
   // (ScreenPlacement::kOffScreen outside the screen); positions pass as they
   // are when it is not given.
   std::function<ScreenCell(int row, int col)> mouseCell;
+  // A key in the kitty protocol's or xterm's extended form was the tty's
+  // interrupt, quit or suspend character, which the tty would have turned
+  // into this signal had it come as that byte; when not given, the signal
+  // goes to the process group here, as the tty sends it.
+  std::function<void(int sig)> signal;
 };
 
 class TerminalKeyboard : public KeyboardSource, public MouseSource {
@@ -94,6 +99,9 @@ class TerminalKeyboard : public KeyboardSource, public MouseSource {
   void WaitAndRead(int ms);
   void ReadTty();
   void Deliver();
+  // The signal the tty sends for the character ch (0 when none: the tty
+  // does not make signals, or ch is none of its signal characters).
+  int SignalOfCharacter(uint8_t ch) const;
   // Milliseconds left before the pending sequence is settled.
   int MsUntilSettle() const;
   void Settle();

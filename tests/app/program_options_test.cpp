@@ -239,7 +239,7 @@ TEST(ProgramOptions, OnAConsoleOnlyItsModesAreTaken) {
   for (const char* absent : {"terminfo", "TERM", "COLORTERM", "LANG", "acs", "hang-up", "locale"})
     EXPECT_EQ(help.find(absent), std::string::npos) << absent;
   for (const char* present : {"console window", "16 or monochrome", "Esc saves", "is ignored",
-                              "Ctrl-Break", "PATH"})
+                              "Ctrl-Break", "PATH", "cannot be read"})
     EXPECT_NE(help.find(present), std::string::npos) << present;
   std::size_t start = 0;
   while (start < help.size()) {

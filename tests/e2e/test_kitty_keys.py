@@ -185,6 +185,19 @@ class KittyKeys(unittest.TestCase):
         finally:
             shutil.rmtree(workdir, ignore_errors=True)
 
+    def test_ctrl_c_ends_kebcolor_by_its_signal_and_the_flags_are_as_before(self):
+        # With the protocol on, Ctrl-C comes as CSI 99;5u, not as the byte
+        # the tty turns into SIGINT. The shell outlives the interrupt (a trap
+        # of its own, which kebcolor does not inherit) to report the status.
+        workdir = kebterm.make_workdir(BIN)
+        try:
+            self.run_in_kitty("trap : INT; cd '%s' && kebcolor" % workdir)
+            self.kitty.wait_text("Select Palette")
+            self.kitty.key("ctrl+c")
+            self.kitty.wait_text("KEBEXIT=130")
+            self.assertEqual(self.flags_after(), ["FLAGS=4", "FLAGS=4"])
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
 
 if __name__ == "__main__":
     BIN = os.path.abspath(sys.argv.pop(1))

@@ -67,6 +67,15 @@ TEST(KebresCommandLineTest, UsageTextShowsBothCommandsAndEveryOption) {
             0u);
   for (const char* s : {"-h, --help", "--version", "Exit status"})
     EXPECT_NE(usage.find(s), std::string::npos) << s;
+  // The usage lines name every option too.
+  std::string usageLines;
+  for (std::size_t at = 0, end; (end = usage.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = usage.substr(at, end - at);
+    if (line.rfind("Usage: ", 0) != 0 && line.rfind("       kebres ", 0) != 0) break;
+    usageLines += line + "\n";
+  }
+  for (const char* s : {"--help", "--version"})
+    EXPECT_NE(usageLines.find(s), std::string::npos) << s << " in\n" << usageLines;
   EXPECT_EQ(usage.back(), '\n');
   // Within 79 columns, so that an 80-column terminal wraps no line.
   std::size_t start = 0;

@@ -61,6 +61,7 @@ std::string UsageText() {
   return "Usage: kebres compile SOURCE OUTPUT\n"
          "       kebres dump INPUT [OUTPUT]\n"
          "       kebres header SOURCE OUTPUT\n"
+         "       kebres --help | --version\n"
          "Builds the KEBColor screen library's data files (overlay resource file,\n"
          "message library, error file, help file) from readable sources, and\n"
          "prints any such file back as source.\n"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -341,6 +342,57 @@ TEST(TerminalKeyboard, KittyEscIsAKeyAtOnce) {
   EXPECT_EQ(k.ch, 0x1B);
   EXPECT_EQ(k.scan, 0x01);
   EXPECT_EQ(kb.Encoding(), KeyEncoding::KittyProtocol);
+}
+
+// Ctrl-C, Ctrl-\ and Ctrl-Z in the kitty protocol or xterm's extended form
+// never reach the tty as their bytes, so the tty sends no signal for them:
+// the keyboard sends it, as the tty would have, and passes no key on. Where
+// the tty makes no signals, they are keys as any other.
+TEST(TerminalKeyboard, SignalCharactersInExtendedFormsActAsTheTtyWould) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool ttySignals;
+    int signal;
+    KeyPair key;
+  } cases[] = {
+      {"kitty Ctrl-C", "\x1b[99;5u", true, SIGINT, {}},
+      {"kitty Ctrl-Shift-C", "\x1b[99;6u", true, SIGINT, {}},
+      {"kitty Ctrl-Z", "\x1b[122;5u", true, SIGTSTP, {}},
+      {"kitty Ctrl-\\", "\x1b[92;5u", true, SIGQUIT, {}},
+      {"xterm's Ctrl-C", "\x1b[27;5;99~", true, SIGINT, {}},
+      {"kitty Ctrl-A stays a key", "\x1b[97;5u", true, 0, {0x01, 0x1E}},
+      {"kitty Alt-C stays a key", "\x1b[99;3u", true, 0, {0x00, 0x2E}},
+      {"kitty Ctrl-C where the tty makes no signals", "\x1b[99;5u", false, 0, {0x03, 0x2E}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyboardPty pty;
+    ASSERT_TRUE(pty.ok());
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &t), 0);
+    if (c.ttySignals) t.c_lflag |= ISIG;
+    ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &t), 0);
+    std::vector<int> signals;
+    TerminalKeyboardHooks hooks;
+    hooks.kittyKeys = [] {};
+    hooks.signal = [&signals](int sig) { signals.push_back(sig); };
+    TerminalKeyboard kb(pty.slave, pty.wake[0], hooks);
+    pty.Type(std::string("\x1b[?1u") + c.typed + "x");
+    ASSERT_TRUE(WaitForKey(kb));
+    std::vector<KeyPair> keys;
+    while (kb.KeyWaiting()) keys.push_back(kb.ReadKey());
+    if (c.signal) {
+      EXPECT_EQ(signals, std::vector<int>{c.signal});
+      ASSERT_EQ(keys.size(), 1u);
+    } else {
+      EXPECT_TRUE(signals.empty());
+      ASSERT_EQ(keys.size(), 2u);
+      EXPECT_EQ(keys[0].ch, c.key.ch);
+      EXPECT_EQ(keys[0].scan, c.key.scan);
+    }
+    EXPECT_EQ(keys.back().ch, 'x');
+  }
 }
 
 }  // namespace
