@@ -45,6 +45,7 @@ def main(argv):
     entries = [
         ("kebcolor.exe", read(bin_dir, "kebcolor.exe")),
         ("kebres.exe", read(bin_dir, "kebres.exe")),
+        ("kebkeys.exe", read(bin_dir, "kebkeys.exe")),
         ("KEB$MSG.DAT", read(bin_dir, "KEB$MSG.DAT")),
         ("KEB$ERR.DAT", read(bin_dir, "KEB$ERR.DAT")),
         ("README.txt", crlf(read(source, "packaging", "windows", "README.txt"))),

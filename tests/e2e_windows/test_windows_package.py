@@ -33,8 +33,8 @@ class WindowsPackageTest(unittest.TestCase):
         with zipfile.ZipFile(self.zip) as z:
             names = sorted(n for n in z.namelist() if not n.endswith("/"))
         expected = sorted(self.top + "/" + n for n in (
-            "kebcolor.exe", "kebres.exe", "KEB$MSG.DAT", "KEB$ERR.DAT", "README.txt",
-            "LICENSE.txt", "examples/$KEB.OVL", "examples/CONFIG.KEB"))
+            "kebcolor.exe", "kebres.exe", "kebkeys.exe", "KEB$MSG.DAT", "KEB$ERR.DAT",
+            "README.txt", "LICENSE.txt", "examples/$KEB.OVL", "examples/CONFIG.KEB"))
         self.assertEqual(names, expected)
         with zipfile.ZipFile(self.zip) as z:
             readme = z.read(self.top + "/README.txt")

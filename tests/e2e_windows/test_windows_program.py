@@ -57,6 +57,20 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(read(os.path.join(win_dir, "CONFIG.KEB")), read(winrun.EXAMPLE_CONFIG))
         self.assertNotIn("Select Palette", win.term.screen())
 
+    def test_kebkeys_shows_the_console_keys_and_ends_on_two_esc(self):
+        d = tempfile.mkdtemp(prefix="kebkeys.")
+        self.dirs.append(d)
+        run = Run(d, True, program="kebkeys")
+        self.runs.append(run)
+        run.start()
+        run.wait_for("console's key events", winrun.START_LIMIT)
+        run.keys("a")
+        run.wait_for("61 1E  A")
+        run.keys("Escape")
+        run.wait_for("1B 01  Esc")
+        run.keys("Escape")
+        self.assertEqual(run.status(), 0)
+
     def run_option(self, windows, *args, env=None):
         environment = winrun.option_environment(windows)
         environment.update(env or {})

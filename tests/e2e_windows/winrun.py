@@ -60,7 +60,7 @@ def examples_dir(bin_dir, config=True):
 class Run:
     """One program in a tmux pane: the Windows one under wine, or the Linux one."""
 
-    def __init__(self, cwd, windows, program_dir=None):
+    def __init__(self, cwd, windows, program_dir=None, program="kebcolor"):
         self.windows = windows
         bin_dir = program_dir or (WINDOWS_BIN if windows else LINUX_BIN)
         env = wine_environment() if windows else {}
@@ -72,7 +72,7 @@ class Run:
         # Windows, where PATH is left as it is.
         env["PATH"] = ("" if windows else bin_dir + ":") + "/usr/bin:/bin"
         self.term = Term(cwd, env=env)
-        exe = os.path.join(bin_dir, "kebcolor.exe" if windows else "kebcolor")
+        exe = os.path.join(bin_dir, program + (".exe" if windows else ""))
         self.command = ("wine '%s'" % exe) if windows else ("'%s'" % exe)
 
     def start(self, args=""):
