@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <system_error>
 
 #include "app/program_driver.h"
@@ -69,6 +72,66 @@ class WorkDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// File services that serve the reads and seeks of the data files the
+// program only reads from a copy in memory: a session on a damaged file
+// makes hundreds of lookups, each a seek and a read or two of the host file,
+// which cost more than the rest of the session. A handle reads as a host
+// handle on a regular file does: any position at or after 0 can be sought,
+// and a read there gives what the file holds from it on.
+class MemoryReadFiles : public HostFiles {
+ public:
+  using HostFiles::HostFiles;
+  void Serve(const std::string& name, std::string bytes) { served_[name] = std::move(bytes); }
+
+  int Read(int handle, void* buffer, int n) override {
+    const std::string* bytes = ServedBytes(handle);
+    if (!bytes) return HostFiles::Read(handle, buffer, n);
+    SetLastError(0);  // as a host call that succeeds
+    if (n < 0 || (n > 0 && !buffer)) return -1;
+    long& pos = positions_[handle];
+    const long size = static_cast<long>(bytes->size());
+    const int got = pos >= size ? 0 : static_cast<int>(std::min<long>(n, size - pos));
+    if (got > 0) std::memcpy(buffer, bytes->data() + pos, static_cast<std::size_t>(got));
+    pos += got;
+    return got;
+  }
+  long SeekSet(int handle, long position) override {
+    if (!ServedBytes(handle) || position < 0) return Track(handle, HostFiles::SeekSet(handle, position));
+    SetLastError(0);  // as a host call that succeeds
+    return positions_[handle] = position;
+  }
+  long SeekEnd(int handle, long offset) override {
+    return Track(handle, HostFiles::SeekEnd(handle, offset));
+  }
+  int Close(int handle) override {
+    positions_.erase(handle);
+    kinds_.erase(handle);
+    return HostFiles::Close(handle);
+  }
+
+ private:
+  // The bytes of a served file open under the handle, else null.
+  const std::string* ServedBytes(int handle) {
+    auto kind = kinds_.find(handle);
+    if (kind == kinds_.end()) {
+      const std::string path = PathOf(handle);
+      auto it = path.empty() ? served_.end()
+                             : served_.find(std::filesystem::path(path).filename().string());
+      kind = kinds_.emplace(handle, it == served_.end() ? nullptr : &it->second).first;
+    }
+    return kind->second;
+  }
+  // A host seek moves the handle's position as well.
+  long Track(int handle, long reached) {
+    if (reached >= 0) positions_[handle] = reached;
+    return reached;
+  }
+
+  std::map<std::string, std::string> served_;
+  std::map<int, const std::string*> kinds_;  // per open handle: its served bytes or null
+  std::map<int, long> positions_;
 };
 
 }  // namespace
@@ -174,8 +237,12 @@ void RunProgramSession() {
   t.input.Click(40, 12);
   t.input.Click(40, 12, 2);
   t.input.Keys({Esc, Enter, Esc, Esc, Esc, AltX});
+  MemoryReadFiles files(&t.env);
+  files.SetCurrentDirectory(WorkDir().string());
+  for (const char* name : {"KEB$MSG.DAT", "KEB$ERR.DAT"})
+    files.Serve(name, ReadFileBytes(WorkDir() / name));
   HostServices p;
-  p.files = &t.files;
+  p.files = &files;
   p.clock = &t.clock;
   p.keyboard = &t.input;
   p.mouse = &t.input;

@@ -1,7 +1,8 @@
 #include "platform/cell_screen.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/cp437.h"
 
@@ -10,29 +11,20 @@ namespace keb {
 namespace {
 
 // A view of a cell plane (the screen grid or a window buffer): rows x cols
-// and a way to reach one cell's character and attribute bytes. Every drawing
-// routine below goes through it, so the screen and the buffers clip alike.
-struct CellRef {
-  uint8_t* ch = nullptr;
-  uint8_t* attr = nullptr;
-  explicit operator bool() const { return ch != nullptr; }
-};
-
-template <class Get>
+// cells, each a character byte followed by its attribute byte, row after row
+// with stride cells from one row to the next. Every drawing routine below
+// goes through it, so the screen and the buffers clip alike; each works a
+// row at a time on the part of the row that lies on the plane.
 struct Plane {
-  int rows;
-  int cols;
-  Get get;  // (row, col) -> CellRef, only called inside the plane
-  CellRef At(int r, int c) const {
-    if (r < 0 || c < 0 || r >= rows || c >= cols) return {};
-    return get(r, c);
+  int rows = 0;
+  int cols = 0;
+  uint8_t* cells = nullptr;
+  std::size_t stride = 0;
+  // The cell at (r, c), which must lie on the plane.
+  uint8_t* At(int r, int c) const {
+    return cells + (static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c)) * 2;
   }
 };
-
-template <class Get>
-Plane<Get> MakePlane(int rows, int cols, Get get) {
-  return Plane<Get>{rows, cols, std::move(get)};
-}
 
 // The part of r that lies on a rows x cols plane; empty when nothing does.
 Rect ClipRect(Rect r, int rows, int cols) {
@@ -48,54 +40,54 @@ Rect ClipRect(Rect r, int rows, int cols) {
 
 // Writes count characters from (row, col) to the row's end at most; attr null
 // keeps each cell's attribute.
-template <class P>
-void PutTextOn(const P& p, int row, int col, const uint8_t* text, const uint8_t* attr,
+void PutTextOn(const Plane& p, int row, int col, const uint8_t* text, const uint8_t* attr,
                int count) {
   if (!text || count <= 0 || row < 0 || row >= p.rows) return;
-  for (int i = 0; i < count; ++i) {
-    long c = static_cast<long>(col) + i;
-    if (c >= p.cols) break;
-    if (c < 0) continue;
-    CellRef cell = p.At(row, static_cast<int>(c));
-    if (!cell) continue;
-    *cell.ch = text[i];
-    if (attr) *cell.attr = *attr;
+  const long first = std::max<long>(0, -static_cast<long>(col));
+  const long end = std::min<long>(count, static_cast<long>(p.cols) - col);
+  if (first >= end) return;
+  uint8_t* cell = p.At(row, static_cast<int>(col + first));
+  for (long i = first; i < end; ++i, cell += 2) {
+    cell[0] = text[i];
+    if (attr) cell[1] = *attr;
   }
 }
 
 // ch null keeps characters; attr null keeps attributes.
-template <class P>
-void FillOn(const P& p, Rect r, const uint8_t* ch, const uint8_t* attr) {
+void FillOn(const Plane& p, Rect r, const uint8_t* ch, const uint8_t* attr) {
   Rect c = ClipRect(r, p.rows, p.cols);
-  for (int i = 0; i < c.height; ++i) {
-    for (int j = 0; j < c.width; ++j) {
-      CellRef cell = p.At(c.top + i, c.left + j);
-      if (!cell) continue;
-      if (ch) *cell.ch = *ch;
-      if (attr) *cell.attr = *attr;
+  if (c.height == 0) return;
+  const std::size_t width = static_cast<std::size_t>(c.width);
+  if (ch && attr) {
+    // The first row cell by cell, the others as copies of it.
+    uint8_t* first = p.At(c.top, c.left);
+    for (std::size_t j = 0; j < width; ++j) {
+      first[2 * j] = *ch;
+      first[2 * j + 1] = *attr;
     }
+    for (int i = 1; i < c.height; ++i) std::memcpy(p.At(c.top + i, c.left), first, width * 2);
+    return;
+  }
+  if (!ch && !attr) return;
+  const std::size_t part = ch ? 0 : 1;
+  const uint8_t value = ch ? *ch : *attr;
+  for (int i = 0; i < c.height; ++i) {
+    uint8_t* cell = p.At(c.top + i, c.left) + part;
+    for (std::size_t j = 0; j < width; ++j) cell[2 * j] = value;
   }
 }
 
 // Scrolls the visible part of r by lines rows. As with the PC BIOS scroll,
 // 0 lines (or at least the rectangle's height) blanks the whole rectangle.
 // A direction other than up or down leaves the plane alone.
-template <class P>
-void ScrollOn(const P& p, Rect r, uint8_t fillAttr, int lines, int direction) {
+void ScrollOn(const Plane& p, Rect r, uint8_t fillAttr, int lines, int direction) {
   if (direction != SCROLL_UP && direction != SCROLL_DOWN) return;
   Rect c = ClipRect(r, p.rows, p.cols);
   if (c.height == 0) return;
   if (lines <= 0 || lines >= c.height) lines = c.height;
   int kept = c.height - lines;
-  auto copyRow = [&](int from, int to) {
-    for (int j = 0; j < c.width; ++j) {
-      CellRef s = p.At(from, c.left + j);
-      CellRef d = p.At(to, c.left + j);
-      if (!s || !d) continue;
-      *d.ch = *s.ch;
-      *d.attr = *s.attr;
-    }
-  };
+  const std::size_t bytes = static_cast<std::size_t>(c.width) * 2;
+  auto copyRow = [&](int from, int to) { std::memmove(p.At(to, c.left), p.At(from, c.left), bytes); };
   if (direction == SCROLL_UP) {
     for (int i = 0; i < kept; ++i) copyRow(c.top + i + lines, c.top + i);
   } else {
@@ -106,14 +98,9 @@ void ScrollOn(const P& p, Rect r, uint8_t fillAttr, int lines, int direction) {
   FillOn(p, Rect{blankTop, c.left, lines, c.width}, &blank, &fillAttr);
 }
 
-auto BufferPlane(CellBuffer b) {
-  int rows = b.cells ? std::max(b.rows, 0) : 0;
-  int cols = b.cells ? std::max(b.cols, 0) : 0;
-  return MakePlane(rows, cols, [b](int r, int c) {
-    std::size_t at = (static_cast<std::size_t>(r) * static_cast<std::size_t>(b.cols) +
-                      static_cast<std::size_t>(c)) * 2;
-    return CellRef{b.cells + at, b.cells + at + 1};
-  });
+Plane BufferPlane(CellBuffer b) {
+  if (!b.cells || b.rows <= 0 || b.cols <= 0) return {};
+  return Plane{b.rows, b.cols, b.cells, static_cast<std::size_t>(b.cols)};
 }
 
 }  // namespace
@@ -145,11 +132,11 @@ Cell* CellScreen::At(int row, int col) {
 }
 
 namespace {
-auto ScreenPlane(std::vector<Cell>& cells, int rows, int cols) {
-  return MakePlane(rows, cols, [&cells, cols](int r, int c) {
-    Cell& cell = cells[static_cast<std::size_t>(r) * cols + c];
-    return CellRef{&cell.ch, &cell.attr};
-  });
+// The grid as a plane: a Cell is its character byte and then its attribute.
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>);
+Plane ScreenPlane(std::vector<Cell>& cells, int rows, int cols) {
+  if (rows <= 0 || cols <= 0) return {};
+  return Plane{rows, cols, reinterpret_cast<uint8_t*>(cells.data()), static_cast<std::size_t>(cols)};
 }
 }  // namespace
 
@@ -201,36 +188,42 @@ void CellScreen::FillAttr(Rect r, uint8_t attr) {
   FillOn(ScreenPlane(cells_, rows_, cols_), r, nullptr, &attr);
 }
 
-// The buffer is row-major with the rectangle's width; cells off the grid or
-// past the buffer's end are skipped. Calls copy(cell, byte offset) for each.
+// The buffer is row-major with the rectangle's width and holds its first
+// size / 2 cells; cells off the grid or past the buffer's end are skipped.
+// Calls copy(first cell on the grid, byte offset in the buffer, cell count)
+// for the part of each row that has both.
 template <typename Copy>
 void CellScreen::ForEachSavedCell(Rect r, std::size_t size, Copy copy) {
   if (r.height <= 0 || r.width <= 0) return;
+  const std::size_t width = static_cast<std::size_t>(r.width);
+  const std::size_t held = size / 2;
+  // Columns j of the rectangle that lie on the grid.
+  const long firstCol = std::max<long>(0, -static_cast<long>(r.left));
+  const long endCol = std::min<long>(r.width, static_cast<long>(cols_) - r.left);
   for (int i = 0; i < r.height; ++i) {
-    for (int j = 0; j < r.width; ++j) {
-      std::size_t at = (static_cast<std::size_t>(i) * static_cast<std::size_t>(r.width) +
-                        static_cast<std::size_t>(j)) * 2;
-      if (at + 1 >= size) return;
-      Cell* cell = At(static_cast<int>(static_cast<long>(r.top) + i),
-                      static_cast<int>(static_cast<long>(r.left) + j));
-      if (cell) copy(*cell, at);
-    }
+    const std::size_t rowStart = static_cast<std::size_t>(i) * width;
+    if (rowStart >= held) return;
+    const long row = static_cast<long>(r.top) + i;
+    if (row < 0 || row >= rows_ || firstCol >= endCol) continue;
+    const long end = std::min<long>(endCol, static_cast<long>(held - rowStart));
+    if (firstCol >= end) continue;
+    copy(At(static_cast<int>(row), static_cast<int>(r.left + firstCol)),
+         (rowStart + static_cast<std::size_t>(firstCol)) * 2,
+         static_cast<std::size_t>(end - firstCol));
   }
 }
 
 void CellScreen::SaveRect(Rect r, uint8_t* buf, std::size_t size) {
   if (!buf) return;
-  ForEachSavedCell(r, size, [buf](const Cell& cell, std::size_t at) {
-    buf[at] = cell.ch;
-    buf[at + 1] = cell.attr;
+  ForEachSavedCell(r, size, [buf](const Cell* cells, std::size_t at, std::size_t n) {
+    std::memmove(buf + at, cells, n * 2);
   });
 }
 
 void CellScreen::RestoreRect(Rect r, const uint8_t* buf, std::size_t size) {
   if (!buf) return;
-  ForEachSavedCell(r, size, [buf](Cell& cell, std::size_t at) {
-    cell.ch = buf[at];
-    cell.attr = buf[at + 1];
+  ForEachSavedCell(r, size, [buf](Cell* cells, std::size_t at, std::size_t n) {
+    std::memmove(cells, buf + at, n * 2);
   });
 }
 
@@ -257,19 +250,21 @@ void CellScreen::BufFillAttr(CellBuffer b, Rect r, uint8_t attr) {
 
 // Screen cells whose source lies outside the buffer keep what they show.
 void CellScreen::ShowBuffer(CellBuffer b, Rect screen, int viewRow, int viewCol) {
-  auto src = BufferPlane(b);
+  const Plane src = BufferPlane(b);
   Rect c = ClipRect(screen, rows_, cols_);
+  if (c.height == 0 || src.rows == 0) return;
+  // The buffer column of the clipped rectangle's first column, and the
+  // columns j of it whose source lies in the buffer.
+  const long k0 = static_cast<long>(viewCol) + (c.left - screen.left);
+  const long firstCol = std::max<long>(0, -k0);
+  const long endCol = std::min<long>(c.width, static_cast<long>(src.cols) - k0);
+  if (firstCol >= endCol) return;
+  const std::size_t bytes = static_cast<std::size_t>(endCol - firstCol) * 2;
   for (int i = 0; i < c.height; ++i) {
-    for (int j = 0; j < c.width; ++j) {
-      long r = static_cast<long>(viewRow) + (c.top - screen.top) + i;
-      long k = static_cast<long>(viewCol) + (c.left - screen.left) + j;
-      if (r < 0 || k < 0 || r >= src.rows || k >= src.cols) continue;
-      CellRef s = src.At(static_cast<int>(r), static_cast<int>(k));
-      Cell* d = At(c.top + i, c.left + j);
-      if (!s || !d) continue;
-      d->ch = *s.ch;
-      d->attr = *s.attr;
-    }
+    long r = static_cast<long>(viewRow) + (c.top - screen.top) + i;
+    if (r < 0 || r >= src.rows) continue;
+    std::memmove(At(c.top + i, static_cast<int>(c.left + firstCol)),
+                 src.At(static_cast<int>(r), static_cast<int>(k0 + firstCol)), bytes);
   }
 }
 

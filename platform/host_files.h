@@ -40,8 +40,10 @@ class HostFiles {
   // can make writes fail part-way, as a full disk does.
   virtual int Write(int handle, const void* buffer, int n);
   // Seeks from the start / from the end; returns the position reached or -1.
-  long SeekSet(int handle, long position);
-  long SeekEnd(int handle, long offset);
+  // Virtual, as Read, so that the fuzz harness can serve the reads of a
+  // file from memory.
+  virtual long SeekSet(int handle, long position);
+  virtual long SeekEnd(int handle, long offset);
   // 0, or -1 when the close failed (the handle is gone either way).
   // Virtual, as Write, so that tests can make it fail as a full quota does.
   virtual int Close(int handle);

@@ -75,8 +75,13 @@ run_one() {
   [ -d "fuzz/corpus/$t" ] && dirs+=("fuzz/corpus/$t")
   [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
   dirs+=("$SEEDS/$t")
+  # A dump grows with the square of a file whose code lists overlap (each
+  # error lists the pairs from its own start on), so the dumper gets the
+  # inputs up to 8 KB, still above every built file.
+  local max_len=16384
+  [ "$t" = kebres_dump ] && max_len=8192
   "$BIN/fuzz_$t" -seed=1 -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2048 \
-    -max_len=16384 -artifact_prefix="$CRASHES/$t/" -print_final_stats=1 "${dirs[@]}" \
+    -max_len="$max_len" -artifact_prefix="$CRASHES/$t/" -print_final_stats=1 "${dirs[@]}" \
     >"$LOGS/fuzz_$t.log" 2>&1
 }
 

@@ -181,6 +181,27 @@ TEST(CellScreenTest, SaveOffTheGridKeepsBufferOrderAndSkipsMissingCells) {
   EXPECT_EQ(saved[6], 0);
 }
 
+// The buffer holds whole cells only; it may end inside a row of the
+// rectangle, and the rectangle may begin left of the grid.
+TEST(CellScreenTest, SaveAndRestoreStopAtTheLastWholeCellOfTheBuffer) {
+  CellScreen s(3, 4);
+  s.PutText(0, 0, U("abcd"), 4);
+  s.PutText(1, 0, U("efgh"), 4);
+  std::vector<uint8_t> saved(9, 0xEE);  // four cells and one byte
+  s.SaveRect(Rect{0, -1, 3, 3}, saved.data(), saved.size());
+  // Cells 1 and 2 are (0, 0) and (0, 1); cell 3 is off the grid, and the
+  // buffer ends before (1, 0).
+  EXPECT_EQ(std::string(saved.begin(), saved.end()),
+            std::string("\xEE\xEE" "a\x07" "b\x07" "\xEE\xEE" "\xEE"));
+
+  s.FillRect(Rect{0, 0, 3, 4}, ' ', 0x07);
+  saved[5] = 0x1E;
+  s.RestoreRect(Rect{0, -1, 3, 3}, saved.data(), saved.size());
+  EXPECT_EQ(s.Row(0), "ab  ");
+  EXPECT_EQ(s.AttrRow(0), "07" "1E" "07" "07");
+  EXPECT_EQ(s.Row(1), "    ");
+}
+
 TEST(CellScreenTest, BufferOperationsClipToTheBuffer) {
   CellScreen s(2, 2);
   GuardedBuffer b(2, 4, ' ');

@@ -42,6 +42,8 @@ TEST(KebresLimits, EachLimitIsReportedWithFileAndLine) {
       {"type messages\nmessage 32767 \"a\"\n", "src.txt:2: ", "outside 32768..65535"},
       {"type messages\nmessage 32768 \"a\\x00b\"\n", "src.txt:2: ", "zero byte"},
       {"type messages\nmessage 32768 \"a\" at 0xFFFFFFFF\n", "src.txt:2: ", "outside 1..16777216"},
+      {"type messages\nmessage 32768 \"abcd\"\nmessage 32769 \"abXd\" at 0x8\n", "src.txt:3: ",
+       "offset 0xA is given two different bytes"},
       {"type messages\nraw 0x7FFFFFFF 00\n", "src.txt:2: ", "outside 0..16777216"},
       {"type messages\nmessage 32768 \"€\"\n", "src.txt:2: ", "U+20AC has no code page 437 form"},
       {"type messages\nmessage 32768 \"a\tb\"\n", "src.txt:2: ", "control character U+0009"},

@@ -1,5 +1,7 @@
 #include "tools/kebres/byte_image.h"
 
+#include <cstring>
+
 #include "tools/kebres/source_text.h"
 
 namespace keb::res {
@@ -7,23 +9,39 @@ namespace keb::res {
 void ByteImage::Extend(std::size_t n) {
   if (bytes_.size() < n) {
     bytes_.resize(n, '\0');
-    placed_.resize(n, false);
+    placed_.resize(n, 0);
   }
 }
 
+// Runs of bytes not yet placed are copied at once; runs already placed are
+// compared at once, and only a mismatch is looked at byte by byte.
 void ByteImage::Put(std::size_t offset, const std::string& bytes, const SourceLine* line,
                     const char* what) {
   Extend(offset + bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t at = offset + i;
-    if (placed_[at] && bytes_[at] != bytes[i]) {
-      std::string message = "offset " + HexNumber(at) + " is given two different bytes (" +
-                            what + " overlaps earlier data)";
+  const std::size_t n = bytes.size();
+  char* to = bytes_.data() + offset;
+  uint8_t* placed = placed_.data() + offset;
+  // The length of the run from i whose placed marks differ from mark.
+  auto runTo = [&](std::size_t i, int mark) {
+    const void* p = std::memchr(placed + i, mark, n - i);
+    return p ? static_cast<std::size_t>(static_cast<const uint8_t*>(p) - placed) : n;
+  };
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t fresh = runTo(i, 1);
+    std::memcpy(to + i, bytes.data() + i, fresh - i);
+    std::memset(placed + i, 1, fresh - i);
+    i = fresh;
+    if (i == n) break;
+    const std::size_t held = runTo(i, 0);
+    if (std::memcmp(to + i, bytes.data() + i, held - i) != 0) {
+      while (to[i] == bytes[i]) ++i;
+      std::string message = "offset " + HexNumber(offset + i) +
+                            " is given two different bytes (" + what + " overlaps earlier data)";
       if (line) line->Fail(message);
       throw ResourceError(message);
     }
-    bytes_[at] = bytes[i];
-    placed_[at] = true;
+    i = held;
   }
 }
 

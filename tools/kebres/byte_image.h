@@ -28,7 +28,7 @@ class ByteImage {
 
  private:
   std::string bytes_;
-  std::vector<bool> placed_;
+  std::vector<uint8_t> placed_;  // 1 for each byte placed, else 0
 };
 
 void AppendU16(std::string& out, unsigned value);

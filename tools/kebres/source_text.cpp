@@ -1,6 +1,11 @@
 #include "tools/kebres/source_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -24,15 +29,39 @@ std::string CodePoint(long cp) {
   return buf;
 }
 
+// Printable ASCII other than the quote and the backslash stands for itself
+// in a text, in the source and as a code page 437 byte alike. This is the
+// set of all other bytes but the zero byte, to find the end of such a run
+// with strcspn (a zero byte ends the run too).
+constexpr std::array<char, 163> kNotPlain = [] {
+  std::array<char, 163> set{};
+  std::size_t n = 0;
+  for (int b = 1; b < 256; ++b)
+    if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') set[n++] = static_cast<char>(b);
+  return set;
+}();
+static_assert(kNotPlain[161] != 0 && kNotPlain[162] == 0);
+
+// The bytes of a run of plain characters from i, within the line.
+std::size_t PlainRun(std::string_view line, std::size_t i) {
+  return std::min(std::strcspn(line.data() + i, kNotPlain.data()), line.size() - i);
+}
+
 // Decodes the quoted text starting after the opening quote at *pos; leaves
-// *pos after the closing quote.
-std::string DecodeQuoted(const std::string& line, std::size_t* pos, const std::string& file,
+// *pos after the closing quote. The line lies in a string, so a zero byte
+// follows its end at the latest.
+std::string DecodeQuoted(std::string_view line, std::size_t* pos, const std::string& file,
                          int number) {
   std::string out;
   std::size_t i = *pos;
   for (;;) {
     if (i >= line.size())
       throw ResourceError(Where(file, number) + "text without its closing quote");
+    if (std::size_t run = PlainRun(line, i); run > 0) {
+      out.append(line.data() + i, run);
+      i += run;
+      continue;
+    }
     char c = line[i];
     if (c == '"') {
       *pos = i + 1;
@@ -149,14 +178,17 @@ std::vector<SourceLine> ReadSource(const std::string& source, const std::string&
   // A byte order mark that an editor may have put first is not text.
   std::size_t start = source.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   int number = 0;
+  // Reused from line to line; each line keeps a copy of just its tokens.
+  std::vector<Token> tokens;
   while (start < source.size()) {
     std::size_t end = source.find('\n', start);
     if (end == std::string::npos) end = source.size();
-    std::string line = source.substr(start, end - start);
+    // A view into the source, which a zero byte ends, as DecodeQuoted needs.
+    std::string_view line(source.data() + start, end - start);
     start = end + 1;
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<Token> tokens;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    tokens.clear();
     std::size_t i = 0;
     while (i < line.size()) {
       char c = line[i];
@@ -174,23 +206,39 @@ std::vector<SourceLine> ReadSource(const std::string& source, const std::string&
         if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '#')
           throw ResourceError(Where(file, number) + "a blank must follow a quoted text");
       } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' &&
-               line[i] != '#')
-          t.text += line[i++];
+        // A bare word runs to a blank, a quote or a comment; a zero byte is
+        // part of it. The line feed only keeps the search in the line.
+        std::size_t to = i;
+        for (;;) {
+          to += std::min(std::strcspn(line.data() + to, " \t\"#\n"), line.size() - to);
+          if (to >= line.size() || line[to] != '\0') break;
+          ++to;
+        }
+        t.text.assign(line.data() + i, to - i);
+        i = to;
       }
       tokens.push_back(std::move(t));
     }
     if (tokens.empty()) continue;
     if (tokens[0].quoted)
       throw ResourceError(Where(file, number) + "a line must begin with a directive word");
-    lines.emplace_back(file, number, std::move(tokens));
+    lines.emplace_back(file, number,
+                       std::vector<Token>(std::make_move_iterator(tokens.begin()),
+                                          std::make_move_iterator(tokens.end())));
   }
   return lines;
 }
 
 std::string QuoteText(const std::string& bytes) {
   std::string out = "\"";
-  for (unsigned char b : bytes) {
+  out.reserve(bytes.size() + 2);
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (std::size_t run = PlainRun(bytes, i); run > 0) {
+      out.append(bytes, i, run);
+      i += run;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(bytes[i++]);
     switch (b) {
       case '\n': out += "\\n"; continue;
       case '\r': out += "\\r"; continue;
@@ -211,16 +259,23 @@ std::string QuoteText(const std::string& bytes) {
   return out;
 }
 
+// Written by hand rather than with snprintf: a dump writes one for each
+// byte of a raw patch.
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 std::string Hex2(unsigned byte) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", byte & 0xFF);
-  return buf;
+  return {kHexDigits[(byte >> 4) & 0xF], kHexDigits[byte & 0xF]};
 }
 
 std::string HexNumber(unsigned long v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%lX", v);
-  return buf;
+  char buf[2 + 2 * sizeof v];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = kHexDigits[v & 0xF];
+    v >>= 4;
+  } while (v != 0);
+  return "0x" + std::string(p, end);
 }
 
 void NumberNames::Add(const SourceLine& line, std::size_t i) {
