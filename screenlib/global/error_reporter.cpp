@@ -177,18 +177,16 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
 
 // ---- Reports ----
 
-bool ErrorReporter::EnterReport() {
+void ErrorReporter::EnterReport(ModalScope& scope) {
   ++depth_;
-  if (depth_ != 1) return false;
+  if (depth_ != 1) return;
   animation_.CloseBusyNotice();
   windows_.SaveRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
-  if (hotKeys_.InAppHotKeys() != 1) return false;
-  hotKeys_.LibraryHotKeys();
-  return true;
+  scope.UseLibraryHotKeys(hotKeys_);
 }
 
-void ErrorReporter::LeaveReport(bool switchedHotKeys) {
-  if (switchedHotKeys) hotKeys_.AppHotKeys();
+void ErrorReporter::LeaveReport(ModalScope& scope) {
+  scope.Leave();
   --depth_;
 }
 
