@@ -14,10 +14,11 @@
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/program_end.h"
 #include "screenlib/help/help.h"
+#include "screenlib/input/cancel_wait.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/menu/message_window.h"
-#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -252,7 +253,7 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   animation_.ExplodeWindow(' ', kTextAttr);
   wm.RefreshWindow();
   messageWindows_.Beep();
-  input_.WaitForCancel();
+  WaitForCancel(input_);
 
   if (kind == KIND_FATAL) EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);

@@ -6,7 +6,7 @@
 
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/types.h"
-#include "screenlib/menu/modal_scope.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/video/wrapped_text.h"
 
 namespace keb {
@@ -65,7 +65,7 @@ class ErrorReporter final : public ErrorSink {
   // the report is left early; the outermost report's change to the
   // library's hot keys is taken through a modal scope and put back with it.
   struct ReportScope {
-    explicit ReportScope(ErrorReporter& r) : reporter(r), hotKeys(r.input_, r.windows_) {
+    explicit ReportScope(ErrorReporter& r) : reporter(r), hotKeys(r.input_) {
       r.EnterReport(hotKeys);
     }
     ~ReportScope() { reporter.LeaveReport(hotKeys); }

@@ -449,8 +449,14 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
 int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                               ListFormatter formatter, int* row) {
   ListRun run(*this);
-  if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_,
+                  [&] { return run.Open(exitFlags, offset, current, formatter, row); });
+}
+
+StepChanges ListWindow::ListRun::Changes() const {
+  StepChanges c;
+  c.commandKeys = kListKeys;
+  return c;
 }
 
 int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
@@ -464,13 +470,10 @@ int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListE
   run.previous = run.current;
   run.searchStart = lists_.FirstEntry();
 
-  run.scope.UseCommandKeys(kListKeys);
-
   Window* win = nullptr;
   const int handle = windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
     errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    run.scope.Leave();
     return 1;
   }
   run.height = win->innerHeight;
@@ -536,16 +539,13 @@ int ListWindow::CloseListRun(ListRun& run) {
     windows_.RefreshWindow();
   }
   *run.currentRef = run.current;
-  run.scope.Leave();
   return run.result;
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
                             PickCallback callback, const CallbackWords& words) {
   PickRun run(*this, callback, words);
-  const int opened = run.Open(title, rowCode, colCode, initial);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_, [&] { return run.Open(title, rowCode, colCode, initial); });
 }
 
 int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
@@ -615,7 +615,10 @@ int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, Lis
 
 bool ListWindow::PickRun::StartList() {
   run_.emplace(list_);
-  if (run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_) == kStepOpen) return true;
+  const int opened = OpenStep(*run_, listScope_, [&] {
+    return run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_);
+  });
+  if (opened == kStepOpen) return true;
   run_.reset();
   return false;
 }
@@ -627,7 +630,7 @@ void ListWindow::PickRun::Show() {
 bool ListWindow::PickRun::HandleEvent(const Event& ev, StepNext& next) {
   if (!run_) return true;
   if (!run_->HandleEvent(ev, next)) return false;
-  const int r = run_->Close();
+  const int r = CloseStep(*run_, listScope_);
   run_.reset();
   return ListEnded(r);
 }

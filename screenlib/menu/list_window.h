@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "screenlib/core/types.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/menu/lists.h"
 #include "screenlib/menu/menu_engine.h"
-#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -65,13 +65,15 @@ class ListWindow {
   // around them, and a caller may feed the events itself.
   class ListRun {
    public:
-    explicit ListRun(ListWindow& list) : list_(list), scope(list.input_, list.windows_) {}
+    explicit ListRun(ListWindow& list) : list_(list) {}
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 
-    // Takes the list keys and draws the empty rows and columns in the
-    // current window: kStepOpen, or 1 (RunListWindow's result) when there
-    // is no current window, and then nothing is to be closed.
+    // The list keys.
+    StepChanges Changes() const;
+    // Draws the empty rows and columns in the current window: kStepOpen,
+    // or 1 (RunListWindow's result) when there is no current window, and
+    // then nothing is to be closed.
     [[nodiscard]] int Open(uint16_t exitFlagsIn, int* offsetIn, ListEntry** currentIn,
                            ListFormatter formatterIn, int* rowIn) {
       return list_.OpenListRun(*this, exitFlagsIn, offsetIn, currentIn, formatterIn, rowIn);
@@ -84,9 +86,8 @@ class ListWindow {
     bool HandleEvent(const Event& ev, StepNext& next) {
       return list_.HandleListEvent(*this, ev, next);
     }
-    // Draws the current row without the bar (unless the read failed),
-    // gives the command keys back and stores the current entry in
-    // *current. RunListWindow's result: the exit result, or -2 after a
+    // Draws the current row without the bar (unless the read failed) and
+    // stores the current entry in *current. RunListWindow's result: the exit result, or -2 after a
     // failed read.
     int Close() { return list_.CloseListRun(*this); }
     // The entry the bar is on; null for an empty list.
@@ -110,8 +111,6 @@ class ListWindow {
     int height = 0;
     int width = 0;
     int result = 0;
-    // The list keys while the run is open.
-    ModalScope scope;
   };
 
   // RunPickList in the single steps of every modal loop (modal_step.h);
@@ -123,10 +122,13 @@ class ListWindow {
   class PickRun {
    public:
     PickRun(ListWindow& list, PickCallback callback, const CallbackWords& words)
-        : list_(list), callback_(callback), words_(words) {}
+        : list_(list), callback_(callback), words_(words), listScope_(list.input_) {}
     PickRun(const PickRun&) = delete;
     PickRun& operator=(const PickRun&) = delete;
 
+    // Nothing beyond what the list run inside declares, which the pick
+    // list takes for each list run as the step loop would.
+    StepChanges Changes() const { return {}; }
     [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
     void Show();
     bool HandleEvent(const Event& ev, StepNext& next);
@@ -143,6 +145,8 @@ class ListWindow {
     PickCallback callback_;
     CallbackWords words_;
     std::optional<ListRun> run_;
+    // What the list run changes, while it is open.
+    ModalScope listScope_;
     int savedField_ = 0;
     int handle_ = -1;
     int offset_ = 0;

@@ -164,10 +164,16 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
 
   DrawItems();
   Refresh();
-  scope_.UseCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
-  scope_.UseHelpContext(help_, helpContext_);
   return kStepOpen;
+}
+
+StepChanges MenuRun::Changes() const {
+  StepChanges c;
+  c.commandKeys = Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys;
+  c.help = &help_;
+  c.helpContext = helpContext_;
+  return c;
 }
 
 void MenuRun::Show() {
@@ -224,7 +230,6 @@ int MenuRun::Close() {
   windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  scope_.Leave();
 
   if (currentRef_) *currentRef_ = current_;
   windows_.CloseWindow(handle_);
@@ -390,9 +395,8 @@ int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frame
                         ListEntry** currentRef, uint16_t style, int helpContext,
                         MenuCallback callback, const CallbackWords& words) {
   MenuRun run(*this, style, helpContext, callback, words);
-  const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_,
+                  [&] { return run.Open(title, rowCode, colCode, frameStyle, currentRef); });
 }
 
 }  // namespace keb

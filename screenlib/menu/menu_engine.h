@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
-#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -105,9 +105,11 @@ class MenuRun {
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
 
-  // Lays the menu out, opens its window with the items drawn and takes the
-  // menu's command keys and help context. kStepOpen when open; -2 not
-  // shown or -3 empty (RunMenu's results), and then nothing is open.
+  // The menu's command keys and its help context.
+  StepChanges Changes() const;
+  // Lays the menu out and opens its window with the items drawn. kStepOpen
+  // when open; -2 not shown or -3 empty (RunMenu's results), and then
+  // nothing is open.
   [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                          ListEntry** currentRef);
   // Shows the bar (and the description) on the current item, ready for the
@@ -116,9 +118,8 @@ class MenuRun {
   // Acts on one event as ReadEvent gave it; a choice may run the callback
   // from here. True once the menu has ended: Close is next.
   bool HandleEvent(const Event& ev, StepNext& next);
-  // After a successful Open: gives the keys and the help context back,
-  // stores the item last current in *currentRef (when given) and closes the
-  // window. RunMenu's result: the chosen value, -1 cancelled or left past
+  // After a successful Open: stores the item last current in *currentRef
+  // (when given) and closes the window. RunMenu's result: the chosen value, -1 cancelled or left past
   // an end, or the callback's result.
   int Close();
 
@@ -169,8 +170,6 @@ class MenuRun {
   ListEntry* previous_ = nullptr;
   char typed_[kTypeAheadSize + 1] = {};
   int typedLength_ = 0;
-  // The command keys and help context while the menu is open.
-  ModalScope scope_{input_, windows_};
   bool done_ = false;
   int result_ = -1;
 };

@@ -12,8 +12,8 @@
 #include "screenlib/core/modal_step.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/input/step_loop.h"
-#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -104,9 +104,8 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
                                   int palette, MessageNumber message, const FormatArgs& args) {
   if (wait == 0) return Draw(title, false, rowCode, colCode, palette, message, args, nullptr);
   Box box(*this);
-  const int opened = box.Open(title, rowCode, colCode, palette, message, args);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(box, input_);
+  return RunSteps(box, input_, windows_,
+                  [&] { return box.Open(title, rowCode, colCode, palette, message, args); });
 }
 
 int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
@@ -118,7 +117,6 @@ int MessageWindows::Box::Close() {
   (void)wait_.Close();
   WindowManager& windows = boxes_.windows_;
   windows.CloseWindow(handle_);
-  scope_.Leave();
   windows.PopWindowPalette();
   return -1;
 }
@@ -185,10 +183,10 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
   const bool hasTitle = title != -1;
 
   animation_.CloseBusyNotice();
-  // A waiting box keeps the window under it dimmed until it closes.
-  ModalScope own(input_, windows_);
-  ModalScope& scope = box ? box->scope_ : own;
-  scope.DimFrame();
+  // A box that waits is a step: its loop dims the window under it until
+  // it closes; a box that does not wait dims it while it is drawn.
+  ModalScope scope(input_, windows_);
+  if (!box) scope.DimFrame();
   windows_.PushWindowPalette(palette);
 
   int result = -1;
@@ -213,7 +211,6 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
       animation_.ExplodeWindow(' ', kTextAttr);
       windows_.RefreshWindow();
       if (waiting) {
-        scope.UseLibraryHotKeys(hotKeys_);
         Beep();
         // The box waits: it is closed, and the window and palette put back,
         // when the wait ends.
