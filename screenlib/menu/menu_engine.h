@@ -66,7 +66,7 @@ class MenuEngine {
               const CallbackWords& words = {});
 
  private:
-  // A run works with the engine's collaborators.
+  // A run works with the engine's collaborators (its step, modal_step.h).
   friend class MenuRun;
   MessageLibrary& messages_;
   Animation& animation_;
@@ -89,15 +89,7 @@ class MenuRun {
   // temporary may be given.
   MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
           const CallbackWords& words)
-      : messages_(engine.messages_),
-        animation_(engine.animation_),
-        errors_(engine.errors_),
-        help_(engine.help_),
-        input_(engine.input_),
-        lists_(engine.lists_),
-        messageWindows_(engine.messageWindows_),
-        overlay_(engine.overlay_),
-        windows_(engine.windows_),
+      : engine_(engine),
         style_(style),
         helpContext_(helpContext),
         callback_(callback),
@@ -147,15 +139,8 @@ class MenuRun {
 
   static constexpr int kTypeAheadSize = 40;
 
-  MessageLibrary& messages_;
-  Animation& animation_;
-  ErrorSink& errors_;
-  HelpContexts& help_;
-  EventInput& input_;
-  Lists& lists_;
-  MessageWindows& messageWindows_;
-  Overlay& overlay_;
-  WindowManager& windows_;
+  // The engine whose collaborators the menu works with.
+  MenuEngine& engine_;
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;

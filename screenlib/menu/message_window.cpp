@@ -110,7 +110,8 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
 
 int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
                               MessageNumber message, const FormatArgs& args) {
-  return boxes_.Draw(title, true, rowCode, colCode, palette, message, args, this);
+  const int drawn = boxes_.Draw(title, true, rowCode, colCode, palette, message, args, &handle_);
+  return drawn == kStepOpen ? wait_.Open() : drawn;
 }
 
 int MessageWindows::Box::Close() {
@@ -122,7 +123,7 @@ int MessageWindows::Box::Close() {
 }
 
 int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
-                         MessageNumber message, const FormatArgs& args, Box* box) {
+                         MessageNumber message, const FormatArgs& args, int* boxHandle) {
   int p = 0;
   if (waiting) p = static_cast<int>(std::strlen(messages_.GetMessage(MSG_PRESS_ESC)));
 
@@ -186,7 +187,7 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
   // A box that waits is a step: its loop dims the window under it until
   // it closes; a box that does not wait dims it while it is drawn.
   ModalScope scope(input_, windows_);
-  if (!box) scope.DimFrame();
+  if (!boxHandle) scope.DimFrame();
   windows_.PushWindowPalette(palette);
 
   int result = -1;
@@ -214,8 +215,8 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
         Beep();
         // The box waits: it is closed, and the window and palette put back,
         // when the wait ends.
-        box->handle_ = handle;
-        return box->wait_.Open();
+        *boxHandle = handle;
+        return kStepOpen;
       } else {
         result = handle;
       }

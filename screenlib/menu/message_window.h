@@ -75,18 +75,18 @@ class MessageWindows {
     int Close();
 
    private:
-    friend class MessageWindows;
     MessageWindows& boxes_;
     CancelWait wait_;
     int handle_ = -1;
   };
 
  private:
-  // Everything of MessageWindow up to its wait. With a box, a waiting box
-  // that was shown is left open for it (kStepOpen); otherwise the window
-  // is left as MessageWindow leaves it and its result given.
+  // Everything of MessageWindow up to its wait. For a box (boxHandle
+  // given), a waiting box that was shown is left open with its handle in
+  // *boxHandle (kStepOpen); otherwise the window is left as MessageWindow
+  // leaves it and its result given.
   int Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
-           MessageNumber message, const FormatArgs& args, Box* box);
+           MessageNumber message, const FormatArgs& args, int* boxHandle);
   void DrawText(const char* text, int width, int rows);
   const HostServices& platform_;
   MessageLibrary& messages_;

@@ -62,9 +62,8 @@ struct NotingStep {
     return c;
   }
   Seen Now() const {
-    return {input.GetKeyState(KEY_UP), input.GetKeyState(KEY_SELECT),
-            input.GetKeyState(KEY_CANCEL), frames.dimmed,
-            help.stack.empty() ? -1 : help.stack.back()};
+    return {input.GetKeyState(KEY_UP), input.GetKeyState(KEY_SELECT), input.GetKeyState(KEY_CANCEL),
+            frames.dimmed, help.stack.empty() ? -1 : help.stack.back()};
   }
   int Open() {
     atOpen = Now();
