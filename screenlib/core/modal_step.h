@@ -1,15 +1,18 @@
-// The one shape of every modal loop, in single steps: a step object is
-// opened (which gives a result: kStepOpen, or the loop's result at once with
-// nothing to close), shown (draws what the next event meets), handed one
-// event at a time (says whether the loop is done, and leaves in a StepNext
-// what is to follow) and closed (gives the loop's result). A step neither
-// reads input nor waits nor puts events back itself: the step loop
-// (input/step_loop.h) is the one place that does. The Run... functions are
-// that loop; a test may drive the same steps itself, one event at a time.
+// The one shape of every modal loop, in single steps: a step object
+// declares what it changes while open (StepChanges), is opened (which gives
+// a result: kStepOpen, or the loop's result at once with nothing to close),
+// shown (draws what the next event meets), handed one event at a time (says
+// whether the loop is done, and leaves in a StepNext what is to follow) and
+// closed (gives the loop's result). A step neither reads input nor waits
+// nor puts events back, nor takes or gives back what it changes: the step
+// loop (input/step_loop.h) is the one place that does. The Run... functions
+// are that loop; a test may drive the same steps itself, one event at a
+// time.
 #pragma once
 
 #include <climits>
 #include <concepts>
+#include <cstdint>
 
 #include "screenlib/core/types.h"
 
@@ -55,8 +58,31 @@ class StepNext {
   bool dropNext_ = false;
 };
 
+class HelpContexts;
+class HotKeyService;
+
+// What a step changes while it is open, as the step declares it (Changes).
+// The step loop takes it into a modal scope (input/modal_scope.h) before
+// the step opens and puts it all back after the step has closed, or after
+// an Open that gave no kStepOpen; the step itself changes none of it.
+struct StepChanges {
+  // The current window's frame dimmed under the step; that window is
+  // selected again after.
+  bool dimFrame = false;
+  // Only these command keys enabled (a list ended by FFh).
+  const uint8_t* commandKeys = nullptr;
+  // The library's hot-key set, when the application's is in force.
+  HotKeyService* libraryHotKeys = nullptr;
+  // The cancel key a command key.
+  bool cancelKey = false;
+  // This help context on top of the help stack.
+  HelpContexts* help = nullptr;
+  int helpContext = 0;
+};
+
 template <class Step>
-concept ModalStep = requires(Step& step, const Event& ev, StepNext& next) {
+concept ModalStep = requires(Step& step, const Step& constStep, const Event& ev, StepNext& next) {
+  { constStep.Changes() } -> std::same_as<StepChanges>;
   { step.Show() } -> std::same_as<void>;
   { step.HandleEvent(ev, next) } -> std::same_as<bool>;
   { step.Close() } -> std::same_as<int>;

@@ -14,10 +14,11 @@
 #include "screenlib/core/message_library.h"
 #include "screenlib/core/program_end.h"
 #include "screenlib/help/help.h"
+#include "screenlib/input/cancel_wait.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/menu/message_window.h"
-#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -177,18 +178,16 @@ const char* ErrorReporter::GetError(ErrorNumber e, int value, MessageNumber* det
 
 // ---- Reports ----
 
-bool ErrorReporter::EnterReport() {
+void ErrorReporter::EnterReport(ModalScope& scope) {
   ++depth_;
-  if (depth_ != 1) return false;
+  if (depth_ != 1) return;
   animation_.CloseBusyNotice();
   windows_.SaveRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);
-  if (hotKeys_.InAppHotKeys() != 1) return false;
-  hotKeys_.LibraryHotKeys();
-  return true;
+  scope.UseLibraryHotKeys(hotKeys_);
 }
 
-void ErrorReporter::LeaveReport(bool switchedHotKeys) {
-  if (switchedHotKeys) hotKeys_.AppHotKeys();
+void ErrorReporter::LeaveReport(ModalScope& scope) {
+  scope.Leave();
   --depth_;
 }
 
@@ -254,7 +253,7 @@ void ErrorReporter::ShowErrorWindow(const char* header, const char* detail, int 
   animation_.ExplodeWindow(' ', kTextAttr);
   wm.RefreshWindow();
   messageWindows_.Beep();
-  input_.WaitForCancel();
+  WaitForCancel(input_);
 
   if (kind == KIND_FATAL) EndProgram(ProgramEnd{});
   wm.RestoreRect(kTop, kLeft, kHeight, kWidth, saveBuffer_, sizeof saveBuffer_);

@@ -6,6 +6,7 @@
 
 #include "screenlib/core/error_sink.h"
 #include "screenlib/core/types.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/video/wrapped_text.h"
 
 namespace keb {
@@ -61,15 +62,18 @@ class ErrorReporter final : public ErrorSink {
 
  private:
   // Raises the reporting depth for one report and puts it back, also when
-  // the report is left early.
+  // the report is left early; the outermost report's change to the
+  // library's hot keys is taken through a modal scope and put back with it.
   struct ReportScope {
-    explicit ReportScope(ErrorReporter& r) : reporter(r), switched(r.EnterReport()) {}
-    ~ReportScope() { reporter.LeaveReport(switched); }
+    explicit ReportScope(ErrorReporter& r) : reporter(r), hotKeys(r.input_) {
+      r.EnterReport(hotKeys);
+    }
+    ~ReportScope() { reporter.LeaveReport(hotKeys); }
     ErrorReporter& reporter;
-    bool switched;
+    ModalScope hotKeys;
   };
-  bool EnterReport();
-  void LeaveReport(bool switchedHotKeys);
+  void EnterReport(ModalScope& scope);
+  void LeaveReport(ModalScope& scope);
   // The library's one way out.
   void End(const ProgramEnd& end) override;
   std::string Text(MessageNumber n);

@@ -10,7 +10,7 @@
 #include "screenlib/datetime/date_time.h"
 #include "screenlib/help/help.h"
 #include "screenlib/input/event_input.h"
-#include "screenlib/menu/modal_scope.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/menu/prompt.h"
 #include "screenlib/video/title_line.h"
 #include "screenlib/video/window_manager.h"

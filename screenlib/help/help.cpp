@@ -11,7 +11,7 @@
 #include "screenlib/help/help_viewer.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
-#include "screenlib/menu/modal_scope.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/video/window_manager.h"
 
 namespace keb {

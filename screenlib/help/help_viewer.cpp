@@ -12,11 +12,12 @@
 #include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/help/help_page.h"
+#include "screenlib/input/cancel_wait.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/input/step_loop.h"
 #include "screenlib/menu/message_window.h"
-#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 #include "screenlib/video/wrapped_text.h"
@@ -104,11 +105,6 @@ bool HelpViewer::CommandOf(const Event& e, int* command, StepNext& next) {
   return true;
 }
 
-template <class Step>
-void HelpViewer::RunToEnd(Step& step) {
-  RunSteps(step, input_);
-}
-
 void HelpViewer::ShowWindow() {
   animation_.ExplodeWindow(' ', kTextAttr);
   windows_.RefreshWindow();
@@ -155,7 +151,7 @@ bool HelpViewer::PageFits(const WindowParams& p) const {
 
 void HelpViewer::ShowHelpPage(uint32_t first) {
   PageRun run(*this);
-  if (run.Open(first) == kStepOpen) RunToEnd(run);
+  RunSteps(run, input_, [&] { return run.Open(first); });
 }
 
 int HelpViewer::PageRun::Open(uint32_t first) {
@@ -266,7 +262,7 @@ int HelpViewer::PageRun::Close() {
 
 void HelpViewer::ShowNoHelp() {
   NoHelpRun run(*this);
-  if (run.Open() == kStepOpen) RunToEnd(run);
+  RunSteps(run, input_, [&] { return run.Open(); });
 }
 
 int HelpViewer::NoHelpRun::Open() {
@@ -346,7 +342,7 @@ void HelpViewer::ShowHelpUsage(int withLegendLine) {
 
   ShowWindow();
   messageWindows_.Beep();
-  input_.WaitForCancel();
+  WaitForCancel(input_);
   windows.CloseWindow(handle);
 }
 
@@ -385,7 +381,7 @@ int HelpViewer::DrawLegendPage(int firstRow, int bufferRows, int bufferCols) {
 
 void HelpViewer::ShowKeyLegend() {
   LegendRun run(*this);
-  if (run.Open() == kStepOpen) RunToEnd(run);
+  RunSteps(run, input_, [&] { return run.Open(); });
 }
 
 int HelpViewer::LegendRun::Open() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
 
 namespace keb {
@@ -47,10 +48,13 @@ class HelpViewer {
   // loop (modal_step.h); ShowHelpPage, ShowNoHelp and ShowKeyLegend are the
   // loops around them. Each Open gives kStepOpen, or 0 when nothing could
   // be shown (nothing is then open); Close takes the window away and gives 0.
+  // They change nothing of the modal state: the help service takes the
+  // help keys and the frame under them for all three.
   class PageRun {
    public:
     explicit PageRun(HelpViewer& viewer) : viewer_(viewer) {}
     // The pages from the one at this offset of the selected help file.
+    StepChanges Changes() const { return {}; }
     [[nodiscard]] int Open(uint32_t first);
     void Show() {}
     bool HandleEvent(const Event& ev, StepNext& next);
@@ -72,6 +76,7 @@ class HelpViewer {
   class NoHelpRun {
    public:
     explicit NoHelpRun(HelpViewer& viewer) : viewer_(viewer) {}
+    StepChanges Changes() const { return {}; }
     [[nodiscard]] int Open();
     void Show() {}
     bool HandleEvent(const Event& ev, StepNext& next);
@@ -85,6 +90,7 @@ class HelpViewer {
   class LegendRun {
    public:
     explicit LegendRun(HelpViewer& viewer) : viewer_(viewer) {}
+    StepChanges Changes() const { return {}; }
     [[nodiscard]] int Open();
     // Draws the page when it changed.
     void Show();
@@ -114,9 +120,6 @@ class HelpViewer {
   // failed read. False for an event that gives none: another mouse event,
   // or a right-button release whose cancel key was queued to come next.
   bool CommandOf(const Event& ev, int* command, StepNext& next);
-  // Runs an opened step to its end on the events read.
-  template <class Step>
-  void RunToEnd(Step& step);
   void ShowWindow();
   // A centred notice for two seconds or until the cancel key.
   void ShortNotice(MessageNumber m);

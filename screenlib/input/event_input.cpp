@@ -1,10 +1,8 @@
 #include "screenlib/input/event_input.h"
 
-#include "screenlib/core/modal_step.h"
 #include "screenlib/core/overlay.h"
 #include "screenlib/core/host_services.h"
 #include "screenlib/input/mouse.h"
-#include "screenlib/input/step_loop.h"
 
 // On this host the mouse notification is called synchronously from inside
 // KeyboardSource::KeyWaiting and WaitForInput, which only PollKeyboard and
@@ -402,33 +400,6 @@ int EventInput::StuffKey(int selector, uint8_t code) {
   if (PushEventBack(e) != 0) return -1;
   stuffed_ = true;
   return 0;
-}
-
-int EventInput::WaitForCancel() {
-  CancelWait wait(*this);
-  (void)wait.Open();
-  return RunSteps(wait, *this);
-}
-
-int EventInput::CancelWait::Open() {
-  saved_ = input_.keyStates_[KEY_CANCEL];
-  input_.keyStates_[KEY_CANCEL] = KS_COMMAND;
-  result_ = 0;
-  return kStepOpen;
-}
-
-bool EventInput::CancelWait::HandleEvent(const Event& e, StepNext&) {
-  if (e.kind < 0) {
-    result_ = e.kind;
-    return true;
-  }
-  if (e.kind == EV_COMMAND && e.code == KEY_CANCEL) return true;
-  return e.kind == EV_MOUSE && (e.changed & MOUSE_RIGHT) && !(e.buttons & MOUSE_RIGHT);
-}
-
-int EventInput::CancelWait::Close() {
-  input_.keyStates_[KEY_CANCEL] = saved_;
-  return result_;
 }
 
 int EventInput::ReadKeyCode(uint8_t* out) {

@@ -13,7 +13,6 @@ namespace keb {
 
 struct HostServices;
 class Overlay;
-class StepNext;
 
 constexpr int kQueueSize = 200;
 constexpr int kKeyboardLimit = 160;
@@ -101,27 +100,6 @@ class EventInput final : public MouseRecordQueue {
   // (selector 1) back, so that the waiting reader takes it. 0 done, -1 a
   // bad selector, no room, or a command key with no key sequence.
   int StuffKey(int selector, uint8_t code);
-  // Reads until the cancel key or a right-button release: 0, or a negative
-  // failure code.
-  int WaitForCancel();
-
-  // WaitForCancel in the single steps of every modal loop (modal_step.h):
-  // Open makes the cancel key a command key, Close puts its state back and
-  // gives WaitForCancel's result. Nothing is drawn while it waits.
-  class CancelWait {
-   public:
-    explicit CancelWait(EventInput& input) : input_(input) {}
-    [[nodiscard]] int Open();
-    void Show() {}
-    // True for the cancel key, a right-button release or a failed read.
-    bool HandleEvent(const Event& ev, StepNext& next);
-    int Close();
-
-   private:
-    EventInput& input_;
-    uint8_t saved_ = 0;
-    int result_ = 0;
-  };
   void EnableKey(int key);
   void DisableKey(int key);
   void SetHotKey(int key, HotKeyHandler handler);
@@ -178,6 +156,8 @@ class EventInput final : public MouseRecordQueue {
   int IdleStep();
   int WriteRecord(const Event& e, bool front);
   KeyDefinition KeyDef(int n) const;
+  // A modal scope saves and puts back the cancel key's state as it is.
+  friend class ModalScope;
 
   const HostServices& platform_;
   Overlay& overlay_;

@@ -266,69 +266,69 @@ int ListWindow::MoveSelection(ListEntry** current, int* row, int* offset, int st
 
 // Page up and down: at the edge a page of entries jumps; elsewhere the bar
 // goes to the edge.
-void ListWindow::Page(ListRun& run, bool down) {
-  if (!run.current) return;
-  const int h = run.height;
+void ListWindow::ListRun::Page(bool down) {
+  if (!current_) return;
+  const int h = height_;
   const int edge = down ? h - 1 : 0;
   int a = 0;
-  if (*run.row == edge) {
-    run.previous = run.current;
-    run.current = Walk(run.current, down ? h - 1 : -(h - 1), &a);
-    run.positionPending = true;
+  if (*row_ == edge) {
+    previous_ = current_;
+    current_ = Walk(current_, down ? h - 1 : -(h - 1), &a);
+    positionPending_ = true;
     return;
   }
-  PaintRow(*run.row, run.current, false, run.width);
-  run.current = Walk(run.current, edge - *run.row, &a);
-  *run.row += a;
-  PaintRow(*run.row, run.current, true, run.width);
+  list_.PaintRow(*row_, current_, false, width_);
+  current_ = Walk(current_, edge - *row_, &a);
+  *row_ += a;
+  list_.PaintRow(*row_, current_, true, width_);
 }
 
-void ListWindow::TypeAhead(ListRun& run, int ch) {
+void ListWindow::ListRun::TypeAhead(int ch) {
   if (ch == 8) {
-    if (run.typedLength > 0) --run.typedLength;
-    run.searchStart = lists_.FirstEntry();
+    if (typedLength_ > 0) --typedLength_;
+    searchStart_ = list_.lists_.FirstEntry();
   } else {
     // The buffer holds the longest text a row can show; more names nothing.
-    if (run.typedLength >= kTypeAheadSize) {
-      messageWindows_.Beep();
+    if (typedLength_ >= kTypeAheadSize) {
+      list_.messageWindows_.Beep();
       return;
     }
-    run.typed[run.typedLength++] = static_cast<char>(ch);
+    typed_[typedLength_++] = static_cast<char>(ch);
   }
-  run.typed[run.typedLength] = '\0';
+  typed_[typedLength_] = '\0';
   ListEntry* found = nullptr;
-  for (ListEntry* e = run.searchStart; e; e = e->next) {
-    if (CollateCompare(e->text, run.typed, run.typedLength) == 0) {
+  for (ListEntry* e = searchStart_; e; e = e->next) {
+    if (CollateCompare(e->text, typed_, typedLength_) == 0) {
       found = e;
       break;
     }
   }
   if (!found) {
-    messageWindows_.Beep();
-    if (ch != 8) run.typed[--run.typedLength] = '\0';
+    list_.messageWindows_.Beep();
+    if (ch != 8) typed_[--typedLength_] = '\0';
     return;
   }
-  const int f = fieldWidth_;
-  *run.offset = (f > 0 && run.typedLength > f) ? run.typedLength - f : 0;
-  run.previous = run.current;
-  run.current = found;
-  run.searchStart = found;
-  run.positionPending = true;
+  const int f = list_.fieldWidth_;
+  *offset_ = (f > 0 && typedLength_ > f) ? typedLength_ - f : 0;
+  previous_ = current_;
+  current_ = found;
+  searchStart_ = found;
+  positionPending_ = true;
 }
 
-bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
+bool ListWindow::ListRun::HandleCommand(int key, int* result) {
   if (key == 3) {
-    TypeAhead(run, 8);
+    TypeAhead(8);
     return false;
   }
-  windows_.WindowCursorOff();
-  run.typedLength = 0;
-  run.searchStart = lists_.FirstEntry();
-  const int f = fieldWidth_;
-  const int textLength = run.current ? static_cast<int>(std::strlen(run.current->text)) : 0;
+  list_.windows_.WindowCursorOff();
+  typedLength_ = 0;
+  searchStart_ = list_.lists_.FirstEntry();
+  const int f = list_.fieldWidth_;
+  const int textLength = current_ ? static_cast<int>(std::strlen(current_->text)) : 0;
   for (const ExitKey& x : kExitKeys) {
     if (x.key != key) continue;
-    if ((run.exitFlags & x.flag) && (!x.needsEntry || run.current)) {
+    if ((exitFlags_ & x.flag) && (!x.needsEntry || current_)) {
       *result = x.result;
       return true;
     }
@@ -336,60 +336,60 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
   }
   switch (key) {
     case KEY_CLEAR_TAGS:
-      lists_.ClearTags();
-      run.redrawPending = true;
+      list_.lists_.ClearTags();
+      redrawPending_ = true;
       break;
     case KEY_TAG:
-      if ((run.exitFlags & kTagToggleFlags) && run.current) {
-        run.current->flags ^= LE_TAGGED;
-        PaintRow(*run.row, run.current, true, run.width);
+      if ((exitFlags_ & kTagToggleFlags) && current_) {
+        current_->flags ^= LE_TAGGED;
+        list_.PaintRow(*row_, current_, true, width_);
       }
       break;
     case KEY_UP:
     case KEY_DOWN:
-      MoveSelection(&run.current, run.row, run.offset, key == KEY_UP ? -1 : 1, run.formatter);
+      list_.MoveSelection(&current_, row_, offset_, key == KEY_UP ? -1 : 1, formatter_);
       break;
     case KEY_LEFT:
-      if (run.exitFlags & kLeftScrollExit) {
+      if (exitFlags_ & kLeftScrollExit) {
         *result = 512;
         return true;
       }
-      if (run.current && *run.offset > 0) {
-        --*run.offset;
-        run.redrawPending = true;
+      if (current_ && *offset_ > 0) {
+        --*offset_;
+        redrawPending_ = true;
       }
       break;
     case KEY_RIGHT:
-      if (run.exitFlags & kRightScrollExit) {
+      if (exitFlags_ & kRightScrollExit) {
         *result = 1024;
         return true;
       }
-      if (run.current && f > 0 && textLength - *run.offset > f) {
-        ++*run.offset;
-        run.redrawPending = true;
+      if (current_ && f > 0 && textLength - *offset_ > f) {
+        ++*offset_;
+        redrawPending_ = true;
       }
       break;
     case KEY_FIRST:
     case KEY_LAST:
-      run.previous = run.current;
-      run.current = key == KEY_FIRST ? lists_.FirstEntry() : lists_.LastEntry();
-      run.positionPending = true;
+      previous_ = current_;
+      current_ = key == KEY_FIRST ? list_.lists_.FirstEntry() : list_.lists_.LastEntry();
+      positionPending_ = true;
       break;
     case KEY_LINE_START:
-      if (run.current && *run.offset != 0) {
-        *run.offset = 0;
-        run.redrawPending = true;
+      if (current_ && *offset_ != 0) {
+        *offset_ = 0;
+        redrawPending_ = true;
       }
       break;
     case KEY_LINE_END:
-      if (run.current && f > 0 && textLength - *run.offset > f) {
-        *run.offset = textLength - f;
-        run.redrawPending = true;
+      if (current_ && f > 0 && textLength - *offset_ > f) {
+        *offset_ = textLength - f;
+        redrawPending_ = true;
       }
       break;
     case KEY_PAGE_UP:
     case KEY_PAGE_DOWN:
-      Page(run, key == KEY_PAGE_DOWN);
+      Page(key == KEY_PAGE_DOWN);
       break;
     default:
       break;
@@ -397,14 +397,14 @@ bool ListWindow::HandleCommand(ListRun& run, int key, int* result) {
   return false;
 }
 
-void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
+void ListWindow::ListRun::HandleMouse(const Event& ev, StepNext& next) {
   Window* win = nullptr;
-  if (windows_.CurrentWindow(&win) < 0 || !win) return;
-  const bool inside = windows_.PointInWindow(ev) == 1;
+  if (list_.windows_.CurrentWindow(&win) < 0 || !win) return;
+  const bool inside = list_.windows_.PointInWindow(ev) == 1;
   const int x = static_cast<int>(ev.x) - win->innerLeft;
   const int y = static_cast<int>(ev.y) - win->innerTop;
   const bool leftDown = (ev.buttons & 1) != 0;
-  const int h = run.height;
+  const int h = height_;
 
   if (!(ev.buttons & 2) && (ev.changed & 2)) {
     Event cancel;
@@ -412,19 +412,19 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
     cancel.code = KEY_CANCEL;
     next.PushBack(cancel);
   } else if (inside && leftDown) {
-    if (!run.current) return;
-    const int distance = y - *run.row;
+    if (!current_) return;
+    const int distance = y - *row_;
     if (x >= 2) {
       // Only a row that shows an entry moves the bar.
-      if (EntriesBeyond(run.current, distance)) {
-        MoveSelection(&run.current, run.row, run.offset, distance, run.formatter);
+      if (EntriesBeyond(current_, distance)) {
+        list_.MoveSelection(&current_, row_, offset_, distance, formatter_);
       }
     } else if (x == 0) {
       int step = 0;
-      if (y == h - 1 && EntriesBeyond(run.current, h - *run.row)) step = 1;
-      if (y == 0 && EntriesBeyond(run.current, -(*run.row + 1))) step = -1;
+      if (y == h - 1 && EntriesBeyond(current_, h - *row_)) step = 1;
+      if (y == 0 && EntriesBeyond(current_, -(*row_ + 1))) step = -1;
       if (step != 0) {
-        MoveSelection(&run.current, run.row, run.offset, step, run.formatter);
+        list_.MoveSelection(&current_, row_, offset_, step, formatter_);
         // Holding the button on an arrow keeps scrolling: the same step
         // again after 15 hundredths, unless another event comes first.
         next.RepeatUnlessAnother(ev, 15);
@@ -437,7 +437,7 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
       select.code = KEY_SELECT;
       next.PushBack(select);
     }
-  } else if (!inside && (run.exitFlags & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
+  } else if (!inside && (exitFlags_ & kPressOutsideSelects) && leftDown && (ev.changed & 1)) {
     next.PushBack(ev);
     Event select;
     select.kind = EV_COMMAND;
@@ -449,103 +449,103 @@ void ListWindow::HandleMouse(ListRun& run, const Event& ev, StepNext& next) {
 int ListWindow::RunListWindow(uint16_t exitFlags, int* offset, ListEntry** current,
                               ListFormatter formatter, int* row) {
   ListRun run(*this);
-  if (run.Open(exitFlags, offset, current, formatter, row) != kStepOpen) return 1;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_,
+                  [&] { return run.Open(exitFlags, offset, current, formatter, row); });
 }
 
-int ListWindow::OpenListRun(ListRun& run, uint16_t exitFlags, int* offset, ListEntry** current,
-                            ListFormatter formatter, int* row) {
-  run.exitFlags = exitFlags;
-  run.offset = offset;
-  run.row = row;
-  run.currentRef = current;
-  run.formatter = formatter ? formatter : CopyEntryText;
-  run.current = *current;
-  run.previous = run.current;
-  run.searchStart = lists_.FirstEntry();
+StepChanges ListWindow::ListRun::Changes() const {
+  StepChanges c;
+  c.commandKeys = kListKeys;
+  return c;
+}
 
-  run.scope.UseCommandKeys(kListKeys);
+int ListWindow::ListRun::Open(uint16_t exitFlags, int* offset, ListEntry** current,
+                              ListFormatter formatter, int* row) {
+  exitFlags_ = exitFlags;
+  offset_ = offset;
+  row_ = row;
+  currentRef_ = current;
+  formatter_ = formatter ? formatter : CopyEntryText;
+  current_ = *current;
+  previous_ = current_;
+  searchStart_ = list_.lists_.FirstEntry();
 
   Window* win = nullptr;
-  const int handle = windows_.CurrentWindow(&win);
+  const int handle = list_.windows_.CurrentWindow(&win);
   if (handle < 0 || !win) {
-    errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
-    run.scope.Leave();
+    list_.errors_.ReportError(ERR_NO_CURRENT_WINDOW, handle, KIND_ERROR);
     return 1;
   }
-  run.height = win->innerHeight;
-  run.width = win->innerWidth - 2;
-  const uint8_t vertical = overlay_.displayChars[kVerticalA];
-  windows_.ClearWindow();
-  windows_.WinFill(0, 1, run.height, 1, vertical, kTextAttr);
-  const int f = fieldWidth_;
-  if (f > 0 && f + 3 < run.width + 2) {
-    windows_.WinFill(0, f + 2, run.height, 1, vertical, kTextAttr);
+  height_ = win->innerHeight;
+  width_ = win->innerWidth - 2;
+  const uint8_t vertical = list_.overlay_.displayChars[kVerticalA];
+  list_.windows_.ClearWindow();
+  list_.windows_.WinFill(0, 1, height_, 1, vertical, kTextAttr);
+  const int f = list_.fieldWidth_;
+  if (f > 0 && f + 3 < width_ + 2) {
+    list_.windows_.WinFill(0, f + 2, height_, 1, vertical, kTextAttr);
   }
   return kStepOpen;
 }
 
-void ListWindow::Settle(ListRun& run) {
-  if (run.positionPending) {
-    *run.row = PlaceCurrentRow(run.previous, run.current, *run.row);
-    run.redrawPending = true;
-    run.positionPending = false;
+void ListWindow::ListRun::Settle() {
+  if (positionPending_) {
+    *row_ = list_.PlaceCurrentRow(previous_, current_, *row_);
+    redrawPending_ = true;
+    positionPending_ = false;
   }
-  if (run.redrawPending) {
-    DrawListRows(*run.row, run.current, *run.offset, run.formatter, 1, run.typedLength);
-    run.redrawPending = false;
+  if (redrawPending_) {
+    list_.DrawListRows(*row_, current_, *offset_, formatter_, 1, typedLength_);
+    redrawPending_ = false;
   }
 }
 
-void ListWindow::ShowListRun(ListRun& run) {
-  Settle(run);
-  DrawScrollMarks(run.current, *run.row, run.height);
-  windows_.RefreshWindow();
+void ListWindow::ListRun::Show() {
+  Settle();
+  list_.DrawScrollMarks(current_, *row_, height_);
+  list_.windows_.RefreshWindow();
 }
 
-bool ListWindow::HandleListEvent(ListRun& run, const Event& ev, StepNext& next) {
+bool ListWindow::ListRun::HandleEvent(const Event& ev, StepNext& next) {
   const int kind = ev.kind;
-  if (kind == EV_COMMAND) return HandleCommand(run, ev.code, &run.result);
+  if (kind == EV_COMMAND) return HandleCommand(ev.code, &result_);
   if (kind == EV_CHAR) {
     const int ch = ev.code & 0xFF;
     // An extended key that is no command key carries a scan code, not a
     // character.
     if (ev.length > 1) return false;
     if (ch == 18) {
-      run.previous = run.current;
-      run.positionPending = true;
+      previous_ = current_;
+      positionPending_ = true;
     } else {
-      TypeAhead(run, ch);
+      TypeAhead(ch);
     }
     return false;
   }
   if (kind == EV_MOUSE) {
-    HandleMouse(run, ev, next);
+    HandleMouse(ev, next);
     return false;
   }
-  run.result = -2;
+  result_ = -2;
   return true;
 }
 
-int ListWindow::CloseListRun(ListRun& run) {
-  if (run.result >= 0 && run.current) {
-    Settle(run);
-    PaintRow(*run.row, run.current, false, run.width);
-    windows_.WindowCursorOff();
-    DrawScrollMarks(run.current, *run.row, run.height);
-    windows_.RefreshWindow();
+int ListWindow::ListRun::Close() {
+  if (result_ >= 0 && current_) {
+    Settle();
+    list_.PaintRow(*row_, current_, false, width_);
+    list_.windows_.WindowCursorOff();
+    list_.DrawScrollMarks(current_, *row_, height_);
+    list_.windows_.RefreshWindow();
   }
-  *run.currentRef = run.current;
-  run.scope.Leave();
-  return run.result;
+  *currentRef_ = current_;
+  return result_;
 }
 
 int ListWindow::RunPickList(MessageNumber title, int rowCode, int colCode, ListEntry* initial,
                             PickCallback callback, const CallbackWords& words) {
   PickRun run(*this, callback, words);
-  const int opened = run.Open(title, rowCode, colCode, initial);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_, [&] { return run.Open(title, rowCode, colCode, initial); });
 }
 
 int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial) {
@@ -615,7 +615,10 @@ int ListWindow::PickRun::Open(MessageNumber title, int rowCode, int colCode, Lis
 
 bool ListWindow::PickRun::StartList() {
   run_.emplace(list_);
-  if (run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_) == kStepOpen) return true;
+  const int opened = OpenStep(*run_, listScope_, [&] {
+    return run_->Open(0x0011, &offset_, &current_, CopyEntryText, &row_);
+  });
+  if (opened == kStepOpen) return true;
   run_.reset();
   return false;
 }
@@ -627,7 +630,7 @@ void ListWindow::PickRun::Show() {
 bool ListWindow::PickRun::HandleEvent(const Event& ev, StepNext& next) {
   if (!run_) return true;
   if (!run_->HandleEvent(ev, next)) return false;
-  const int r = run_->Close();
+  const int r = CloseStep(*run_, listScope_);
   run_.reset();
   return ListEnded(r);
 }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "screenlib/core/types.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/menu/lists.h"
 #include "screenlib/menu/menu_engine.h"
-#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -65,53 +65,54 @@ class ListWindow {
   // around them, and a caller may feed the events itself.
   class ListRun {
    public:
-    explicit ListRun(ListWindow& list) : list_(list), scope(list.input_, list.windows_) {}
+    explicit ListRun(ListWindow& list) : list_(list) {}
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 
-    // Takes the list keys and draws the empty rows and columns in the
-    // current window: kStepOpen, or 1 (RunListWindow's result) when there
-    // is no current window, and then nothing is to be closed.
-    [[nodiscard]] int Open(uint16_t exitFlagsIn, int* offsetIn, ListEntry** currentIn,
-                           ListFormatter formatterIn, int* rowIn) {
-      return list_.OpenListRun(*this, exitFlagsIn, offsetIn, currentIn, formatterIn, rowIn);
-    }
+    // The list keys.
+    StepChanges Changes() const;
+    // Draws the empty rows and columns in the current window: kStepOpen,
+    // or 1 (RunListWindow's result) when there is no current window, and
+    // then nothing is to be closed.
+    [[nodiscard]] int Open(uint16_t exitFlags, int* offset, ListEntry** current,
+                           ListFormatter formatter, int* row);
     // Places the bar, draws what changed and the scroll marks, and
     // refreshes the window, ready for the next event.
-    void Show() { list_.ShowListRun(*this); }
+    void Show();
     // Acts on one event as ReadEvent gave it: true when the list window
     // ends (Close is next).
-    bool HandleEvent(const Event& ev, StepNext& next) {
-      return list_.HandleListEvent(*this, ev, next);
-    }
-    // Draws the current row without the bar (unless the read failed),
-    // gives the command keys back and stores the current entry in
-    // *current. RunListWindow's result: the exit result, or -2 after a
-    // failed read.
-    int Close() { return list_.CloseListRun(*this); }
+    bool HandleEvent(const Event& ev, StepNext& next);
+    // Draws the current row without the bar (unless the read failed) and
+    // stores the current entry in *current. RunListWindow's result: the
+    // exit result, or -2 after a failed read.
+    int Close();
     // The entry the bar is on; null for an empty list.
-    ListEntry* Current() const { return current; }
+    ListEntry* Current() const { return current_; }
 
    private:
-    friend class ListWindow;
+    // Places the bar and draws the rows when asked to.
+    void Settle();
+    void Page(bool down);
+    void TypeAhead(int ch);
+    bool HandleCommand(int key, int* result);
+    void HandleMouse(const Event& ev, StepNext& next);
+
     ListWindow& list_;
-    uint16_t exitFlags = 0;
-    int* offset = nullptr;
-    int* row = nullptr;
-    ListEntry** currentRef = nullptr;
-    ListFormatter formatter = nullptr;
-    ListEntry* current = nullptr;
-    ListEntry* previous = nullptr;
-    ListEntry* searchStart = nullptr;
-    char typed[kTypeAheadSize + 1] = {};
-    int typedLength = 0;
-    bool positionPending = true;
-    bool redrawPending = false;
-    int height = 0;
-    int width = 0;
-    int result = 0;
-    // The list keys while the run is open.
-    ModalScope scope;
+    uint16_t exitFlags_ = 0;
+    int* offset_ = nullptr;
+    int* row_ = nullptr;
+    ListEntry** currentRef_ = nullptr;
+    ListFormatter formatter_ = nullptr;
+    ListEntry* current_ = nullptr;
+    ListEntry* previous_ = nullptr;
+    ListEntry* searchStart_ = nullptr;
+    char typed_[kTypeAheadSize + 1] = {};
+    int typedLength_ = 0;
+    bool positionPending_ = true;
+    bool redrawPending_ = false;
+    int height_ = 0;
+    int width_ = 0;
+    int result_ = 0;
   };
 
   // RunPickList in the single steps of every modal loop (modal_step.h);
@@ -123,10 +124,13 @@ class ListWindow {
   class PickRun {
    public:
     PickRun(ListWindow& list, PickCallback callback, const CallbackWords& words)
-        : list_(list), callback_(callback), words_(words) {}
+        : list_(list), callback_(callback), words_(words), listScope_(list.input_) {}
     PickRun(const PickRun&) = delete;
     PickRun& operator=(const PickRun&) = delete;
 
+    // Nothing beyond what the list run inside declares, which the pick
+    // list takes for each list run as the step loop would.
+    StepChanges Changes() const { return {}; }
     [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, ListEntry* initial);
     void Show();
     bool HandleEvent(const Event& ev, StepNext& next);
@@ -143,6 +147,8 @@ class ListWindow {
     PickCallback callback_;
     CallbackWords words_;
     std::optional<ListRun> run_;
+    // What the list run changes, while it is open.
+    ModalScope listScope_;
     int savedField_ = 0;
     int handle_ = -1;
     int offset_ = 0;
@@ -165,23 +171,10 @@ class ListWindow {
  private:
   static constexpr int kLineBuffer = kListLineBuffer;
 
-  // The steps of a ListRun.
-  [[nodiscard]] int OpenListRun(ListRun& run, uint16_t exitFlags, int* offset,
-                                ListEntry** current, ListFormatter formatter, int* row);
-  void ShowListRun(ListRun& run);
-  bool HandleListEvent(ListRun& run, const Event& ev, StepNext& next);
-  int CloseListRun(ListRun& run);
-
-  // Places the bar and draws the rows when asked to.
-  void Settle(ListRun& run);
   bool Geometry(int* h, int* w);
   int FormatRow(const ListEntry* e, int offset, ListFormatter formatter, char* line, int w);
   void DrawMarks(int row, int marks, int w);
   void PaintRow(int row, const ListEntry* e, bool bar, int w);
-  void Page(ListRun& run, bool down);
-  void TypeAhead(ListRun& run, int ch);
-  bool HandleCommand(ListRun& run, int key, int* result);
-  void HandleMouse(ListRun& run, const Event& ev, StepNext& next);
 
   MessageLibrary& messages_;
   Animation& animation_;

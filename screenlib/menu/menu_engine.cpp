@@ -51,13 +51,13 @@ int MenuRun::ItemLength(ListEntry* e) const {
 }
 
 ListEntry* MenuRun::FirstItem() {
-  ListEntry* e = lists_.FirstEntry();
+  ListEntry* e = engine_.lists_.FirstEntry();
   while (e && !e->data) e = e->next;
   return e;
 }
 
 void MenuRun::Refresh() {
-  if (!Has(MS_NO_REFRESH)) windows_.RefreshWindow();
+  if (!Has(MS_NO_REFRESH)) engine_.windows_.RefreshWindow();
 }
 
 void MenuRun::PushCommand(int key, StepNext& next) {
@@ -71,7 +71,7 @@ void MenuRun::Layout() {
   const int margin = Has(MS_NO_MARGIN) ? 0 : 2;
   int r = 0;
   int longest = 0;
-  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
+  for (ListEntry* e = engine_.lists_.FirstEntry(); e; e = e->next) {
     MenuItem* item = ItemOf(e);
     if ((item->flags & MI_SEPARATOR_ABOVE) && r > 0) ++r;
     item->row = static_cast<uint8_t>(r);
@@ -84,14 +84,14 @@ void MenuRun::Layout() {
 }
 
 void MenuRun::DrawItems() {
-  const uint8_t horizontal = overlay_.displayChars[kHorizontalA];
-  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
+  const uint8_t horizontal = engine_.overlay_.displayChars[kHorizontalA];
+  for (ListEntry* e = engine_.lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     if ((item->flags & MI_SEPARATOR_ABOVE) && item->row > 0) {
-      windows_.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
+      engine_.windows_.WinFill(item->row - 1, item->col, 1, lineWidth_, horizontal, kTextAttr);
     }
-    windows_.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
+    engine_.windows_.WinPutTextAttr(item->row, item->col, e->text, kTextAttr, ItemLength(e));
     RestoreBar(e);
   }
 }
@@ -99,7 +99,7 @@ void MenuRun::DrawItems() {
 void MenuRun::SetBar(ListEntry* e, int attr) {
   if (!e) return;
   MenuItem* item = ItemOf(e);
-  windows_.WinFillAttr(item->row, item->col, 1, BarWidth(e), attr);
+  engine_.windows_.WinFillAttr(item->row, item->col, 1, BarWidth(e), attr);
 }
 
 // The bar back to plain text, with the hot letter marked again.
@@ -108,13 +108,13 @@ void MenuRun::RestoreBar(ListEntry* e) {
   SetBar(e, kTextAttr);
   MenuItem* item = ItemOf(e);
   if (item->hotLetter != 0xFF && item->col + item->hotLetter < interiorWidth_) {
-    windows_.WinFillAttr(item->row, item->col + item->hotLetter, 1, 1, kChosenAttr);
+    engine_.windows_.WinFillAttr(item->row, item->col + item->hotLetter, 1, 1, kChosenAttr);
   }
 }
 
 int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                   ListEntry** currentRef) {
-  Lists& lists = lists_;
+  Lists& lists = engine_.lists_;
   if (!lists.FirstEntry()) return -3;
   // A menu's entries carry MenuItems; a list of anything else is refused.
   for (ListEntry* e = lists.FirstEntry(); e; e = e->next) {
@@ -126,7 +126,7 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
   int outerHeight = interiorHeight_;
   std::string titleText;
   if (title != -1) {
-    titleText = messages_.GetMessage(title);
+    titleText = engine_.messages_.GetMessage(title);
     const int titleWidth = static_cast<int>(titleText.size()) + 2;
     if (titleWidth > interiorWidth_) interiorWidth_ = titleWidth;
     outerHeight += 2;
@@ -139,35 +139,44 @@ int MenuRun::Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
     outerWidth += 2;
   }
 
-  animation_.CloseBusyNotice();
+  engine_.animation_.CloseBusyNotice();
   int top = 0, left = 0;
-  if (windows_.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top, &left) !=
-      0) {
-    errors_.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
+  if (engine_.windows_.PlaceWindow(rowCode & 0xFF, colCode & 0xFF, outerHeight, outerWidth, &top,
+                                   &left) != 0) {
+    engine_.errors_.ReportMessage(MSG_MENU_TOO_LARGE, KIND_ERROR);
     return -2;
   }
-  handle_ = windows_.OpenWindow(top, left, outerHeight, outerWidth, interiorHeight_, interiorWidth_,
-                                1, title != -1 ? titleText.c_str() : nullptr, kChosenAttr,
-                                frameStyle, kChosenAttr, 0, 0);
+  handle_ = engine_.windows_.OpenWindow(
+      top, left, outerHeight, outerWidth, interiorHeight_, interiorWidth_, 1,
+      title != -1 ? titleText.c_str() : nullptr, kChosenAttr, frameStyle, kChosenAttr, 0, 0);
   if (handle_ < 0) {
-    errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR, {outerHeight, outerWidth});
+    engine_.errors_.ReportError(ERR_WINDOW_NOT_OPENED, handle_, KIND_ERROR,
+                                {outerHeight, outerWidth});
     return -2;
   }
-  windows_.SelectWindow(handle_);
+  engine_.windows_.SelectWindow(handle_);
   if (!Has(MS_NO_MARGIN)) {
-    windows_.WinFill(0, 1, interiorHeight_, 1, overlay_.displayChars[kVerticalA], kTextAttr);
+    engine_.windows_.WinFill(0, 1, interiorHeight_, 1, engine_.overlay_.displayChars[kVerticalA],
+                             kTextAttr);
   }
-  if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH)) animation_.ExplodeWindow(' ', kChosenAttr);
+  if (!Has(MS_NO_EXPLODE) && !Has(MS_NO_REFRESH))
+    engine_.animation_.ExplodeWindow(' ', kChosenAttr);
 
   ListEntry* start = currentRef && InList(lists, *currentRef) ? *currentRef : nullptr;
   currentRef_ = currentRef;
 
   DrawItems();
   Refresh();
-  scope_.UseCommandKeys(Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys);
   current_ = start ? start : FirstItem();
-  scope_.UseHelpContext(help_, helpContext_);
   return kStepOpen;
+}
+
+StepChanges MenuRun::Changes() const {
+  StepChanges c;
+  c.commandKeys = Has(MS_HORIZONTAL) ? kHorizontalKeys : kVerticalKeys;
+  c.help = &engine_.help_;
+  c.helpContext = helpContext_;
+  return c;
 }
 
 void MenuRun::Show() {
@@ -176,14 +185,14 @@ void MenuRun::Show() {
   MenuItem* item = ItemOf(current_);
   if (item->description != -1 && lineWidth_ - 2 > 0) {
     const int count = lineWidth_ - 2;
-    windows_.WinFill(1, 1, 1, count, ' ', kTextAttr);
-    const char* text = messages_.GetMessage(item->description);
+    engine_.windows_.WinFill(1, 1, 1, count, ' ', kTextAttr);
+    const char* text = engine_.messages_.GetMessage(item->description);
     const int room = interiorWidth_ - 1;
     const int length = static_cast<int>(std::strlen(text));
-    windows_.WinPutText(1, 1, text, length < room ? length : room);
+    engine_.windows_.WinPutText(1, 1, text, length < room ? length : room);
   }
   Refresh();
-  help_.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
+  engine_.help_.SetHelpContext(item->helpContext != -1 ? item->helpContext : helpContext_);
 
   previous_ = current_;
 }
@@ -205,13 +214,13 @@ bool MenuRun::HandleEvent(const Event& ev, StepNext& next) {
     // The erase key keeps what remains of the typed prefix.
     if (kind == EV_COMMAND && code != KEY_ERASE) {
       typedLength_ = 0;
-      windows_.WindowCursorOff();
+      engine_.windows_.WindowCursorOff();
     }
   } else if (kind == EV_MOUSE) {
     HandleMouse(ev, next);
   }
   // A callback may have changed the list; never touch an entry it removed.
-  if (!InList(lists_, previous_)) previous_ = current_;
+  if (!InList(engine_.lists_, previous_)) previous_ = current_;
   RestoreBar(previous_);
   if (!done_ && (!current_ || !current_->data)) current_ = FirstItem();
   // Nothing left to show: the menu ends as cancelled.
@@ -220,19 +229,18 @@ bool MenuRun::HandleEvent(const Event& ev, StepNext& next) {
 }
 
 int MenuRun::Close() {
-  windows_.WindowCursorOff();
-  windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  engine_.windows_.WindowCursorOff();
+  engine_.windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(previous_, kChosenAttr);
   Refresh();
-  scope_.Leave();
 
   if (currentRef_) *currentRef_ = current_;
-  windows_.CloseWindow(handle_);
+  engine_.windows_.CloseWindow(handle_);
   return result_;
 }
 
 void MenuRun::HandleKey(int code, StepNext& next) {
-  Lists& lists = lists_;
+  Lists& lists = engine_.lists_;
   const bool endExits = !Has(MS_HORIZONTAL) && !Has(MS_NO_END_EXIT);
   switch (code) {
     case KEY_CANCEL:
@@ -280,7 +288,7 @@ void MenuRun::HandleKey(int code, StepNext& next) {
       if (typedLength_ < 2) {
         current_ = lists.FirstEntry();
         typedLength_ = 0;
-        windows_.WindowCursorOff();
+        engine_.windows_.WindowCursorOff();
       } else {
         typed_[--typedLength_] = '\0';
         Search(typed_[typedLength_ - 1], next);
@@ -294,7 +302,7 @@ void MenuRun::HandleKey(int code, StepNext& next) {
 
 // Finds the first item the typed prefix names; true when one was found.
 bool MenuRun::Search(char typed, StepNext& next) {
-  for (ListEntry* e = lists_.FirstEntry(); e; e = e->next) {
+  for (ListEntry* e = engine_.lists_.FirstEntry(); e; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     bool match;
@@ -308,8 +316,8 @@ bool MenuRun::Search(char typed, StepNext& next) {
     if (item->hotLetter != 0xFF) {
       typedLength_ = 0;
     } else {
-      windows_.WindowCursorOn();
-      windows_.SetWindowCursor(item->row, item->col + typedLength_ - 1);
+      engine_.windows_.WindowCursorOn();
+      engine_.windows_.SetWindowCursor(item->row, item->col + typedLength_ - 1);
     }
     if (Has(MS_HOTKEY_SELECTS)) PushCommand(KEY_SELECT, next);
     return true;
@@ -321,28 +329,28 @@ void MenuRun::TypeAhead(char typed, StepNext& next) {
   typed = UpperAscii(typed);
   // A prefix longer than the buffer names nothing more than its start does.
   if (typedLength_ >= kTypeAheadSize) {
-    messageWindows_.Beep();
+    engine_.messageWindows_.Beep();
     return;
   }
   typed_[typedLength_++] = typed;
   typed_[typedLength_] = '\0';
   if (!Search(typed, next)) {
     typed_[--typedLength_] = '\0';
-    messageWindows_.Beep();
+    engine_.messageWindows_.Beep();
   }
 }
 
 void MenuRun::HandleMouse(const Event& ev, StepNext& next) {
   Window* w = nullptr;
-  windows_.CurrentWindow(&w);
+  engine_.windows_.CurrentWindow(&w);
   if (!w) return;
-  const bool inside = windows_.PointInWindow(ev) == 1;
+  const bool inside = engine_.windows_.PointInWindow(ev) == 1;
   const int x = static_cast<int>(ev.x) - w->innerLeft;
   const int y = static_cast<int>(ev.y) - w->innerTop;
   const bool leftDown = (ev.buttons & 1) != 0;
 
   ListEntry* hit = nullptr;
-  for (ListEntry* e = lists_.FirstEntry(); e && !hit; e = e->next) {
+  for (ListEntry* e = engine_.lists_.FirstEntry(); e && !hit; e = e->next) {
     if (!e->data) continue;
     MenuItem* item = ItemOf(e);
     const int width = Has(MS_HORIZONTAL) ? ItemLength(e) : interiorWidth_;
@@ -367,17 +375,17 @@ void MenuRun::Choose(int value) {
     Finish(value);
     return;
   }
-  windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
+  engine_.windows_.WinFillAttr(0, 0, interiorHeight_, interiorWidth_, kTextAttr);
   SetBar(current_, kChosenAttr);
   Refresh();
-  windows_.DimCurrentFrame();
+  engine_.windows_.DimCurrentFrame();
 
   ListEntry* chosen = current_;
   const int r = callback_(value, &chosen, words_);
 
-  windows_.ReselectWindow(handle_);
+  engine_.windows_.ReselectWindow(handle_);
   DrawItems();
-  current_ = InList(lists_, chosen) ? chosen : FirstItem();
+  current_ = InList(engine_.lists_, chosen) ? chosen : FirstItem();
   if (!current_) {
     // The callback emptied the list against its contract: nothing to show.
     Finish(r);
@@ -390,9 +398,8 @@ int MenuEngine::RunMenu(MessageNumber title, int rowCode, int colCode, int frame
                         ListEntry** currentRef, uint16_t style, int helpContext,
                         MenuCallback callback, const CallbackWords& words) {
   MenuRun run(*this, style, helpContext, callback, words);
-  const int opened = run.Open(title, rowCode, colCode, frameStyle, currentRef);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(run, input_);
+  return RunSteps(run, input_, windows_,
+                  [&] { return run.Open(title, rowCode, colCode, frameStyle, currentRef); });
 }
 
 }  // namespace keb

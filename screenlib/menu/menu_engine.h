@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
 #include "screenlib/menu/lists.h"
-#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -66,7 +66,7 @@ class MenuEngine {
               const CallbackWords& words = {});
 
  private:
-  // A run works with the engine's collaborators.
+  // A run works with the engine's collaborators (its step, modal_step.h).
   friend class MenuRun;
   MessageLibrary& messages_;
   Animation& animation_;
@@ -89,15 +89,7 @@ class MenuRun {
   // temporary may be given.
   MenuRun(MenuEngine& engine, uint16_t style, int helpContext, MenuCallback callback,
           const CallbackWords& words)
-      : messages_(engine.messages_),
-        animation_(engine.animation_),
-        errors_(engine.errors_),
-        help_(engine.help_),
-        input_(engine.input_),
-        lists_(engine.lists_),
-        messageWindows_(engine.messageWindows_),
-        overlay_(engine.overlay_),
-        windows_(engine.windows_),
+      : engine_(engine),
         style_(style),
         helpContext_(helpContext),
         callback_(callback),
@@ -105,9 +97,11 @@ class MenuRun {
   MenuRun(const MenuRun&) = delete;
   MenuRun& operator=(const MenuRun&) = delete;
 
-  // Lays the menu out, opens its window with the items drawn and takes the
-  // menu's command keys and help context. kStepOpen when open; -2 not
-  // shown or -3 empty (RunMenu's results), and then nothing is open.
+  // The menu's command keys and its help context.
+  StepChanges Changes() const;
+  // Lays the menu out and opens its window with the items drawn. kStepOpen
+  // when open; -2 not shown or -3 empty (RunMenu's results), and then
+  // nothing is open.
   [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int frameStyle,
                          ListEntry** currentRef);
   // Shows the bar (and the description) on the current item, ready for the
@@ -116,9 +110,8 @@ class MenuRun {
   // Acts on one event as ReadEvent gave it; a choice may run the callback
   // from here. True once the menu has ended: Close is next.
   bool HandleEvent(const Event& ev, StepNext& next);
-  // After a successful Open: gives the keys and the help context back,
-  // stores the item last current in *currentRef (when given) and closes the
-  // window. RunMenu's result: the chosen value, -1 cancelled or left past
+  // After a successful Open: stores the item last current in *currentRef
+  // (when given) and closes the window. RunMenu's result: the chosen value, -1 cancelled or left past
   // an end, or the callback's result.
   int Close();
 
@@ -146,15 +139,8 @@ class MenuRun {
 
   static constexpr int kTypeAheadSize = 40;
 
-  MessageLibrary& messages_;
-  Animation& animation_;
-  ErrorSink& errors_;
-  HelpContexts& help_;
-  EventInput& input_;
-  Lists& lists_;
-  MessageWindows& messageWindows_;
-  Overlay& overlay_;
-  WindowManager& windows_;
+  // The engine whose collaborators the menu works with.
+  MenuEngine& engine_;
   uint16_t style_;
   int helpContext_;
   MenuCallback callback_;
@@ -169,8 +155,6 @@ class MenuRun {
   ListEntry* previous_ = nullptr;
   char typed_[kTypeAheadSize + 1] = {};
   int typedLength_ = 0;
-  // The command keys and help context while the menu is open.
-  ModalScope scope_{input_, windows_};
   bool done_ = false;
   int result_ = -1;
 };

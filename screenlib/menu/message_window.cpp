@@ -12,8 +12,8 @@
 #include "screenlib/core/modal_step.h"
 #include "screenlib/input/event_input.h"
 #include "screenlib/input/hot_key_service.h"
+#include "screenlib/input/modal_scope.h"
 #include "screenlib/input/step_loop.h"
-#include "screenlib/menu/modal_scope.h"
 #include "screenlib/video/animation.h"
 #include "screenlib/video/window_manager.h"
 
@@ -104,27 +104,26 @@ int MessageWindows::MessageWindow(MessageNumber title, int wait, int rowCode, in
                                   int palette, MessageNumber message, const FormatArgs& args) {
   if (wait == 0) return Draw(title, false, rowCode, colCode, palette, message, args, nullptr);
   Box box(*this);
-  const int opened = box.Open(title, rowCode, colCode, palette, message, args);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(box, input_);
+  return RunSteps(box, input_, windows_,
+                  [&] { return box.Open(title, rowCode, colCode, palette, message, args); });
 }
 
 int MessageWindows::Box::Open(MessageNumber title, int rowCode, int colCode, int palette,
                               MessageNumber message, const FormatArgs& args) {
-  return boxes_.Draw(title, true, rowCode, colCode, palette, message, args, this);
+  const int drawn = boxes_.Draw(title, true, rowCode, colCode, palette, message, args, &handle_);
+  return drawn == kStepOpen ? wait_.Open() : drawn;
 }
 
 int MessageWindows::Box::Close() {
   (void)wait_.Close();
   WindowManager& windows = boxes_.windows_;
   windows.CloseWindow(handle_);
-  scope_.Leave();
   windows.PopWindowPalette();
   return -1;
 }
 
 int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
-                         MessageNumber message, const FormatArgs& args, Box* box) {
+                         MessageNumber message, const FormatArgs& args, int* boxHandle) {
   int p = 0;
   if (waiting) p = static_cast<int>(std::strlen(messages_.GetMessage(MSG_PRESS_ESC)));
 
@@ -185,10 +184,10 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
   const bool hasTitle = title != -1;
 
   animation_.CloseBusyNotice();
-  // A waiting box keeps the window under it dimmed until it closes.
-  ModalScope own(input_, windows_);
-  ModalScope& scope = box ? box->scope_ : own;
-  scope.DimFrame();
+  // A box that waits is a step: its loop dims the window under it until
+  // it closes; a box that does not wait dims it while it is drawn.
+  ModalScope scope(input_, windows_);
+  if (!boxHandle) scope.DimFrame();
   windows_.PushWindowPalette(palette);
 
   int result = -1;
@@ -213,12 +212,11 @@ int MessageWindows::Draw(MessageNumber title, bool waiting, int rowCode, int col
       animation_.ExplodeWindow(' ', kTextAttr);
       windows_.RefreshWindow();
       if (waiting) {
-        scope.UseLibraryHotKeys(hotKeys_);
         Beep();
         // The box waits: it is closed, and the window and palette put back,
         // when the wait ends.
-        box->handle_ = handle;
-        return box->wait_.Open();
+        *boxHandle = handle;
+        return kStepOpen;
       } else {
         result = handle;
       }

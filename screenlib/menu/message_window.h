@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
-#include "screenlib/input/event_input.h"
-#include "screenlib/menu/modal_scope.h"
+#include "screenlib/input/cancel_wait.h"
 
 namespace keb {
 
@@ -55,11 +55,18 @@ class MessageWindows {
   // away and gives -1.
   class Box {
    public:
-    explicit Box(MessageWindows& boxes)
-        : boxes_(boxes), wait_(boxes.input_), scope_(boxes.input_, boxes.windows_) {}
+    explicit Box(MessageWindows& boxes) : boxes_(boxes) {}
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
+    // The window under the box dimmed, and the library's hot keys, besides
+    // what the wait inside changes.
+    StepChanges Changes() const {
+      StepChanges c = wait_.Changes();
+      c.dimFrame = true;
+      c.libraryHotKeys = &boxes_.hotKeys_;
+      return c;
+    }
     [[nodiscard]] int Open(MessageNumber title, int rowCode, int colCode, int palette,
                            MessageNumber message, const FormatArgs& args = {});
     // The box is drawn when it opens; nothing changes while it waits.
@@ -68,20 +75,18 @@ class MessageWindows {
     int Close();
 
    private:
-    friend class MessageWindows;
     MessageWindows& boxes_;
-    EventInput::CancelWait wait_;
-    // The window under the box and the hot keys while it waits.
-    ModalScope scope_;
+    CancelWait wait_;
     int handle_ = -1;
   };
 
  private:
-  // Everything of MessageWindow up to its wait. With a box, a waiting box
-  // that was shown is left open for it (kStepOpen); otherwise the window
-  // is left as MessageWindow leaves it and its result given.
+  // Everything of MessageWindow up to its wait. For a box (boxHandle
+  // given), a waiting box that was shown is left open with its handle in
+  // *boxHandle (kStepOpen); otherwise the window is left as MessageWindow
+  // leaves it and its result given.
   int Draw(MessageNumber title, bool waiting, int rowCode, int colCode, int palette,
-           MessageNumber message, const FormatArgs& args, Box* box);
+           MessageNumber message, const FormatArgs& args, int* boxHandle);
   void DrawText(const char* text, int width, int rows);
   const HostServices& platform_;
   MessageLibrary& messages_;

@@ -15,9 +15,8 @@ namespace keb {
 int Prompt::AskYesNo(MessageNumber question, int rowCode, int colCode, int defaultAnswer,
                      PickCallback callback, const CallbackWords& words) {
   YesNo ask(*this, callback, words);
-  const int opened = ask.Open(question, rowCode, colCode, defaultAnswer);
-  if (opened != kStepOpen) return opened;
-  return RunSteps(ask, input_);
+  return RunSteps(ask, input_, windows_,
+                  [&] { return ask.Open(question, rowCode, colCode, defaultAnswer); });
 }
 
 int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer) {
@@ -40,12 +39,10 @@ int Prompt::YesNo::Open(MessageNumber question, int rowCode, int colCode, int de
     errors.ReportError(ERR_NO_MENU_ENTRY_MEMORY, 0, KIND_ERROR);
     return Finish(-2, true);
   }
-  scope_.DimFrame();
   pick_.emplace(prompt_.listWindow_, callback_, words_);
   const int result = pick_->Open(question, rowCode, colCode, defaultAnswer == 1 ? yes : no);
   if (result == kStepOpen) return kStepOpen;
   pick_.reset();
-  scope_.Leave();
   return Finish(result, true);
 }
 
@@ -61,7 +58,6 @@ int Prompt::YesNo::Close() {
   if (!pick_) return -2;
   const int result = pick_->Close();
   pick_.reset();
-  scope_.Leave();
   return Finish(result, true);
 }
 

@@ -3,9 +3,9 @@
 
 #include <optional>
 
+#include "screenlib/core/modal_step.h"
 #include "screenlib/core/types.h"
 #include "screenlib/menu/list_window.h"
-#include "screenlib/menu/modal_scope.h"
 
 namespace keb {
 
@@ -31,13 +31,16 @@ class Prompt {
   class YesNo {
    public:
     YesNo(Prompt& prompt, PickCallback callback, const CallbackWords& words)
-        : prompt_(prompt),
-          callback_(callback),
-          words_(words),
-          scope_(prompt.input_, prompt.windows_) {}
+        : prompt_(prompt), callback_(callback), words_(words) {}
     YesNo(const YesNo&) = delete;
     YesNo& operator=(const YesNo&) = delete;
 
+    // The window under the question, dimmed while it is asked.
+    StepChanges Changes() const {
+      StepChanges c;
+      c.dimFrame = true;
+      return c;
+    }
     [[nodiscard]] int Open(MessageNumber question, int rowCode, int colCode, int defaultAnswer);
     void Show();
     bool HandleEvent(const Event& ev, StepNext& next);
@@ -52,8 +55,6 @@ class Prompt {
     PickCallback callback_;
     CallbackWords words_;
     std::optional<ListWindow::PickRun> pick_;
-    // The window under the question, dimmed while it is asked.
-    ModalScope scope_;
   };
 
  private:

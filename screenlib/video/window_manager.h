@@ -9,6 +9,7 @@
 
 #include "platform/video_driver.h"
 #include "screenlib/core/types.h"
+#include "screenlib/input/frame_focus.h"
 
 namespace keb {
 
@@ -42,7 +43,7 @@ struct ScreenGeometry {
   int firstRow = 0;  // first usable row below the title line
 };
 
-class WindowManager {
+class WindowManager : public FrameFocus {
  public:
   WindowManager(const HostServices& platform, Overlay& overlay, ErrorSink& errors)
       : platform_(platform), overlay_(overlay), errors_(errors) {}
@@ -61,8 +62,8 @@ class WindowManager {
   void RefreshWindow();
   void DrawWindowFrame();
   // The current handle, or -1 when none is current.
-  int DimCurrentFrame();
-  void ReselectWindow(int handle);
+  int DimCurrentFrame() override;
+  void ReselectWindow(int handle) override;
   void SetFrameStyle(int style);
   void SetWindowCursor(int row, int col);
   // The window's cursorOn, or 0 with nothing stored when none is current.

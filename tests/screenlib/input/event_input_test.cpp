@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "screenlib/input/cancel_wait.h"
 #include "tests/support/test_library.h"
 
 namespace keb {
@@ -315,14 +316,14 @@ TEST(EventInput, WaitForCancelEndsOnKeyZeroOrRightRelease) {
   Rig r;
   r.Def(0, 0, keys::Esc);
   r.t.input.Keys({keys::Char('x'), keys::Esc});
-  EXPECT_EQ(r.in.WaitForCancel(), 0);
+  EXPECT_EQ(WaitForCancel(r.in), 0);
   EXPECT_TRUE(r.t.input.Done());
   EXPECT_EQ(r.in.GetKeyState(0), KS_OFF);
 
   r.t.input.Click(1, 1);  // left: not enough
   r.t.input.Click(2, 2, 2);
   r.t.input.Key(keys::Char('y'));
-  EXPECT_EQ(r.in.WaitForCancel(), 0);
+  EXPECT_EQ(WaitForCancel(r.in), 0);
   EXPECT_EQ(r.Read().code, 'y');
 }
 

@@ -287,9 +287,11 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   ASSERT_NE(Attr(w->palette, 0), Attr(w->palette, 2));
 
   ListWindow::ListRun run(lib.listWindow);
+  ModalScope scope(lib.input, lib.windows);
   int offset = 0, row = 0;
   ListEntry* current = e[0];
-  ASSERT_EQ(run.Open(0x0011, &offset, &current, nullptr, &row), kStepOpen);
+  ASSERT_EQ(OpenStep(run, scope, [&] { return run.Open(0x0011, &offset, &current, nullptr, &row); }),
+            kStepOpen);
   run.Show();
   EXPECT_EQ(InnerRow(w, 0), " " + Glyph(2) + "Alpha   ");
   EXPECT_EQ(InnerRow(w, 2), " " + Glyph(2) + "Gamma   ");
@@ -308,7 +310,7 @@ TEST_F(ListWindowTest, StepsShowOnePictureAfterEachEvent) {
   }
 
   EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
-  EXPECT_EQ(run.Close(), 16);
+  EXPECT_EQ(CloseStep(run, scope), 16);
   EXPECT_EQ(current, e[2]);
   EXPECT_EQ(row, 2);
   // The closing picture keeps the choice's row, without the bar.
@@ -332,13 +334,16 @@ TEST_F(ListWindowTest, AStepThatPutsTheCancelKeyBackEndsTheRun) {
   const Event cancels[2] = {CommandEvent(KEY_CANCEL), release};
   for (int i = 0; i < 2; ++i) {
     ListWindow::ListRun run(lib.listWindow);
+    ModalScope scope(lib.input, lib.windows);
     int offset = 0, row = 0;
     ListEntry* current = lib.lists.FirstEntry();
-    ASSERT_EQ(run.Open(0x0011, &offset, &current, nullptr, &row), kStepOpen);
+    ASSERT_EQ(
+        OpenStep(run, scope, [&] { return run.Open(0x0011, &offset, &current, nullptr, &row); }),
+        kStepOpen);
     run.Show();
     EXPECT_TRUE(test::StepWith(lib.input, run, cancels[i])) << i;
     EXPECT_TRUE(lib.input.Queue().Empty()) << i;
-    results[i] = run.Close();
+    results[i] = CloseStep(run, scope);
   }
   EXPECT_EQ(results[1], results[0]);
   lib.windows.CloseWindow(handle);

@@ -363,14 +363,20 @@ class MenuStepTest : public MenuFixture {
   // the menu's window.
   Window* OpenOverThreeItems(MenuRun& run) {
     items = Items({"Normal", "Intense", "Reverse"});
-    EXPECT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+    EXPECT_EQ(Open(run), kStepOpen);
     run.Show();
     return CurrentWindowNow();
+  }
+
+  // Opens the run as its loop would, in the fixture's scope.
+  int Open(MenuRun& run) {
+    return OpenStep(run, scope, [&] { return run.Open(-1, 0, 0, 2, &current); });
   }
 
   const CallbackWords words{};
   std::vector<ListEntry*> items;
   ListEntry* current = nullptr;
+  ModalScope scope{lib.input, lib.windows};
 };
 
 // The menu driven one event at a time: after each event the bar stands on
@@ -400,7 +406,7 @@ TEST_F(MenuStepTest, StepsShowOnePictureAfterEachEvent) {
   }
 
   EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
-  EXPECT_EQ(run.Close(), 1);
+  EXPECT_EQ(CloseStep(run, scope), 1);
   EXPECT_EQ(current, items[1]);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
   EXPECT_EQ(CommandKeys(), keysBefore);
@@ -419,7 +425,7 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
   ExpectBarOn(w, 3, 2, "002222222", "chosen");
 
   EXPECT_TRUE(test::StepWith(lib.input, run, select));
-  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(CloseStep(run, scope), 1002);
   EXPECT_EQ(current, items[2]);
 }
 
@@ -429,11 +435,11 @@ TEST_F(MenuStepTest, ACallbackRunsInsideTheStepThatChose) {
 TEST_F(MenuStepTest, AHotLetterStepChoosesAndLeavesTheQueueEmpty) {
   MenuRun run(lib.menus, kAppStyle, -1, HookWith<ValuePlus1000>(lib), words);
   items = Items({"~Normal", "~Intense", "~Reverse"});
-  ASSERT_EQ(run.Open(-1, 0, 0, 2, &current), kStepOpen);
+  ASSERT_EQ(Open(run), kStepOpen);
   run.Show();
   EXPECT_TRUE(test::StepWith(lib.input, run, CharEvent('r')));
   EXPECT_TRUE(lib.input.Queue().Empty());
-  EXPECT_EQ(run.Close(), 1002);
+  EXPECT_EQ(CloseStep(run, scope), 1002);
   EXPECT_EQ(current, items[2]);
 }
 
@@ -446,7 +452,7 @@ TEST_F(MenuStepTest, TheRunKeepsItsOwnCopyOfTheCallbackWords) {
   MenuRun run(lib.menus, MS_NO_SORT, -1, HookWith<FourthWord>(lib), CallbackWords{1, 2, 3, 77});
   ASSERT_NE(OpenOverThreeItems(run), nullptr);
   EXPECT_TRUE(test::StepWith(lib.input, run, CommandEvent(KEY_SELECT)));
-  EXPECT_EQ(run.Close(), 77);
+  EXPECT_EQ(CloseStep(run, scope), 77);
 }
 
 }  // namespace

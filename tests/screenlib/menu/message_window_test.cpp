@@ -182,7 +182,8 @@ TEST_F(MessageWindowTest, AWaitingBoxStepsUntilTheCancelKey) {
   lib.input.DisableKey(KEY_CANCEL);
   const uint8_t cancelBefore = lib.input.GetKeyState(KEY_CANCEL);
   MessageWindows::Box box(lib.messageWindows);
-  ASSERT_EQ(box.Open(-1, 0, 0, 2, -2), kStepOpen);
+  ModalScope scope(lib.input, lib.windows);
+  ASSERT_EQ(OpenStep(box, scope, [&] { return box.Open(-1, 0, 0, 2, -2); }), kStepOpen);
   box.Show();
   Window* w = CurrentWindowNow();
   ASSERT_NE(w, nullptr);
@@ -193,7 +194,7 @@ TEST_F(MessageWindowTest, AWaitingBoxStepsUntilTheCancelKey) {
   EXPECT_FALSE(test::StepWith(lib.input, box, CommandEvent(KEY_SELECT)));
   EXPECT_EQ(CurrentWindowNow(), w);
   EXPECT_TRUE(test::StepWith(lib.input, box, CommandEvent(KEY_CANCEL)));
-  EXPECT_EQ(box.Close(), -1);
+  EXPECT_EQ(CloseStep(box, scope), -1);
   EXPECT_EQ(lib.windows.CurrentWindow(), before);
   EXPECT_EQ(lib.input.GetKeyState(KEY_CANCEL), cancelBefore);
   EXPECT_EQ(Beeps(), 1);

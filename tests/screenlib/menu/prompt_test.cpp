@@ -123,7 +123,8 @@ TEST_F(PromptTest, NoMemoryForAnAnswer) {
 // answer ends the prompt with the callback's result.
 TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
   Prompt::YesNo ask(lib.prompt, HookWith<AskAgainAfterYes>(lib), CallbackWords{});
-  ASSERT_EQ(ask.Open(Msg(33192), 0, 0, 1), kStepOpen);
+  ModalScope scope(lib.input, lib.windows);
+  ASSERT_EQ(OpenStep(ask, scope, [&] { return ask.Open(Msg(33192), 0, 0, 1); }), kStepOpen);
   ask.Show();
   Window* w = CurrentWindowNow();
   ASSERT_NE(w, nullptr);
@@ -132,7 +133,7 @@ TEST_F(PromptTest, StepsRunTheCallbackAndListAgain) {
   EXPECT_EQ(CurrentWindowNow(), w);
   EXPECT_FALSE(test::StepWith(lib.input, ask, CharEvent('N')));
   EXPECT_TRUE(test::StepWith(lib.input, ask, CommandEvent(KEY_SELECT)));
-  EXPECT_EQ(ask.Close(), 42);
+  EXPECT_EQ(CloseStep(ask, scope), 42);
   EXPECT_EQ(CurrentWindowNow(), nullptr);
   ExpectCallerListBack();
 }

@@ -1,13 +1,21 @@
-#include "screenlib/menu/modal_scope.h"
+#include "screenlib/input/modal_scope.h"
 
+#include "screenlib/input/frame_focus.h"
 #include "screenlib/input/help_contexts.h"
 #include "screenlib/input/hot_key_service.h"
-#include "screenlib/video/window_manager.h"
 
 namespace keb {
 
 void ModalScope::Note(Change c) {
   if (count_ < kMostChanges) changes_[count_++] = c;
+}
+
+void ModalScope::Take(const StepChanges& changes) {
+  if (changes.dimFrame) DimFrame();
+  if (changes.commandKeys) UseCommandKeys(changes.commandKeys);
+  if (changes.libraryHotKeys) UseLibraryHotKeys(*changes.libraryHotKeys);
+  if (changes.cancelKey) UseCancelKey();
+  if (changes.help) UseHelpContext(*changes.help, changes.helpContext);
 }
 
 void ModalScope::KeepCommandKeys() {
@@ -18,6 +26,12 @@ void ModalScope::KeepCommandKeys() {
 void ModalScope::UseCommandKeys(const uint8_t* keys) {
   KeepCommandKeys();
   input_.SetCommandKeys(keys);
+}
+
+void ModalScope::UseCancelKey() {
+  savedCancel_ = input_.keyStates_[KEY_CANCEL];
+  input_.keyStates_[KEY_CANCEL] = KS_COMMAND;
+  Note(Change::kCancelKey);
 }
 
 void ModalScope::KeepHotKeys() {
@@ -39,7 +53,8 @@ void ModalScope::UseHelpContext(HelpContexts& help, int context) {
 }
 
 void ModalScope::DimFrame() {
-  keptWindow_ = windows_.DimCurrentFrame();
+  if (!frames_) return;
+  keptWindow_ = frames_->DimCurrentFrame();
   Note(Change::kFrame);
 }
 
@@ -48,6 +63,9 @@ void ModalScope::Leave() {
     switch (changes_[--count_]) {
       case Change::kCommandKeys:
         input_.SetCommandKeys(savedKeys_);
+        break;
+      case Change::kCancelKey:
+        input_.keyStates_[KEY_CANCEL] = savedCancel_;
         break;
       case Change::kHotKeys:
         input_.SetHotKeys(savedHotKeys_);
@@ -59,7 +77,7 @@ void ModalScope::Leave() {
         help_->PopHelpContext();
         break;
       case Change::kFrame:
-        windows_.ReselectWindow(keptWindow_);
+        frames_->ReselectWindow(keptWindow_);
         break;
     }
   }
