@@ -1,6 +1,7 @@
 #include "platform/cell_screen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -29,10 +30,10 @@ struct Plane {
 // The part of r that lies on a rows x cols plane; empty when nothing does.
 Rect ClipRect(Rect r, int rows, int cols) {
   if (r.height <= 0 || r.width <= 0) return {};
-  long top = std::max<long>(r.top, 0);
-  long left = std::max<long>(r.left, 0);
-  long bottom = std::min<long>(static_cast<long>(r.top) + r.height, rows);
-  long right = std::min<long>(static_cast<long>(r.left) + r.width, cols);
+  std::int64_t top = std::max<std::int64_t>(r.top, 0);
+  std::int64_t left = std::max<std::int64_t>(r.left, 0);
+  std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(r.top) + r.height, rows);
+  std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(r.left) + r.width, cols);
   if (bottom <= top || right <= left) return {};
   return Rect{static_cast<int>(top), static_cast<int>(left), static_cast<int>(bottom - top),
               static_cast<int>(right - left)};
@@ -43,11 +44,11 @@ Rect ClipRect(Rect r, int rows, int cols) {
 void PutTextOn(const Plane& p, int row, int col, const uint8_t* text, const uint8_t* attr,
                int count) {
   if (!text || count <= 0 || row < 0 || row >= p.rows) return;
-  const long first = std::max<long>(0, -static_cast<long>(col));
-  const long end = std::min<long>(count, static_cast<long>(p.cols) - col);
+  const std::int64_t first = std::max<std::int64_t>(0, -static_cast<std::int64_t>(col));
+  const std::int64_t end = std::min<std::int64_t>(count, static_cast<std::int64_t>(p.cols) - col);
   if (first >= end) return;
   uint8_t* cell = p.At(row, static_cast<int>(col + first));
-  for (long i = first; i < end; ++i, cell += 2) {
+  for (std::int64_t i = first; i < end; ++i, cell += 2) {
     cell[0] = text[i];
     if (attr) cell[1] = *attr;
   }
@@ -198,14 +199,14 @@ void CellScreen::ForEachSavedCell(Rect r, std::size_t size, Copy copy) {
   const std::size_t width = static_cast<std::size_t>(r.width);
   const std::size_t held = size / 2;
   // Columns j of the rectangle that lie on the grid.
-  const long firstCol = std::max<long>(0, -static_cast<long>(r.left));
-  const long endCol = std::min<long>(r.width, static_cast<long>(cols_) - r.left);
+  const std::int64_t firstCol = std::max<std::int64_t>(0, -static_cast<std::int64_t>(r.left));
+  const std::int64_t endCol = std::min<std::int64_t>(r.width, static_cast<std::int64_t>(cols_) - r.left);
   for (int i = 0; i < r.height; ++i) {
     const std::size_t rowStart = static_cast<std::size_t>(i) * width;
     if (rowStart >= held) return;
-    const long row = static_cast<long>(r.top) + i;
+    const std::int64_t row = static_cast<std::int64_t>(r.top) + i;
     if (row < 0 || row >= rows_ || firstCol >= endCol) continue;
-    const long end = std::min<long>(endCol, static_cast<long>(held - rowStart));
+    const std::int64_t end = std::min<std::int64_t>(endCol, static_cast<std::int64_t>(held - rowStart));
     if (firstCol >= end) continue;
     copy(At(static_cast<int>(row), static_cast<int>(r.left + firstCol)),
          (rowStart + static_cast<std::size_t>(firstCol)) * 2,
@@ -255,13 +256,13 @@ void CellScreen::ShowBuffer(CellBuffer b, Rect screen, int viewRow, int viewCol)
   if (c.height == 0 || src.rows == 0) return;
   // The buffer column of the clipped rectangle's first column, and the
   // columns j of it whose source lies in the buffer.
-  const long k0 = static_cast<long>(viewCol) + (c.left - screen.left);
-  const long firstCol = std::max<long>(0, -k0);
-  const long endCol = std::min<long>(c.width, static_cast<long>(src.cols) - k0);
+  const std::int64_t k0 = static_cast<std::int64_t>(viewCol) + (c.left - screen.left);
+  const std::int64_t firstCol = std::max<std::int64_t>(0, -k0);
+  const std::int64_t endCol = std::min<std::int64_t>(c.width, static_cast<std::int64_t>(src.cols) - k0);
   if (firstCol >= endCol) return;
   const std::size_t bytes = static_cast<std::size_t>(endCol - firstCol) * 2;
   for (int i = 0; i < c.height; ++i) {
-    long r = static_cast<long>(viewRow) + (c.top - screen.top) + i;
+    std::int64_t r = static_cast<std::int64_t>(viewRow) + (c.top - screen.top) + i;
     if (r < 0 || r >= src.rows) continue;
     std::memmove(At(c.top + i, static_cast<int>(c.left + firstCol)),
                  src.At(static_cast<int>(r), static_cast<int>(k0 + firstCol)), bytes);
@@ -296,8 +297,8 @@ std::string CellScreen::Text(int row, int col, int count) const {
   std::string out;
   if (row < 0 || row >= rows_) return out;
   int from = std::max(col, 0);
-  long to = std::min<long>(static_cast<long>(col) + std::max(count, 0), cols_);
-  for (long c = from; c < to; ++c)
+  std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(col) + std::max(count, 0), cols_);
+  for (std::int64_t c = from; c < to; ++c)
     out += Cp437ToUtf8(cells_[static_cast<std::size_t>(row) * cols_ + c].ch);
   return out;
 }
