@@ -375,13 +375,14 @@ class Session:
                 pass
         return total
 
-    def escape_to_exit(self, limit=10):
-        """Seconds from writing a lone Esc to the end of the process, reading
-        its output meanwhile so it never blocks on the terminal."""
+    def escape_to_exit(self, limit=10, key=b"\x1b"):
+        """Seconds from writing Esc (a lone one unless key says otherwise) to
+        the end of the process, reading its output meanwhile so it never
+        blocks on the terminal."""
         pidfd = os.pidfd_open(self.proc.pid)
         try:
             sent = time.monotonic()
-            self.send(b"\x1b")
+            self.send(key)
             end = sent + limit
             while time.monotonic() < end:
                 ready, _, _ = select.select([self.master, pidfd], [], [], end - time.monotonic())
@@ -395,6 +396,7 @@ class Session:
                     if data:
                         self.bytes += len(data)
                         self.screen.feed(data)
+                        self.received(data)
                     else:
                         # The terminal is closed; the end follows at once.
                         self.proc.wait()

@@ -57,27 +57,7 @@ class Terminal(compare_menu.Session):
             self.send((KITTY_ANSWER if self.kitty else b"") + ATTRIBUTES)
 
     def esc_to_exit(self, limit=10):
-        pidfd = os.pidfd_open(self.proc.pid)
-        try:
-            sent = time.monotonic()
-            self.send(b"\x1b[27u" if self.kitty else b"\x1b")
-            end = sent + limit
-            while time.monotonic() < end:
-                ready, _, _ = select.select([self.master, pidfd], [], [], end - time.monotonic())
-                if pidfd in ready:
-                    return time.monotonic() - sent
-                if self.master in ready:
-                    try:
-                        data = os.read(self.master, 65536)
-                    except OSError:
-                        data = b""
-                    self.raw += data
-                    if not data:
-                        self.proc.wait()
-                        return time.monotonic() - sent
-            raise RuntimeError("program did not end after Esc; screen:\n" + self.screen.text())
-        finally:
-            os.close(pidfd)
+        return self.escape_to_exit(limit, b"\x1b[27u" if self.kitty else b"\x1b")
 
 
 def measure(bindir, work, env, kitty):
